@@ -1,0 +1,1 @@
+#include "input/MultiInput.h"

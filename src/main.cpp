@@ -1,0 +1,2 @@
+// torvel-rt: the player program.
+int main() { return 0; }

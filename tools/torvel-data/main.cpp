@@ -1,0 +1,32 @@
+// torvel-data: the data tool for game authors and for our tests.
+#include <cstdio>
+#include <exception>
+
+#include "DataToolCommand.h"
+
+std::vector<DataToolCommand>& DataToolCommands() {
+  static std::vector<DataToolCommand> commands;
+  return commands;
+}
+
+int main(int argc, char** argv) {
+  CLI::App app{"torvel-data: dump, build, check and convert the files of a game"};
+  app.require_subcommand(1);
+  std::function<int()> run;
+  for (auto& command : DataToolCommands()) {
+    CLI::App* sub = app.add_subcommand(command.name, command.description);
+    auto runner = command.setup(*sub);
+    sub->callback([&run, runner] { run = runner; });
+  }
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e);
+  }
+  try {
+    return run ? run() : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}
