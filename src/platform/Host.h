@@ -95,9 +95,10 @@ class Host {
   virtual std::optional<JoystickState> ReadJoystick() = 0;
 
   // --- Frames ------------------------------------------------------------------------------
-  // Called by the display component each time a frame has ended (after its wait). The headless
-  // backend counts frames here, writes screenshots, releases scripted input and asks to quit
-  // after the last frame; listeners (such as the headless audio sink) run here too.
+  // Called by the display component each time a frame's work has ended, before it waits for the
+  // next one. Backends count frames here and ask to quit after the last frame of a run given a
+  // frame count; the headless backend also writes screenshots of the picture presented in that
+  // frame. Listeners (such as the headless audio sink) run here too.
   virtual void FrameEnded() = 0;
   void AddFrameListener(std::function<void()> listener) { frameListeners_.push_back(std::move(listener)); }
 
@@ -128,8 +129,9 @@ struct HeadlessOptions {
   ScreenshotWriter writeScreenshot;
 };
 
-// The SDL backend. Raises std::runtime_error when SDL cannot start.
-std::unique_ptr<Host> CreateSdlHost();
+// The SDL backend; `frames` > 0 asks to quit after that many frames. Raises std::runtime_error
+// when SDL cannot start.
+std::unique_ptr<Host> CreateSdlHost(int frames = 0);
 // The headless backend. Raises std::runtime_error for an unreadable or malformed input script.
 std::unique_ptr<Host> CreateHeadlessHost(const HeadlessOptions& options);
 

@@ -1,0 +1,186 @@
+#include "graphics/TesselDraw.h"
+
+#include <cmath>
+
+#include "platform/VirtualKeys.h"
+
+namespace vk = platform::vk;
+
+int RoundHalfEven(double value) {
+  double floor = std::floor(value);
+  double fraction = value - floor;
+  if (fraction > 0.5) return static_cast<int>(floor) + 1;
+  if (fraction < 0.5) return static_cast<int>(floor);
+  return static_cast<int>(std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1);
+}
+
+TTesselDraw::TTesselDraw(platform::Host& host) : host_(host) {
+  startTime_ = host_.GetClock().Milliseconds();
+}
+
+void TTesselDraw::SetFrameRate(int rate) {
+  if (rate <= 0) return;
+  frameRate_ = rate;
+  FrameInterval = 1000.0 / rate;
+}
+
+void TTesselDraw::SetMaxLag(int lag) { maxLag_ = lag < 2 ? 1 : lag; }
+
+void TTesselDraw::SetScreenMode(TScreenMode mode) {
+  if (mode == screenMode_) return;
+  screenMode_ = mode;
+  if (!initialized_) return;
+  // Show the current picture in the new mode at once.
+  ApplyScreenMode();
+  Present();
+  ResetTiming();
+}
+
+void TTesselDraw::SetScreenZoom(bool zoom) {
+  if (zoom == screenZoom_) return;
+  screenZoom_ = zoom;
+  if (!initialized_) return;
+  ApplyScreenMode();
+  Present();
+  ResetTiming();
+}
+
+void TTesselDraw::SetZoomFactor(int factor) {
+  zoomFactor_ = factor < 2 ? 2 : factor;
+  if (initialized_ && screenZoom_) ApplyScreenMode();
+}
+
+void TTesselDraw::ApplyScreenMode() {
+  host_.ApplyScreenMode(
+      screenMode_ == smWindow ? platform::ScreenMode::Window : platform::ScreenMode::FullScreen,
+      screenZoom_ ? zoomFactor_ : 1);
+  if (OnModeChange) OnModeChange();
+}
+
+void TTesselDraw::Initialize() {
+  host_.SetTitle(ApplicationTitle);
+  initialized_ = true;
+  ApplyScreenMode();
+}
+
+int64_t TTesselDraw::ElapsedTime() const { return host_.GetClock().Milliseconds() - startTime_; }
+
+int TTesselDraw::LagCount() const {
+  return RoundHalfEven((static_cast<double>(ElapsedTime() - SecondBase) - FrameCount * FrameInterval) /
+                       FrameInterval);
+}
+
+void TTesselDraw::Present() {
+  if (Board.Width() == 0 || Board.Height() == 0) return;
+  host_.Present(Board.Pixels(), Board.Width(), Board.Height(), Board.Width() * 2);
+}
+
+void TTesselDraw::ResetTiming() {
+  SecondBase = ElapsedTime();
+  FrameCount = 0;
+}
+
+void TTesselDraw::WaitForNextFrame() {
+  host_.FrameEnded();
+  platform::Clock& clock = host_.GetClock();
+  for (;;) {
+    clock.Sleep(1);
+    if (LagCount() > maxLag_) ResetTiming();
+    int64_t t0 = ElapsedTime();
+    int64_t now = t0;
+    for (;;) {
+      CheckMessages();
+      now = ElapsedTime();
+      if (static_cast<double>(now) > DueTime()) break;
+      clock.IdleUntil(DueTime() + static_cast<double>(startTime_));
+    }
+    if (++FrameCount >= frameRate_) {
+      SecondBase += 1000;
+      FrameCount = 0;
+    }
+    // A wait that was itself held up (a window drag, a debugger) restarts the schedule.
+    if (static_cast<double>(now - t0) > 2 * FrameInterval) ResetTiming();
+    if (host_.DesktopBitsPerPixel() > 15 && host_.IsActive()) return;
+    // Inactive: the game stands still until the window comes back.
+    host_.WaitEvent();
+    ResetTiming();
+  }
+}
+
+void TTesselDraw::CheckMessages() {
+  platform::Event event;
+  while (host_.PollEvent(event)) HandleEvent(event);
+  if (terminated_) throw ETesselDrawAbort();
+}
+
+void TTesselDraw::HandleEvent(const platform::Event& event) {
+  using Type = platform::Event::Type;
+  switch (event.type) {
+    case Type::Quit:
+      terminated_ = true;
+      return;
+    case Type::Expose:
+      Present();
+      return;
+    case Type::KeyDown:
+      if (OnInputEvent) OnInputEvent(event);
+      if (InMain && !event.repeat) HandleFunctionKey(event);
+      return;
+    default:
+      if (OnInputEvent) OnInputEvent(event);
+      return;
+  }
+}
+
+void TTesselDraw::HandleFunctionKey(const platform::Event& event) {
+  if ((event.key == vk::F4 && !event.alt) || (event.key == vk::Return && event.alt)) {
+    ToggleScreenMode();
+  } else if (event.key == vk::F5) {
+    SetScreenZoom(!screenZoom_);
+  } else if (event.key == vk::F12) {
+    Reset();
+  }
+}
+
+void TTesselDraw::Reset() { throw ETesselDrawReset(); }
+
+void TTesselDraw::ToggleScreenMode() {
+  SetScreenMode(screenMode_ == smFullScreen ? smWindow : smFullScreen);
+}
+
+void TTesselDraw::RunMainOnce() {
+  if (InMain) return;
+  InMain = true;
+  try {
+    CheckMessages();
+    if (OnMain) OnMain();
+    WaitForNextFrame();
+  } catch (const ETesselDrawReset&) {
+    // The game starts over on the next round.
+  } catch (...) {
+    InMain = false;
+    throw;
+  }
+  InMain = false;
+}
+
+int TTesselDraw::Run() {
+  while (!terminated_) {
+    try {
+      RunMainOnce();
+    } catch (const ETesselDrawAbort&) {
+      terminated_ = true;
+    } catch (const std::exception& error) {
+      HandleApplicationError(error.what());
+    }
+  }
+  return exitStatus_;
+}
+
+void TTesselDraw::HandleApplicationError(const std::string& message) {
+  // A message in full screen could not be seen.
+  if (screenMode_ == smFullScreen && initialized_ && !host_.IsHeadless()) SetScreenMode(smWindow);
+  host_.ShowMessage(ApplicationTitle, message);
+  terminated_ = true;
+  exitStatus_ = 1;
+}

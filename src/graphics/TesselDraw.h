@@ -1,0 +1,116 @@
+#pragma once
+// The display component: owns the 320x240 back board every scene draws into, shows it in a
+// window or full screen, paces the game at a fixed frame rate, counts how far the game lags
+// behind, handles the display function keys and turns unexpected errors into a message and an
+// orderly end. The whole game runs inside one call of OnMain; a reset of the game is an
+// exception (ETesselDrawReset) that unwinds out of that call and makes Run start it again.
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "graphics/TesselSheet.h"
+#include "platform/Host.h"
+
+// The game is to restart from the beginning (F12, game over, the end command, the title command).
+class ETesselDrawReset : public std::exception {
+ public:
+  const char* what() const noexcept override { return "reset"; }
+};
+
+// The application was told to terminate while the game loop pumped messages.
+class ETesselDrawAbort : public std::exception {
+ public:
+  const char* what() const noexcept override { return "abort"; }
+};
+
+enum TScreenMode { smWindow, smFullScreen };
+
+// Rounds halves to the even neighbour, as the game's Round does.
+int RoundHalfEven(double value);
+
+class TTesselDraw {
+ public:
+  static constexpr int BoardWidth = 320;
+  static constexpr int BoardHeight = 240;
+
+  explicit TTesselDraw(platform::Host& host);
+
+  // --- Properties ---
+  int FrameRate() const { return frameRate_; }
+  // Frames per second; values of 0 or less are ignored.
+  void SetFrameRate(int rate);
+  int MaxLag() const { return maxLag_; }
+  // Lag in frames beyond which timing is reset; values below 2 become 1.
+  void SetMaxLag(int lag);
+  TScreenMode ScreenMode() const { return screenMode_; }
+  void SetScreenMode(TScreenMode mode);
+  bool ScreenZoom() const { return screenZoom_; }
+  void SetScreenZoom(bool zoom);
+  // The factor a zoomed picture is scaled by (2 unless a setting asks for more).
+  int ZoomFactor() const { return zoomFactor_; }
+  void SetZoomFactor(int factor);
+  bool UseMovie = true;
+  // The caption of the window and of error messages (UTF-8).
+  std::string ApplicationTitle = "Untitled";
+
+  // The game's main handler; normally never returns (it runs the game loop).
+  std::function<void()> OnMain;
+  // Called after every change of screen mode.
+  std::function<void()> OnModeChange;
+  // Receives every key, mouse, joystick and focus event pumped (the input object listens here).
+  std::function<void(const platform::Event&)> OnInputEvent;
+
+  // --- Operations ---
+  // Shows the window in the current mode. Called once after the properties are set.
+  void Initialize();
+  // Runs the game: calls OnMain again after every reset until the application terminates.
+  // Returns the process exit status: 0 after a quit, non-zero after an error was shown.
+  int Run();
+  // How many frames the game lags behind its schedule (rounded half to even).
+  int LagCount() const;
+  // Shows the back board; returns at once.
+  void Present();
+  // Waits until the next frame is due, pumping events meanwhile. Raises ETesselDrawAbort when
+  // the application is told to quit and ETesselDrawReset on F12.
+  void WaitForNextFrame();
+  // Restarts the schedule now, so that no burst of catch-up frames follows a long pause.
+  void ResetTiming();
+  // Handles every pending event. Raises ETesselDrawAbort when the application was told to quit.
+  void CheckMessages();
+  // Raises ETesselDrawReset.
+  [[noreturn]] void Reset();
+  void ToggleScreenMode();
+  // Milliseconds since construction.
+  int64_t ElapsedTime() const;
+  // Shows an error's message (a message box, standard error headless) and ends the game with a
+  // non-zero exit status.
+  void HandleApplicationError(const std::string& message);
+
+  TTesselBoard Board{BoardWidth, BoardHeight};
+
+  // Schedule state, exposed for the frame loop and its tests.
+  int64_t SecondBase = 0;
+  int FrameCount = 0;
+  double FrameInterval = 50.0;
+  bool InMain = false;
+
+ private:
+  void RunMainOnce();
+  void HandleEvent(const platform::Event& event);
+  void HandleFunctionKey(const platform::Event& event);
+  void ApplyScreenMode();
+  double DueTime() const { return static_cast<double>(SecondBase) + FrameCount * FrameInterval; }
+
+  platform::Host& host_;
+  int64_t startTime_ = 0;
+  int frameRate_ = 20;
+  int maxLag_ = 4;
+  TScreenMode screenMode_ = smFullScreen;
+  bool screenZoom_ = false;
+  int zoomFactor_ = 2;
+  bool initialized_ = false;
+  bool terminated_ = false;
+  int exitStatus_ = 0;
+};

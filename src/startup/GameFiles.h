@@ -1,0 +1,70 @@
+#pragma once
+// The game folder, the runtime package, the ini files and the one routine through which every
+// resource file (pictures, music, sounds, movies) is found.
+//
+// Paths use '/' and folders end in '/'. File names from data are Shift-JIS or UTF-8 bytes
+// without an extension; they are looked up without regard to letter case and never leave their
+// folder: a name with a ".." component, or an absolute one, is not looked up at all.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Folder of the game, ending in '/'.
+extern std::string GameFolder;
+// Last component of GameFolder, without any separator.
+extern std::string GameFolderName;
+// The path of the game's "program file", which names its ini file: TORVEL_RT in the game
+// folder, unless the player program itself sits in the game folder under another name.
+extern std::string ProgramFile;
+
+using TExtList = std::vector<std::string>;
+extern const TExtList ImageExts;  // "bmp", "png", "xyz"
+extern const TExtList MusicExts;  // "mid", "wav", "mp3"
+extern const TExtList SoundExts;  // "wav"
+extern const TExtList MovieExts;  // "avi", "mpg"
+
+// Sets GameFolder, GameFolderName and ProgramFile for a game folder and the player's own path.
+void SetGameFolder(const std::string& folder, const std::string& exePath);
+
+// "FullPackageFlag" of section "TORVEL_RT" in GameFolder + "TORVEL_RT.ini": non-zero is true
+// (decimal, or hexadecimal with a "0x" prefix); false when the file or the key is missing.
+bool ReadFullPackageFlag();
+// "GameTitle" of section "TORVEL_RT" in the ini file named after the program file; "Untitled"
+// when missing.
+std::string ReadGameTitle();
+// Reads an integer ini value the way the game's ini files are read; `fallback` when the file,
+// section or key is missing or the text is not a number. Section and key ignore letter case.
+int ReadIniInteger(const std::string& path, const std::string& section, const std::string& key,
+                   int fallback);
+std::string ReadIniString(const std::string& path, const std::string& section,
+                          const std::string& key, const std::string& fallback);
+
+// The runtime package folder ending in '/', or empty when there is none. Read from the user's
+// settings on every call; when unset and a folder "RTP" sits beside the program, that folder is
+// stored as the setting and used.
+std::string GetRuntimePackagePath();
+// The same, looking for the "RTP" folder beside `exeFolder` instead of beside the program.
+std::string GetRuntimePackagePath(const std::string& exeFolder);
+void SetRuntimePackagePath(const std::string& path);
+// True when the runtime package is not needed (FullPackageFlag) or its folder exists.
+bool RuntimePackageAvailable();
+// The message shown when the runtime package is missing.
+std::string RuntimePackageMissingMessage();
+
+// The resource lookup: every extension in the game folder's `folder`, then every extension in
+// the runtime package's. Returns the path found, the empty string for an empty name, and the
+// bare name when nothing is found (the caller's loader then reports the failure).
+std::string FindResourceFile(const std::string& name, const std::string& folder, const TExtList& exts);
+
+// True when the file starts with the four characters "RIFF"; every error gives false.
+bool IsRiffFile(const std::string& path);
+// Folder of the player program, ending in '/'.
+std::string GetExeFolder();
+std::string GetTempFolder();
+// Appends '/' unless the path already ends in a separator.
+std::string AddBackslash(const std::string& path);
+// Lo if Value < Lo; otherwise Hi if Value > Hi; otherwise Value (the Lo test wins).
+int Clamp(int value, int lo, int hi);
+// True for "A" to "Z" and "a" to "z" only.
+bool IsAlpha(char c);

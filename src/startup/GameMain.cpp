@@ -1,0 +1,107 @@
+#include "startup/GameMain.h"
+
+#include <unistd.h>
+
+#include <chrono>
+
+#include "platform/FileLookup.h"
+#include "platform/Random.h"
+#include "startup/GameFiles.h"
+
+bool BattleTestMode = false;
+bool TestPlayMode = false;
+bool ShowLogo = true;
+bool ShowTitle = true;
+bool ExeReadOnly = false;
+TTesselDraw* GameDraw = nullptr;
+TMultiInput* Input = nullptr;
+
+namespace {
+std::string DisplayText(const std::string& sjis) {
+  if (platform::IsValidUtf8(sjis)) return sjis;
+  std::string utf8;
+  return platform::ShiftJisToUtf8(sjis, utf8) ? utf8 : sjis;
+}
+}  // namespace
+
+TFormLcfGameMain::TFormLcfGameMain(platform::Host& host, const PlayerOptions& options)
+    : host_(host), options_(options) {}
+
+TFormLcfGameMain::~TFormLcfGameMain() { FormDestroy(); }
+
+void TFormLcfGameMain::FormCreate() {
+  gameDraw_ = std::make_unique<TTesselDraw>(host_);
+  GameDraw = gameDraw_.get();
+  GameDraw->OnMain = [this] { TesselDrawMain(); };
+  GameDraw->SetFrameRate(60);
+  GameDraw->SetMaxLag(20);
+  GameDraw->SetZoomFactor(options_.zoom);
+  GameDraw->SetScreenZoom(true);
+  GameDraw->UseMovie = true;
+
+  BattleTestMode = options_.Argument(1) == "BattleTest";
+  TestPlayMode = BattleTestMode || options_.Argument(1) == "STJMBPCW";
+  ShowLogo = !TestPlayMode;
+  ShowTitle = options_.Argument(2) != "HideTitle";
+  GameDraw->SetScreenMode(options_.Argument(3) == "Window" ? smWindow : smFullScreen);
+
+  ExeReadOnly = access(GameFolder.c_str(), W_OK) != 0;
+  GameDraw->ApplicationTitle = DisplayText(ReadGameTitle());
+  GameDraw->Initialize();
+}
+
+void TFormLcfGameMain::FormShow() {
+  GameDraw->Present();
+  if (options_.seed) {
+    SeedRandom(*options_.seed);
+  } else {
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    SeedRandom(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+  }
+  input_ = std::make_unique<TMultiInput>(host_);
+  Input = input_.get();
+  GameDraw->OnInputEvent = [](const platform::Event& event) { Input->OnEvent(event); };
+}
+
+bool TFormLcfGameMain::FormCloseQuery() {
+  if (!GameDraw) return true;
+  for (int i = 0; i < 2; ++i) {
+    GameDraw->Board.Clear();
+    GameDraw->Present();
+  }
+  return true;
+}
+
+void TFormLcfGameMain::FormDestroy() {
+  if (GameDraw) GameDraw->OnInputEvent = nullptr;
+  Input = nullptr;
+  input_.reset();
+  GameDraw = nullptr;
+  gameDraw_.reset();
+}
+
+void TFormLcfGameMain::TesselDrawMain() {
+  // Until the scenes arrive, the handler presents the board every frame.
+  for (;;) {
+    Input->Update();
+    GameDraw->Present();
+    GameDraw->WaitForNextFrame();
+  }
+}
+
+int TFormLcfGameMain::Run() {
+  FormCreate();
+  int status = 0;
+  try {
+    FormShow();
+    status = GameDraw->Run();
+  } catch (const ETesselDrawAbort&) {
+    status = 0;
+  } catch (const std::exception& error) {
+    GameDraw->HandleApplicationError(error.what());
+    status = 1;
+  }
+  FormCloseQuery();
+  FormDestroy();
+  return status;
+}

@@ -1,0 +1,75 @@
+#include "startup/PlayerOptions.h"
+
+#include <stdexcept>
+
+#include "platform/FileLookup.h"
+
+namespace {
+
+int ParseNumber(const std::string& option, const std::string& text, long long min, long long max) {
+  try {
+    size_t used = 0;
+    long long value = std::stoll(text, &used);
+    if (used == text.size() && value >= min && value <= max) return static_cast<int>(value);
+  } catch (const std::logic_error&) {
+  }
+  throw std::invalid_argument(option + " expects a number from " + std::to_string(min) + " to " +
+                              std::to_string(max) + ", not '" + text + "'");
+}
+
+}  // namespace
+
+const char* PlayerUsage() {
+  return "usage: torvel-rt [--game DIR] [--headless] [--frames N] [--seed N] [--input FILE]\n"
+         "                 [--screenshot FRAME:FILE.png]... [--zoom N] [--]\n"
+         "                 [STJMBPCW|BattleTest [HideTitle [Window [TROOP BACK COND TERRAIN]]]]\n";
+}
+
+PlayerOptions ParsePlayerOptions(const std::vector<std::string>& args) {
+  PlayerOptions options;
+  bool positionalOnly = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (positionalOnly || arg.rfind("--", 0) != 0) {
+      options.arguments.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      positionalOnly = true;
+      continue;
+    }
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw std::invalid_argument(arg + " expects a value");
+      return args[++i];
+    };
+    if (arg == "--game") {
+      options.gameFolder = value();
+    } else if (arg == "--headless") {
+      options.headless = true;
+    } else if (arg == "--frames") {
+      options.frames = ParseNumber(arg, value(), 1, 100000000);
+    } else if (arg == "--seed") {
+      options.seed = static_cast<uint32_t>(ParseNumber(arg, value(), 0, 2147483647));
+    } else if (arg == "--input") {
+      options.inputScript = value();
+    } else if (arg == "--screenshot") {
+      const std::string& spec = value();
+      size_t colon = spec.find(':');
+      if (colon == std::string::npos || colon + 1 >= spec.size())
+        throw std::invalid_argument("--screenshot expects FRAME:FILE.png, not '" + spec + "'");
+      options.screenshots.emplace_back(ParseNumber(arg, spec.substr(0, colon), 1, 100000000),
+                                       spec.substr(colon + 1));
+    } else if (arg == "--zoom") {
+      options.zoom = ParseNumber(arg, value(), 2, 16);
+    } else {
+      throw std::invalid_argument("unknown option " + arg);
+    }
+  }
+  return options;
+}
+
+std::string ChooseGameFolder(const PlayerOptions& options, const std::string& exeFolder) {
+  if (!options.gameFolder.empty()) return options.gameFolder;
+  if (!platform::FindFileNoCase(exeFolder, "TORVEL_RT.ldb").empty()) return exeFolder;
+  return TORVEL_DEMO_GAME;
+}

@@ -1,0 +1,164 @@
+// Resource lookup, the runtime package setting, ini files and the small helpers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/FileLookup.h"
+#include "platform/UserSettings.h"
+#include "startup/GameFiles.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+// A game folder and a runtime package folder, with the user's settings kept in the sandbox.
+class GameFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TORVEL_SETTINGS", (sandbox.Path() + "settings.ini").c_str(), 1);
+    unsetenv("TORVEL_RUNTIMEPACKAGEPATH");
+    game = sandbox.MakeFolder("game");
+    rtp = sandbox.MakeFolder("rtp");
+    GameFolder = game;
+    ProgramFile = game + "TORVEL_RT";
+    SetRuntimePackagePath(rtp);
+  }
+  void TearDown() override { unsetenv("TORVEL_SETTINGS"); }
+
+  TempFolder sandbox;
+  std::string game, rtp;
+};
+
+// "Hero" in Shift-JIS (katakana) and in UTF-8.
+const std::string kSjisName = "\x83\x6E\x83\x8C";   // ハレ
+const std::string kUtf8Name = "\xE3\x83\x8F\xE3\x83\xAC";
+
+}  // namespace
+
+TEST_F(GameFilesTest, LookupOrderAndFallbacks) {
+  sandbox.Write("game/CharSet/hero.PNG", "x");
+  sandbox.Write("rtp/CharSet/Hero.bmp", "x");
+  sandbox.Write("rtp/CharSet/Monk.bmp", "x");
+  sandbox.Write("game/Picture/both.png", "x");
+  sandbox.Write("game/Picture/both.bmp", "x");
+  sandbox.Write("game/music/Theme.mid", "x");
+  struct {
+    const char* name;
+    const char* folder;
+    std::string expected;
+  } cases[] = {
+      // Every extension of the game folder comes before any file of the runtime package.
+      {"Hero", "CharSet", game + "CharSet/hero.PNG"},
+      {"Monk", "CharSet", rtp + "CharSet/Monk.bmp"},
+      // Within one folder the list order decides.
+      {"both", "Picture", game + "Picture/both.bmp"},
+      // Folder names ignore letter case too.
+      {"THEME", "Music", game + "music/Theme.mid"},
+      // Not found anywhere: the bare name.
+      {"Nobody", "CharSet", "Nobody"},
+      // Empty name: empty result.
+      {"", "CharSet", ""},
+  };
+  for (const auto& c : cases) {
+    const TExtList& exts = std::string(c.folder) == "Music" ? MusicExts : ImageExts;
+    EXPECT_EQ(FindResourceFile(c.name, c.folder, exts), c.expected) << c.name;
+  }
+}
+
+TEST_F(GameFilesTest, NamesInShiftJisOrUtf8FindFilesStoredEitherWay) {
+  std::string utf8File = sandbox.Write("game/FaceSet/" + kUtf8Name + ".png", "x");
+  EXPECT_EQ(FindResourceFile(kSjisName, "FaceSet", ImageExts), utf8File);
+  EXPECT_EQ(FindResourceFile(kUtf8Name, "FaceSet", ImageExts), utf8File);
+
+  std::string sjisFile = sandbox.Write("game/Panorama/" + kSjisName + ".png", "x");
+  EXPECT_EQ(FindResourceFile(kSjisName, "Panorama", ImageExts), sjisFile);
+  EXPECT_EQ(FindResourceFile(kUtf8Name, "Panorama", ImageExts), sjisFile);
+}
+
+TEST_F(GameFilesTest, NamesNeverLeaveTheirFolder) {
+  sandbox.Write("secret.png", "x");
+  sandbox.Write("game/Picture/ok.png", "x");
+  for (const char* name : {"../../secret", "..\\..\\secret", "/etc/passwd", "\\secret", "C:secret",
+                           "sub/../../secret", "."}) {
+    EXPECT_EQ(FindResourceFile(name, "Picture", ImageExts), name) << name;
+  }
+  EXPECT_FALSE(platform::IsSafeRelativeName(".."));
+  EXPECT_TRUE(platform::IsSafeRelativeName("sub/ok"));
+}
+
+TEST_F(GameFilesTest, RuntimePackageFolderBesideTheProgramIsStoredOnFirstUse) {
+  SetRuntimePackagePath("");
+  std::string exeFolder = sandbox.MakeFolder("bin");
+  EXPECT_EQ(GetRuntimePackagePath(exeFolder), "");
+  sandbox.MakeFolder("bin/RTP");
+  EXPECT_EQ(GetRuntimePackagePath(exeFolder), exeFolder + "RTP/");
+  // Stored without the trailing separator, and used from then on.
+  EXPECT_EQ(platform::ReadUserSetting("RuntimePackagePath"), exeFolder + "RTP");
+  EXPECT_EQ(GetRuntimePackagePath(sandbox.Path()), exeFolder + "RTP/");
+}
+
+TEST_F(GameFilesTest, EnvironmentOverridesTheStoredRuntimePackage) {
+  setenv("TORVEL_RUNTIMEPACKAGEPATH", "/opt/somewhere", 1);
+  EXPECT_EQ(GetRuntimePackagePath(), "/opt/somewhere/");
+  unsetenv("TORVEL_RUNTIMEPACKAGEPATH");
+  EXPECT_EQ(GetRuntimePackagePath(), rtp);
+}
+
+TEST_F(GameFilesTest, FullPackageFlagValues) {
+  struct {
+    const char* ini;
+    bool expected;
+  } cases[] = {
+      {"[TORVEL_RT]\nFullPackageFlag=1\n", true},  {"[TORVEL_RT]\nFullPackageFlag=0\n", false},
+      {"[TORVEL_RT]\nFullPackageFlag=0x10\n", true}, {"[TORVEL_RT]\nFullPackageFlag=0x0\n", false},
+      {"[torvel_rt]\nfullpackageflag=2\n", true},  {"[TORVEL_RT]\nFullPackageFlag=yes\n", false},
+      {"[Other]\nFullPackageFlag=1\n", false},     {"", false},
+  };
+  for (const auto& c : cases) {
+    sandbox.Write("game/TORVEL_RT.ini", c.ini);
+    EXPECT_EQ(ReadFullPackageFlag(), c.expected) << c.ini;
+  }
+}
+
+TEST_F(GameFilesTest, TitleComesFromTheProgramFilesIni) {
+  EXPECT_EQ(ReadGameTitle(), "Untitled");
+  sandbox.Write("game/TORVEL_RT.ini", "[TORVEL_RT]\nGameTitle=Quest\n");
+  EXPECT_EQ(ReadGameTitle(), "Quest");
+  // A program file of another name reads its own ini for the title, but the flag still comes
+  // from TORVEL_RT.ini.
+  ProgramFile = game + "MyGame";
+  sandbox.Write("game/TORVEL_RT.ini", "[TORVEL_RT]\nGameTitle=Quest\nFullPackageFlag=1\n");
+  sandbox.Write("game/MyGame.ini", "[TORVEL_RT]\nGameTitle=Other\n");
+  EXPECT_EQ(ReadGameTitle(), "Other");
+  EXPECT_TRUE(ReadFullPackageFlag());
+}
+
+TEST_F(GameFilesTest, RuntimePackageCheck) {
+  SetRuntimePackagePath(sandbox.Path() + "missing");
+  EXPECT_FALSE(RuntimePackageAvailable());
+  EXPECT_NE(RuntimePackageMissingMessage().find("TORVEL_RUNTIMEPACKAGEPATH"), std::string::npos);
+  sandbox.Write("game/TORVEL_RT.ini", "[TORVEL_RT]\nFullPackageFlag=1\n");
+  EXPECT_TRUE(RuntimePackageAvailable());
+  SetRuntimePackagePath(rtp);
+  sandbox.Write("game/TORVEL_RT.ini", "");
+  EXPECT_TRUE(RuntimePackageAvailable());
+}
+
+TEST_F(GameFilesTest, IsRiffFile) {
+  EXPECT_TRUE(IsRiffFile(sandbox.Write("a.wav", "RIFF....WAVE")));
+  EXPECT_FALSE(IsRiffFile(sandbox.Write("b.wav", "R")));
+  EXPECT_FALSE(IsRiffFile(sandbox.Write("c.wav", "RIFX")));
+  EXPECT_FALSE(IsRiffFile(sandbox.Path() + "missing.wav"));
+}
+
+TEST(GameHelpers, ClampAndIsAlpha) {
+  EXPECT_EQ(Clamp(5, 0, 10), 5);
+  EXPECT_EQ(Clamp(-1, 0, 10), 0);
+  EXPECT_EQ(Clamp(11, 0, 10), 10);
+  EXPECT_EQ(Clamp(5, 10, 0), 10);  // the low test wins when the bounds are crossed
+  EXPECT_TRUE(IsAlpha('a'));
+  EXPECT_TRUE(IsAlpha('Z'));
+  EXPECT_FALSE(IsAlpha('1'));
+  EXPECT_FALSE(IsAlpha('\xC0'));
+  EXPECT_EQ(AddBackslash("a"), "a/");
+  EXPECT_EQ(AddBackslash("a/"), "a/");
+}
