@@ -1,0 +1,324 @@
+// The drawing routines of TTesselBoard (and the sheet-to-sheet copy): plain loops over rows with
+// the sheet's 16-bit colour table. Every sheet draw uses one of four per-pixel variants, opaque
+// or blended by Opacity, keyed on index 0 or not, chosen once per call.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+#include "graphics/TesselSheet.h"
+
+namespace {
+
+// The per-pixel rule of a sheet draw.
+struct PixelRule {
+  const uint16_t* table;
+  int w;  // Opacity + 1; the destination weighs 257 - w
+  int u;
+
+  explicit PixelRule(const TTesselSheet& sheet) : table(sheet.ColorTable.data()) {
+    w = std::clamp(sheet.Opacity, 0, 255) + 1;
+    u = 257 - w;
+  }
+
+  template <bool Keyed, bool Blend>
+  void Put(uint16_t& d, uint8_t v) const {
+    if (Keyed && v == 0) return;
+    const uint32_t s = table[v];
+    if constexpr (!Blend) {
+      d = static_cast<uint16_t>(s);
+    } else {
+      const uint32_t old = d;
+      const uint32_t r = ((s >> 11) * w + (old >> 11) * u) >> 8;
+      const uint32_t g = (((s >> 5) & 63) * w + ((old >> 5) & 63) * u) >> 8;
+      const uint32_t b = ((s & 31) * w + (old & 31) * u) >> 8;
+      d = static_cast<uint16_t>((r << 11) + (g << 5) + b);
+    }
+  }
+};
+
+// Calls f(std::bool_constant<Keyed>, std::bool_constant<Blend>) for the sheet's variant.
+template <class F>
+void WithVariant(const TTesselSheet& sheet, F&& f) {
+  const bool keyed = sheet.Transparent, blend = sheet.Opacity < 255;
+  if (blend) {
+    keyed ? f(std::true_type{}, std::true_type{}) : f(std::false_type{}, std::true_type{});
+  } else {
+    keyed ? f(std::true_type{}, std::false_type{}) : f(std::false_type{}, std::false_type{});
+  }
+}
+
+void HandOverBrightness(const TTesselBoard& board, TTesselSheet& sheet) {
+  if (sheet.Brightness == board.Brightness) return;
+  sheet.Brightness = board.Brightness;
+  sheet.UpdateColorTable();
+}
+
+// A straight blit of w x h pixels from (sx, sy) to (dx, dy), clipped against the source and
+// then the destination: a negative coordinate shortens the run and moves its partner along.
+struct Blit {
+  long long sx, sy, dx, dy, w, h;
+
+  bool Clip(int sourceWidth, int sourceHeight, int destWidth, int destHeight) {
+    Step(sx, dx, w, sourceWidth);
+    Step(sy, dy, h, sourceHeight);
+    Step(dx, sx, w, destWidth);
+    Step(dy, sy, h, destHeight);
+    return w > 0 && h > 0;
+  }
+  static void Step(long long& p, long long& partner, long long& length, int limit) {
+    if (p < 0) {
+      length += p;
+      partner -= p;
+      p = 0;
+    }
+    if (p + length > limit) length = limit - p;
+  }
+};
+
+// One axis of a scaled blit: clip position p of length L against [0, limit), keeping the other
+// side's position and length in proportion.
+void ProportionalClip(long long& p, long long& length, long long& otherP, long long& otherLength, long long limit) {
+  if (p < 0) {
+    const long long old = length;
+    length += p;
+    if (length > 0) {
+      otherLength = otherLength * length / old;
+      otherP += -p * otherLength / length;
+    }
+    p = 0;
+  }
+  if (p + length > limit) {
+    const long long old = length;
+    length = limit - p;
+    if (old != 0) otherLength = std::max(1LL, otherLength * length / old);
+  }
+}
+
+long long TruncClamped(double v) {
+  constexpr double limit = 9.0e15;
+  if (!(v > -limit)) return static_cast<long long>(-limit);
+  if (v > limit) return static_cast<long long>(limit);
+  return static_cast<long long>(v);
+}
+
+}  // namespace
+
+// --- Fills and board copies ----------------------------------------------------------------
+
+void TTesselBoard::SetSize(int width, int height) {
+  width = std::max(0, width);
+  height = std::max(0, height);
+  if (width == width_ && height == height_) {
+    Clear();
+    return;
+  }
+  width_ = width;
+  height_ = height;
+  pixels_.assign(static_cast<size_t>(width_) * height_, 0);
+}
+
+void TTesselBoard::Clear() { std::fill(pixels_.begin(), pixels_.end(), uint16_t{0}); }
+
+void TTesselBoard::FillRect(const TRect& rect, uint32_t color) {
+  auto bright = [this](int c) {
+    if (Brightness < 100) return c * Brightness / 100;
+    if (Brightness > 100) return c + (Brightness - 100) * (255 - c) / 100;
+    return c;
+  };
+  const int r = std::clamp(bright((color >> 16) & 255), 0, 255);
+  const int g = std::clamp(bright((color >> 8) & 255), 0, 255);
+  const int b = std::clamp(bright(color & 255), 0, 255);
+  const auto pixel = static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+  const int left = std::max(0, rect.Left), right = std::min(width_, rect.Right);
+  const int top = std::max(0, rect.Top), bottom = std::min(height_, rect.Bottom);
+  if (right <= left) return;
+  for (int y = top; y < bottom; ++y) std::fill(ScanLine(y) + left, ScanLine(y) + right, pixel);
+}
+
+void TTesselBoard::CopyFrom(int x, int y, const TTesselBoard& source, const TRect& sourceRect) {
+  Blit b{sourceRect.Left, sourceRect.Top, x, y, sourceRect.Width(), sourceRect.Height()};
+  if (!b.Clip(source.Width(), source.Height(), width_, height_)) return;
+  for (long long row = 0; row < b.h; ++row)
+    std::memmove(ScanLine(static_cast<int>(b.dy + row)) + b.dx, source.ScanLine(static_cast<int>(b.sy + row)) + b.sx,
+                 static_cast<size_t>(b.w) * 2);
+}
+
+void TTesselSheet::Draw(int x, int y, const TTesselSheet& source, const TRect& sourceRect) {
+  Blit b{sourceRect.Left, sourceRect.Top, x, y, sourceRect.Width(), sourceRect.Height()};
+  if (!b.Clip(source.Width(), source.Height(), width_, height_)) return;
+  for (long long row = 0; row < b.h; ++row) {
+    uint8_t* d = ScanLine(static_cast<int>(b.dy + row)) + b.dx;
+    const uint8_t* s = source.ScanLine(static_cast<int>(b.sy + row)) + b.sx;
+    if (!source.Transparent) {
+      std::memmove(d, s, static_cast<size_t>(b.w));
+      continue;
+    }
+    for (long long i = 0; i < b.w; ++i)
+      if (s[i] != 0) d[i] = s[i];
+  }
+}
+
+// --- Sheet blits -----------------------------------------------------------------------------
+
+void TTesselBoard::Draw(int x, int y, TTesselSheet& sheet, const TRect& sourceRect) {
+  Blit b{sourceRect.Left, sourceRect.Top, x, y, sourceRect.Width(), sourceRect.Height()};
+  if (!b.Clip(sheet.Width(), sheet.Height(), width_, height_)) return;
+  HandOverBrightness(*this, sheet);
+  const PixelRule rule(sheet);
+  const int w = static_cast<int>(b.w);
+  WithVariant(sheet, [&](auto keyed, auto blend) {
+    for (long long row = 0; row < b.h; ++row) {
+      uint16_t* d = ScanLine(static_cast<int>(b.dy + row)) + b.dx;
+      const uint8_t* s = sheet.ScanLine(static_cast<int>(b.sy + row)) + b.sx;
+      if constexpr (!keyed && !blend) {
+        for (int i = 0; i < w; ++i) d[i] = rule.table[s[i]];
+      } else {
+        for (int i = 0; i < w; ++i) rule.Put<keyed, blend>(d[i], s[i]);
+      }
+    }
+  });
+}
+
+void TTesselBoard::StretchDraw(const TRect& destRect, TTesselSheet& sheet, const TRect& sourceRect) {
+  const long long sw = sourceRect.Width(), sh = sourceRect.Height();
+  const long long dw = destRect.Width(), dh = destRect.Height();
+  if (sw == dw && sh == dh) {
+    Draw(destRect.Left, destRect.Top, sheet, sourceRect);
+    return;
+  }
+  if (dw <= 0 || dh <= 0) return;
+  long long csx = sourceRect.Left, csy = sourceRect.Top, csw = sw, csh = sh;
+  long long cdx = destRect.Left, cdy = destRect.Top, cdw = dw, cdh = dh;
+  ProportionalClip(csx, csw, cdx, cdw, sheet.Width());
+  ProportionalClip(csy, csh, cdy, cdh, sheet.Height());
+  ProportionalClip(cdx, cdw, csx, csw, width_);
+  ProportionalClip(cdy, cdh, csy, csh, height_);
+  if (csw < 0 || csh == 0 || cdw <= 0 || cdh <= 0) return;
+
+  // Source columns and rows come from the unclipped rectangles, so clipping never shifts the
+  // picture; visited pixels whose source lies outside the sheet are left out.
+  std::vector<int> columns;
+  columns.reserve(static_cast<size_t>(cdw));
+  long long firstX = cdx;
+  for (long long dx = cdx; dx < cdx + cdw; ++dx) {
+    const long long sx = sourceRect.Left + (dx - destRect.Left) * sw / dw;
+    if (sx < 0 || sx >= sheet.Width()) {
+      if (columns.empty()) firstX = dx + 1;
+      else break;
+      continue;
+    }
+    columns.push_back(static_cast<int>(sx));
+  }
+  if (columns.empty()) return;
+  HandOverBrightness(*this, sheet);
+  const PixelRule rule(sheet);
+  WithVariant(sheet, [&](auto keyed, auto blend) {
+    for (long long dy = cdy; dy < cdy + cdh; ++dy) {
+      const long long sy = sourceRect.Top + (dy - destRect.Top) * sh / dh;
+      if (sy < 0 || sy >= sheet.Height()) continue;
+      const uint8_t* s = sheet.ScanLine(static_cast<int>(sy));
+      uint16_t* d = ScanLine(static_cast<int>(dy)) + firstX;
+      for (size_t i = 0; i < columns.size(); ++i) rule.Put<keyed, blend>(d[i], s[columns[i]]);
+    }
+  });
+}
+
+void TTesselBoard::DrawZoom(int centerX, int centerY, TTesselSheet& sheet, const TRect& sourceRect,
+                            int halfWidth, int halfHeight, double zoom) {
+  const int left = static_cast<int>(TruncClamped(std::nearbyint(centerX - halfWidth * zoom)));
+  const int top = static_cast<int>(TruncClamped(std::nearbyint(centerY - halfHeight * zoom)));
+  if (zoom == 1.0) {
+    Draw(left, top, sheet, sourceRect);
+    return;
+  }
+  const int right = static_cast<int>(TruncClamped(std::nearbyint(centerX + halfWidth * zoom)));
+  const int bottom = static_cast<int>(TruncClamped(std::nearbyint(centerY + halfHeight * zoom)));
+  StretchDraw({left, top, right, bottom}, sheet, sourceRect);
+}
+
+void TTesselBoard::DrawRotate(int x, int y, TTesselSheet& sheet, const TRect& sourceRect, int anchorX,
+                              int anchorY, uint8_t angle, double zoom) {
+  if (!(zoom > 0)) return;
+  const double s = SinOf(angle), c = CosOf(angle);
+  const double w = sourceRect.Width(), h = sourceRect.Height();
+  const long long x0 = TruncClamped(x - zoom * (anchorX * c - anchorY * s));
+  const long long y0 = TruncClamped(y - zoom * (anchorX * s + anchorY * c));
+  const long long x1 = TruncClamped(x0 + w * c * zoom), y1 = TruncClamped(y0 + w * s * zoom);
+  const long long x2 = TruncClamped(x0 - h * s * zoom), y2 = TruncClamped(y0 + h * c * zoom);
+  const long long x3 = TruncClamped(x2 + w * c * zoom), y3 = TruncClamped(y2 + w * s * zoom);
+  const int left = static_cast<int>(std::max(0LL, std::min({x0, x1, x2, x3})));
+  const int top = static_cast<int>(std::max(0LL, std::min({y0, y1, y2, y3})));
+  const int right = static_cast<int>(std::min<long long>(width_, std::max({x0, x1, x2, x3})));
+  const int bottom = static_cast<int>(std::min<long long>(height_, std::max({y0, y1, y2, y3})));
+  if (right <= left || bottom <= top) return;
+
+  // Source points outside the rectangle (or the sheet) are not drawn; unsigned comparisons also
+  // reject positions that went negative.
+  const int uLeft = std::max(sourceRect.Left, 0), uRight = std::min(sourceRect.Right, sheet.Width());
+  const int vTop = std::max(sourceRect.Top, 0), vBottom = std::min(sourceRect.Bottom, sheet.Height());
+  if (uRight <= uLeft || vBottom <= vTop) return;
+  const uint32_t uSpan = static_cast<uint32_t>(uRight - uLeft), vSpan = static_cast<uint32_t>(vBottom - vTop);
+  const auto stepX = static_cast<uint32_t>(TruncClamped(c * 65536 / zoom));
+  const auto stepY = static_cast<uint32_t>(TruncClamped(-s * 65536 / zoom));
+  HandOverBrightness(*this, sheet);
+  const PixelRule rule(sheet);
+  WithVariant(sheet, [&](auto keyed, auto blend) {
+    for (int py = top; py < bottom; ++py) {
+      auto sx = static_cast<uint32_t>(
+          TruncClamped((((left - x) * c + (py - y) * s) / zoom + anchorX + sourceRect.Left) * 65536));
+      auto sy = static_cast<uint32_t>(
+          TruncClamped(((-(left - x) * s + (py - y) * c) / zoom + anchorY + sourceRect.Top) * 65536));
+      uint16_t* d = ScanLine(py);
+      for (int px = left; px < right; ++px, sx += stepX, sy += stepY) {
+        const uint32_t u = (sx >> 16) - static_cast<uint32_t>(uLeft);
+        const uint32_t v = (sy >> 16) - static_cast<uint32_t>(vTop);
+        if (u < uSpan && v < vSpan) rule.Put<keyed, blend>(d[px], sheet.ScanLine(vTop + static_cast<int>(v))[uLeft + u]);
+      }
+    }
+  });
+}
+
+void TTesselBoard::DrawWave(int centerX, int centerY, TTesselSheet& sheet, const TRect& sourceRect,
+                            int halfWidth, int halfHeight, int amplitude, int period, uint8_t phase,
+                            double zoom) {
+  if (period <= 0) return;
+  const long long sw = sourceRect.Width(), sh = sourceRect.Height();
+  const long long hw = TruncClamped(halfWidth * zoom), hh = TruncClamped(halfHeight * zoom);
+  const long long left = centerX - hw, top = centerY - hh, right = hw + centerX, bottom = hh + centerY;
+  const long long dw = TruncClamped(sw * zoom);
+  long long csy = sourceRect.Top, csh = sh, cdy = top, cdh = TruncClamped(sh * zoom);
+  ProportionalClip(csy, csh, cdy, cdh, sheet.Height());
+  ProportionalClip(cdy, cdh, csy, csh, height_);
+  if (csh <= 0 || cdh <= 0 || right <= left || bottom <= top || dw <= 0 || sw <= 0) return;
+
+  // Column map, narrowed to the columns that lie inside the sheet (the map never decreases).
+  std::vector<int> columns(static_cast<size_t>(dw));
+  long long firstCol = dw, lastCol = 0;
+  for (long long i = 0; i < dw; ++i) {
+    columns[i] = static_cast<int>(sourceRect.Left + std::min(sw - 1, sw * i / (right - left)));
+    if (columns[i] >= 0 && columns[i] < sheet.Width()) {
+      firstCol = std::min(firstCol, i);
+      lastCol = i + 1;
+    }
+  }
+  if (firstCol >= lastCol) return;
+  HandOverBrightness(*this, sheet);
+  const PixelRule rule(sheet);
+  WithVariant(sheet, [&](auto keyed, auto blend) {
+    for (long long j = 0; j < cdh; ++j) {
+      const long long row = std::min(csh - 1, sh * (j + cdy - top) / (bottom - top) - (csy - sourceRect.Top));
+      const long long sy = csy + row;
+      if (sy < 0 || sy >= sheet.Height()) continue;
+      const auto index = static_cast<uint8_t>(((j * 256 * csh / cdh) / period + phase) & 255);
+      const long long shift = TruncClamped(SinOf(index) * amplitude * zoom);
+      const long long from = std::max({firstCol, -left - shift});
+      const long long to = std::min({lastCol, dw, width_ - left - shift});
+      const uint8_t* s = sheet.ScanLine(static_cast<int>(sy));
+      uint16_t* d = ScanLine(static_cast<int>(cdy + j));
+      const long long x0 = left + shift;
+      for (long long i = from; i < to; ++i) rule.Put<keyed, blend>(d[x0 + i], s[columns[i]]);
+    }
+  });
+}

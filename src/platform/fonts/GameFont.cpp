@@ -1,0 +1,200 @@
+#include "platform/fonts/GameFont.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <iconv.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unordered_map>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* FontFolder = "/usr/share/fonts/X11/misc/";
+
+std::string FromEnvironment(const char* name, const std::string& fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? std::string(value) : fallback;
+}
+
+// One FreeType face at 12 pixels with the charmap chosen: the JIS-coded one (encoding none)
+// when present, else Unicode.
+class FontFace {
+ public:
+  FontFace(FT_Library library, const std::string& path) {
+    if (path.empty() || FT_New_Face(library, path.c_str(), 0, &face_) != 0) {
+      face_ = nullptr;
+      return;
+    }
+    if (face_->num_fixed_sizes > 0) {
+      int best = 0;
+      for (int i = 0; i < face_->num_fixed_sizes; ++i)
+        if (std::abs(face_->available_sizes[i].height - 12) < std::abs(face_->available_sizes[best].height - 12))
+          best = i;
+      FT_Select_Size(face_, best);
+    } else {
+      FT_Set_Pixel_Sizes(face_, 0, 12);
+    }
+    for (int i = 0; i < face_->num_charmaps; ++i)
+      if (face_->charmaps[i]->encoding == FT_ENCODING_NONE) {
+        FT_Set_Charmap(face_, face_->charmaps[i]);
+        jisCoded_ = true;
+        return;
+      }
+    FT_Select_Charmap(face_, FT_ENCODING_UNICODE);
+  }
+  ~FontFace() {
+    if (face_) FT_Done_Face(face_);
+  }
+  FontFace(const FontFace&) = delete;
+  FontFace& operator=(const FontFace&) = delete;
+
+  bool Open() const { return face_ != nullptr; }
+  bool JisCoded() const { return jisCoded_; }
+
+  // Renders the character with this code of the face's charmap into the cell.
+  bool Render(unsigned long code, GlyphBitmap& glyph) {
+    if (!face_) return false;
+    const FT_UInt index = FT_Get_Char_Index(face_, code);
+    if (index == 0) return false;
+    if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return false;
+    const FT_GlyphSlot slot = face_->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    const int ascent = static_cast<int>(face_->size->metrics.ascender >> 6);
+    const int left = slot->bitmap_left, top = ascent - slot->bitmap_top;
+    glyph = {};
+    for (unsigned y = 0; y < bitmap.rows; ++y) {
+      const int cy = top + static_cast<int>(y);
+      if (cy < 0 || cy >= 12) continue;
+      const unsigned char* row = bitmap.buffer + static_cast<long>(y) * bitmap.pitch;
+      for (unsigned x = 0; x < bitmap.width; ++x) {
+        const int cx = left + static_cast<int>(x);
+        const bool on = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] >> (7 - (x & 7))) & 1 : row[x] >= 128;
+        if (on && cx >= 0 && cx < 12) glyph.Rows[cy] |= static_cast<uint16_t>(1u << cx);
+      }
+    }
+    return true;
+  }
+
+ private:
+  FT_Face face_ = nullptr;
+  bool jisCoded_ = false;
+};
+
+// Shift-JIS bytes to a Unicode code point through iconv; 0 when not convertible.
+unsigned long ShiftJisToUnicode(std::string_view bytes) {
+  iconv_t cd = iconv_open("UTF-32LE", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
+  char in[2] = {};
+  bytes.copy(in, 2);
+  char out[8] = {};
+  char* inPtr = in;
+  char* outPtr = out;
+  size_t inLeft = bytes.size(), outLeft = sizeof out;
+  const size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (result == static_cast<size_t>(-1) || outLeft != 4) return 0;
+  const auto* u = reinterpret_cast<const unsigned char*>(out);
+  return u[0] | u[1] << 8 | u[2] << 16 | static_cast<unsigned long>(u[3]) << 24;
+}
+
+class FreeTypeGameFont final : public GameFont {
+ public:
+  explicit FreeTypeGameFont(const GameFontFiles& files) {
+    if (FT_Init_FreeType(&library_) != 0) {
+      library_ = nullptr;
+      return;
+    }
+    full_ = std::make_unique<FontFace>(library_, files.fullWidth);
+    half_ = std::make_unique<FontFace>(library_, files.halfWidth);
+  }
+  ~FreeTypeGameFont() override {
+    full_.reset();
+    half_.reset();
+    if (library_) FT_Done_FreeType(library_);
+  }
+
+  bool HasFonts() const override { return (full_ && full_->Open()) || (half_ && half_->Open()); }
+
+  bool Glyph(std::string_view character, GlyphBitmap& glyph) override {
+    if (character.empty() || character.size() > 2 || !library_) return false;
+    const auto key = static_cast<uint16_t>(character.size() == 2
+                                               ? (static_cast<uint8_t>(character[0]) << 8) | static_cast<uint8_t>(character[1])
+                                               : static_cast<uint8_t>(character[0]));
+    if (auto found = cache_.find(key); found != cache_.end()) {
+      glyph = found->second.glyph;
+      return found->second.present;
+    }
+    Entry entry;
+    entry.present = Render(character, entry.glyph);
+    cache_.emplace(key, entry);
+    glyph = entry.glyph;
+    return entry.present;
+  }
+
+ private:
+  struct Entry {
+    GlyphBitmap glyph;
+    bool present = false;
+  };
+
+  bool RenderWith(FontFace& face, std::string_view character, GlyphBitmap& glyph) {
+    if (!face.Open()) return false;
+    if (!face.JisCoded()) {
+      const unsigned long code = ShiftJisToUnicode(character);
+      return code != 0 && face.Render(code, glyph);
+    }
+    if (character.size() == 2) {
+      const int jis = ShiftJisToJis(static_cast<uint8_t>(character[0]), static_cast<uint8_t>(character[1]));
+      return jis != 0 && face.Render(static_cast<unsigned long>(jis), glyph);
+    }
+    return face.Render(static_cast<uint8_t>(character[0]), glyph);  // JIS X 0201 is Shift-JIS's byte
+  }
+
+  bool Render(std::string_view character, GlyphBitmap& glyph) {
+    FontFace& first = character.size() == 2 ? *full_ : *half_;
+    FontFace& second = character.size() == 2 ? *half_ : *full_;
+    if (RenderWith(first, character, glyph)) return true;
+    // A half-width font rarely has full-width glyphs, but a single Unicode font may serve both.
+    return !second.JisCoded() && RenderWith(second, character, glyph);
+  }
+
+  FT_Library library_ = nullptr;
+  std::unique_ptr<FontFace> full_, half_;
+  std::unordered_map<uint16_t, Entry> cache_;
+};
+
+}  // namespace
+
+int ShiftJisToJis(uint8_t lead, uint8_t trail) {
+  if (!IsShiftJisLead(lead) || trail < 0x40 || trail == 0x7F || trail > 0xFC) return 0;
+  int row = lead >= 0xE0 ? lead - 0xC1 : lead - 0x81;  // pairs of JIS rows
+  int high, low;
+  if (trail >= 0x9F) {
+    high = row * 2 + 0x22;
+    low = trail - 0x7E;
+  } else {
+    high = row * 2 + 0x21;
+    low = trail - (trail >= 0x80 ? 0x20 : 0x1F);
+  }
+  if (high > 0x7E) return 0;  // user-defined area beyond JIS X 0208
+  return high << 8 | low;
+}
+
+GameFontFiles DefaultGameFontFiles(int fontKind) {
+  const std::string folder = FontFolder;
+  GameFontFiles files;
+  files.fullWidth = fontKind == 0 ? FromEnvironment("TORVEL_FONT_GOTHIC", folder + "shnmk12.pcf.gz")
+                                  : FromEnvironment("TORVEL_FONT_MINCHO", folder + "shnmk12min.pcf.gz");
+  files.halfWidth = FromEnvironment("TORVEL_FONT_HALFWIDTH", folder + "shnm6x12r.pcf.gz");
+  return files;
+}
+
+std::unique_ptr<GameFont> OpenGameFont(const GameFontFiles& files) {
+  return std::make_unique<FreeTypeGameFont>(files);
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#pragma once
+// The game's text fonts: 12-pixel bitmap glyphs for Shift-JIS characters, read through FreeType.
+// By default the Shinonome fonts of the desktop are used (gothic for the first game font, mincho
+// for the second; a 6-pixel-wide font for half-width characters). Their charmaps are coded in
+// JIS X 0208 and JIS X 0201, reached from Shift-JIS by arithmetic; a font with only a Unicode
+// charmap is reached through the C library's Shift-JIS converter instead.
+//
+// Other font files may be named through the environment: TORVEL_FONT_GOTHIC and
+// TORVEL_FONT_MINCHO (full-width glyphs of the two game fonts) and TORVEL_FONT_HALFWIDTH.
+// A missing or unreadable font file is not an error: its characters simply have no glyph.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A 12 x 12 one-bit glyph: bit x of Rows[y] is the pixel (x, y), x = 0 the left column.
+struct GlyphBitmap {
+  std::array<uint16_t, 12> Rows{};
+  bool operator==(const GlyphBitmap&) const = default;
+};
+
+struct GameFontFiles {
+  std::string fullWidth;  // JIS X 0208 glyphs (or Unicode)
+  std::string halfWidth;  // JIS X 0201 glyphs (or Unicode)
+};
+
+class GameFont {
+ public:
+  virtual ~GameFont() = default;
+  // The glyph of one character given as its Shift-JIS bytes (one byte for half-width, two for
+  // full-width), drawn at the top-left of the 12 x 12 cell. False when no font has it. Glyphs
+  // are cached, so repeated characters cost a table look-up.
+  virtual bool Glyph(std::string_view sjisCharacter, GlyphBitmap& glyph) = 0;
+  // True when at least one font file could be opened.
+  virtual bool HasFonts() const = 0;
+};
+
+// The files of a game font: 0 the first (gothic), anything else the second (mincho). The
+// environment overrides come first, then the Shinonome files of the desktop.
+GameFontFiles DefaultGameFontFiles(int fontKind);
+// Opens the given files; never raises.
+std::unique_ptr<GameFont> OpenGameFont(const GameFontFiles& files);
+
+// Shift-JIS double-byte character to its JIS X 0208 code (0x2121..0x7E7E); 0 when the bytes
+// are not a double-byte character.
+int ShiftJisToJis(uint8_t lead, uint8_t trail);
+// True for a Shift-JIS lead byte.
+inline bool IsShiftJisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+}  // namespace platform
