@@ -1,10 +1,11 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
-# torvel_module(NAME <lib> DIRS <folders relative to this CMakeLists> LIBS <deps>)
+# torvel_module(NAME <lib> DIRS <folders relative to this CMakeLists> LIBS <deps>
+#               [EXCLUDE <files>])
 # A static library made of every .cpp file in the given folders (new files are picked up on
-# the next build), with src/ as its include root.
+# the next build) except the excluded ones, with src/ as its include root.
 function(torvel_module)
-  cmake_parse_arguments(M "" "NAME" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "NAME" "DIRS;LIBS;EXCLUDE" ${ARGN})
   if(NOT M_DIRS)
     set(M_DIRS .)
   endif()
@@ -12,6 +13,9 @@ function(torvel_module)
   foreach(d ${M_DIRS})
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
     list(APPEND sources ${found})
+  endforeach()
+  foreach(excluded ${M_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
   if(NOT sources)
     # A module folder that has no sources yet gives an interface library, so that others can
