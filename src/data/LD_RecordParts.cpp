@@ -1,0 +1,62 @@
+#include "data/LD_RecordParts.h"
+
+#include <algorithm>
+
+void TLcfByteList::DescribeCount(TCatalogVarData& VarData, const char* Name) {
+  VarData.SetIntVar(Count, 0, Name);
+}
+
+void TLcfByteList::DescribeBytes(TCatalogVarData& VarData, const char* Name) {
+  // The block is written with as many bytes as the count says; the data tool sets the count
+  // from the block it builds.
+  VarData.SetBufferVar(Bytes, std::max(Count, 0), Name, FieldShape::ByteArray, &Count);
+}
+
+int TLcfByteList::Get(int K, int Absent) const {
+  if (K < 1 || K > Count || K > static_cast<int>(Bytes.size())) return Absent;
+  return Bytes[static_cast<size_t>(K - 1)];
+}
+
+void TLcfByteList::Set(int K, uint8_t Value, uint8_t Fill) {
+  if (K < 1) return;
+  Normalize();
+  if (static_cast<size_t>(K) > Bytes.size()) Bytes.resize(static_cast<size_t>(K), Fill);
+  Bytes[static_cast<size_t>(K - 1)] = Value;
+  Count = static_cast<int32_t>(Bytes.size());
+}
+
+void TLcfByteList::Normalize() {
+  size_t n = std::min(static_cast<size_t>(std::max(Count, 0)), Bytes.size());
+  Bytes.resize(n);
+  Count = static_cast<int32_t>(n);
+}
+
+void TLcfByteList::Trim(uint8_t Unused, int MaxCount) {
+  Normalize();
+  while (!Bytes.empty() && Bytes.back() == Unused) Bytes.pop_back();
+  if (MaxCount >= 0 && Bytes.size() > static_cast<size_t>(MaxCount)) Bytes.resize(static_cast<size_t>(MaxCount));
+  Count = static_cast<int32_t>(Bytes.size());
+}
+
+int TLcfParameterTable::Get(int Row, int Level) const {
+  if (Row < 0 || Row >= kRows || Level < 1 || Level > kLevels) return 0;
+  return Values[Row][Level - 1];
+}
+
+void TLcfParameterTable::FillBuiltIn() {
+  // Gentle curves that stay inside the game's limits (HP 9999, MP 999, parameters 999) at level
+  // 99: HP grows a little faster with level, the others grow evenly.
+  for (int n = 0; n < kLevels; ++n) {  // n = level - 1
+    Values[0][n] = static_cast<uint16_t>(50 + 30 * n + n * n / 4);
+    Values[1][n] = static_cast<uint16_t>(20 + 9 * n);
+    Values[2][n] = static_cast<uint16_t>(15 + 5 * n);
+    Values[3][n] = static_cast<uint16_t>(12 + 4 * n);
+    Values[4][n] = static_cast<uint16_t>(10 + 4 * n);
+    Values[5][n] = static_cast<uint16_t>(10 + 4 * n);
+  }
+}
+
+// FIXME: bound the lists by the loaded database's condition and element tables once the
+// database root exists; until then lists are written as long as they are.
+int ConditionTableCount() { return -1; }
+int ElementTableCount() { return -1; }
