@@ -1,0 +1,179 @@
+#include "audio/Cadence.h"
+
+#include <memory>
+
+#include "audio/AudioCadence.h"
+#include "platform/audio/AudioOutput.h"
+
+namespace {
+
+const char* const OffName = "(OFF)";
+
+struct Front {
+  AudioStartOptions options;
+  std::unique_ptr<platform::AudioOutput> output;
+  std::unique_ptr<TAudioCadence> cadence;
+  std::string lastError;
+};
+
+Front& TheFront() {
+  static Front front;
+  return front;
+}
+
+std::unique_ptr<platform::MidiSynth> OpenSynth() {
+  const std::string soundFont = platform::FindGeneralMidiSoundFont(TheFront().options.soundFont);
+  if (soundFont.empty()) throw EMidiError("No General MIDI SoundFont");
+  try {
+    return platform::OpenFluidSynth(soundFont);
+  } catch (const std::runtime_error& e) {
+    throw EMidiError(e.what());
+  }
+}
+
+// Runs `fn` on the instance; every exception becomes a false answer.
+template <typename Fn>
+bool Guarded(Fn fn) {
+  Front& front = TheFront();
+  if (!front.cadence) return false;
+  try {
+    return fn(*front.cadence);
+  } catch (const std::exception& e) {
+    front.lastError = e.what();
+  } catch (...) {
+    front.lastError = "Unknown audio error";
+  }
+  return false;
+}
+
+std::string Find(const std::string& name, const char* folder) {
+  const auto& find = TheFront().options.findResource;
+  if (!find) return name;
+  std::string path = find(name, folder);
+  return path.empty() ? name : path;
+}
+
+bool StartFront(const AudioStartOptions& options, std::unique_ptr<platform::AudioOutput> output) {
+  CadenceShutdown();
+  Front& front = TheFront();
+  front.options = options;
+  front.output = std::move(output);
+  front.lastError.clear();
+  CadenceInit();
+  CadenceOpenMidi();
+  CadenceOpenWave();
+  return front.cadence != nullptr;
+}
+
+}  // namespace
+
+bool CadenceStartup(platform::Host& host, const AudioStartOptions& options) {
+  return StartFront(options, platform::AudioOutput::Start(host, options.audioOutPath));
+}
+
+bool CadenceStartupOffline(const AudioStartOptions& options) {
+  return StartFront(options, platform::AudioOutput::StartOffline(options.audioOutPath));
+}
+
+void CadenceRenderOffline(int64_t frames) {
+  if (TheFront().output) TheFront().output->RenderFrames(frames);
+}
+
+void CadenceShutdown() {
+  CadenceFree();
+  TheFront().output.reset();
+}
+
+std::string CadenceLastError() { return TheFront().lastError; }
+
+bool CadenceInit() {
+  Front& front = TheFront();
+  if (front.cadence || !front.output) return false;
+  front.cadence = std::make_unique<TAudioCadence>(front.output->GetMixer(), OpenSynth);
+  return true;
+}
+
+bool CadenceFree() {
+  Front& front = TheFront();
+  if (!front.cadence) return false;
+  front.cadence.reset();
+  return true;
+}
+
+bool CadenceOpenMidi() {
+  return Guarded([](TAudioCadence& c) { return c.OpenMidi(), true; });
+}
+bool CadenceOpenWave() {
+  return Guarded([](TAudioCadence& c) { return c.OpenWave(), true; });
+}
+bool CadenceCloseWave() {
+  return Guarded([](TAudioCadence& c) { return c.CloseWave(), true; });
+}
+bool CadencePlayMusic(const std::string& fileName) {
+  return Guarded([&](TAudioCadence& c) {
+    if (c.PlayMusic(fileName)) return true;
+    TheFront().lastError = "No player takes " + fileName;
+    return false;
+  });
+}
+bool CadenceFadeIn(int milliseconds) {
+  return Guarded([=](TAudioCadence& c) { return c.FadeIn(milliseconds), true; });
+}
+bool CadenceFadeOut(int milliseconds) {
+  return Guarded([=](TAudioCadence& c) { return c.FadeOut(milliseconds), true; });
+}
+bool CadenceSetVolume(int volume) {
+  return Guarded([=](TAudioCadence& c) { return c.SetVolume(volume), true; });
+}
+bool CadenceSetTempo(int percent) {
+  return Guarded([=](TAudioCadence& c) { return c.SetTempo(percent), true; });
+}
+bool CadenceSetBalance(int balance) {
+  return Guarded([=](TAudioCadence& c) { return c.SetBalance(balance), true; });
+}
+bool CadenceStopMusic() {
+  return Guarded([](TAudioCadence& c) { return c.StopMusic(), true; });
+}
+bool CadenceIsPlaying() {
+  return Guarded([](TAudioCadence& c) { return c.IsPlaying(); });
+}
+bool CadenceHasLooped() {
+  return Guarded([](TAudioCadence& c) { return c.HasLooped(); });
+}
+bool CadencePlaySound(const std::string& fileName, int volume, int tempo, int balance) {
+  return Guarded([&](TAudioCadence& c) { return c.PlaySound(fileName, volume, tempo, balance); });
+}
+bool CadenceStopSounds() {
+  return Guarded([](TAudioCadence& c) { return c.StopSounds(), true; });
+}
+bool CadencePreloadSound(const std::string& fileName) {
+  return Guarded([&](TAudioCadence& c) { return c.PreloadSound(fileName); });
+}
+bool CadenceUnloadSound(const std::string& fileName) {
+  return Guarded([&](TAudioCadence& c) { return c.UnloadSound(fileName); });
+}
+int CadencePosition() {
+  int position = 0;
+  Guarded([&](TAudioCadence& c) { return position = c.Position(), true; });
+  return position;
+}
+
+bool CadencePlayMusicNamed(const std::string& name) {
+  if (name == OffName) return CadenceStopMusic();
+  return CadencePlayMusic(Find(name, "Music"));
+}
+
+bool CadencePlaySoundNamed(const std::string& name, int volume, int tempo, int balance) {
+  if (name == OffName) return true;  // silence asked for, silence given
+  return CadencePlaySound(Find(name, "Sound"), volume, tempo, balance);
+}
+
+bool CadencePreloadSoundNamed(const std::string& name) {
+  if (name == OffName) return true;
+  return CadencePreloadSound(Find(name, "Sound"));
+}
+
+bool CadenceUnloadSoundNamed(const std::string& name) {
+  if (name == OffName) return true;
+  return CadenceUnloadSound(Find(name, "Sound"));
+}

@@ -1,0 +1,102 @@
+#include "platform/audio/AudioOutput.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/audio/WavFileWriter.h"
+
+namespace platform {
+
+struct AudioOutput::State {
+  Mixer mixer;
+  std::unique_ptr<WavFileWriter> capture;
+  SDL_AudioDeviceID device = 0;
+  int64_t framesSeen = 0;      // frames of the host since start (frame-clocked output)
+  int64_t renderedFrames = 0;  // audio frames rendered by RenderFrames
+  std::vector<float> buffer;
+
+  void Render(float* out, int frames) {
+    mixer.Render(out, frames);
+    if (capture) capture->Write(out, frames);
+  }
+
+  void RenderFrames(int64_t frames) {
+    while (frames > 0) {
+      const int n = int(std::min<int64_t>(frames, 4096));
+      buffer.resize(size_t(n) * 2);
+      Render(buffer.data(), n);
+      renderedFrames += n;
+      frames -= n;
+    }
+  }
+
+  // One frame of the game is 1/60 s; the running sum keeps the sample count exact.
+  void OnHostFrame() {
+    ++framesSeen;
+    RenderFrames(framesSeen * MixRate / 60 - renderedFrames);
+  }
+
+  static void Callback(void* user, Uint8* stream, int bytes) {
+    static_cast<State*>(user)->Render(reinterpret_cast<float*>(stream), bytes / int(2 * sizeof(float)));
+  }
+
+  bool OpenDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{};
+    want.freq = MixRate;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &State::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    // No changes allowed: SDL converts to whatever the device wants.
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+  }
+
+  ~State() {
+    if (device) {
+      SDL_CloseAudioDevice(device);  // waits for the callback to finish
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    if (capture) capture->Close();
+  }
+};
+
+AudioOutput::AudioOutput(std::shared_ptr<State> state) : state_(std::move(state)) {}
+AudioOutput::~AudioOutput() = default;
+
+std::unique_ptr<AudioOutput> AudioOutput::Start(Host& host, const std::string& captureWavPath) {
+  auto state = std::make_shared<State>();
+  if (!captureWavPath.empty()) state->capture = std::make_unique<WavFileWriter>(captureWavPath);
+  if (host.IsHeadless() || !state->OpenDevice()) {
+    // The host keeps its listeners for ever; the listener must not outlive the output.
+    std::weak_ptr<State> weak = state;
+    host.AddFrameListener([weak] {
+      if (auto s = weak.lock()) s->OnHostFrame();
+    });
+  }
+  return std::unique_ptr<AudioOutput>(new AudioOutput(std::move(state)));
+}
+
+std::unique_ptr<AudioOutput> AudioOutput::StartOffline(const std::string& captureWavPath) {
+  auto state = std::make_shared<State>();
+  if (!captureWavPath.empty()) state->capture = std::make_unique<WavFileWriter>(captureWavPath);
+  return std::unique_ptr<AudioOutput>(new AudioOutput(std::move(state)));
+}
+
+Mixer& AudioOutput::GetMixer() { return state_->mixer; }
+bool AudioOutput::HasDevice() const { return state_->device != 0; }
+
+void AudioOutput::RenderFrames(int64_t frames) {
+  if (!state_->device) state_->RenderFrames(frames);
+}
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+// The General MIDI synthesiser that the MIDI sequencer plays on: FluidSynth with a SoundFont,
+// rendering into the mixer at the mixer's rate.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace platform {
+
+class MidiSynth {
+ public:
+  virtual ~MidiSynth() = default;
+  // A channel message packed as status + data1 * 256 + data2 * 65536.
+  virtual void ShortMessage(uint32_t message) = 0;
+  // A system-exclusive message: the status byte F0, the data and (normally) the closing F7.
+  virtual void SystemExclusive(std::span<const uint8_t> message) = 0;
+  // Renders `frames` stereo frames at MixRate into `stereo`, overwriting it.
+  virtual void Render(float* stereo, int frames) = 0;
+  // All sound off and controllers reset, as when the device is closed.
+  virtual void Reset() = 0;
+};
+
+// The SoundFont to play with: `setting` when it names a file, otherwise the environment variable
+// TORVEL_SOUNDFONT, otherwise Debian's FluidR3_GM, otherwise TimGM6mb. Empty when none exists.
+std::string FindGeneralMidiSoundFont(const std::string& setting);
+
+// Opens a FluidSynth synthesiser with the SoundFont. Raises std::runtime_error with the reason
+// when the synthesiser cannot be created or the SoundFont cannot be loaded.
+std::unique_ptr<MidiSynth> OpenFluidSynth(const std::string& soundFontPath);
+
+}  // namespace platform
