@@ -41,6 +41,8 @@ class FluidSynthDevice final : public MidiSynth {
     if (!settings_) throw std::runtime_error("FluidSynth settings could not be created");
     fluid_settings_setnum(settings_, "synth.sample-rate", MixRate);
     fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+    // FluidSynth's default gain of 0.2 leaves music far below wave music at full volume.
+    fluid_settings_setnum(settings_, "synth.gain", 0.5);
     fluid_settings_setint(settings_, "synth.threadsafe-api", 0);  // the mixer's lock guards it
     // Large SoundFonts load their samples when first used, so start-up stays quick.
     fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
