@@ -20,7 +20,7 @@ void TPictureBitmap::Clear() {
 }
 
 std::span<const uint8_t> TByteReader::Read(size_t count) {
-  if (count > Remaining()) throw EReadError();
+  if (count > Remaining()) throw EStreamReadError();
   auto part = bytes_.subspan(pos_, count);
   pos_ += count;
   return part;
@@ -42,15 +42,15 @@ uint32_t TByteReader::U32BE() {
 }
 
 void TByteReader::Seek(size_t position) {
-  if (position > bytes_.size()) throw EReadError();
+  if (position > bytes_.size()) throw EStreamReadError();
   pos_ = position;
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EReadError();
+  if (!in) throw EStreamReadError();
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw EReadError();
+  if (in.bad()) throw EStreamReadError();
   return bytes;
 }
 

@@ -20,9 +20,9 @@ class EInvalidGraphic : public std::runtime_error {
 };
 
 // A file that ends before the reader has what it needs.
-class EReadError : public std::runtime_error {
+class EStreamReadError : public std::runtime_error {
  public:
-  EReadError() : std::runtime_error("Stream read error") {}
+  EStreamReadError() : std::runtime_error("Stream read error") {}
 };
 
 // zlib refused to start, inflate or deflate. The message is "Zlib Error".
@@ -73,7 +73,7 @@ class TPictureBitmap {
   std::vector<uint8_t> pixels_;
 };
 
-// Reads a file's bytes from front to back; every read past the end raises EReadError.
+// Reads a file's bytes from front to back; every read past the end raises EStreamReadError.
 class TByteReader {
  public:
   explicit TByteReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
@@ -92,7 +92,7 @@ class TByteReader {
   size_t pos_ = 0;
 };
 
-// Reads a whole file; raises EReadError when it cannot be opened or read.
+// Reads a whole file; raises EStreamReadError when it cannot be opened or read.
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
 // Writes a whole file; raises std::runtime_error("Cannot create file \"NAME\"") on failure.
 void WriteWholeFile(const std::string& fileName, std::span<const uint8_t> bytes);

@@ -21,6 +21,7 @@ struct BmpHeader {
 
 BmpHeader ReadHeader(TByteReader& reader) {
   BmpHeader h;
+  const size_t start = reader.Position();
   const uint32_t size = reader.U32LE();
   if (size == 12) {  // OS/2 core header
     h.width = reader.U16LE();
@@ -38,6 +39,7 @@ BmpHeader ReadHeader(TByteReader& reader) {
   h.compression = reader.U32LE();
   reader.Skip(12);
   h.colorsUsed = reader.U32LE();
+  reader.Seek(start + size);  // the palette follows the header, whatever its version
   if (width < 0 || height == INT32_MIN) Refuse();
   h.width = width;
   h.topDown = height < 0;
@@ -79,7 +81,7 @@ void DecodeRle(TByteReader& reader, bool fourBit, Put put) {
 
 void ReadRows(TPictureBitmap& bitmap, TByteReader& reader, const BmpHeader& h) {
   const size_t stride = ((static_cast<size_t>(h.width) * h.bits + 31) / 32) * 4;
-  if (stride * h.height > reader.Remaining()) throw EReadError();
+  if (stride * h.height > reader.Remaining()) throw EStreamReadError();
   for (int row = 0; row < h.height; ++row) {
     auto src = reader.Read(stride);
     uint8_t* dst = bitmap.Row(h.topDown ? row : h.height - 1 - row);

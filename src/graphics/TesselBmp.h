@@ -10,5 +10,5 @@
 
 // Reads a whole BMP file into `bitmap`: palette pictures become 8 bits per pixel. Raises
 // EInvalidGraphic("Invalid Bitmap Image.") for a file that is not a BMP we can read or whose
-// size its data cannot fill, EReadError for a file cut short.
+// size its data cannot fill, EStreamReadError for a file cut short.
 void ReadBmp(TPictureBitmap& bitmap, std::span<const uint8_t> bytes);

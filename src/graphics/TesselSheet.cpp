@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "graphics/ProgramResources.h"
 #include "graphics/TesselBmp.h"
@@ -76,6 +77,26 @@ TTesselSheet::TTesselSheet()
       ScreenColorControl(std::make_unique<TTesselColorControl>(this)) {}
 
 TTesselSheet::TTesselSheet(int width, int height) : TTesselSheet() { SetSize(width, height); }
+
+TTesselSheet::TTesselSheet(TTesselSheet&& other) noexcept { *this = std::move(other); }
+
+TTesselSheet& TTesselSheet::operator=(TTesselSheet&& other) noexcept {
+  if (this == &other) return *this;
+  Palette = other.Palette;
+  ColorTable = other.ColorTable;
+  Transparent = other.Transparent;
+  Opacity = other.Opacity;
+  AutoSize = other.AutoSize;
+  Brightness = other.Brightness;
+  ColorControl = std::move(other.ColorControl);
+  ScreenColorControl = std::move(other.ScreenColorControl);
+  if (ColorControl) ColorControl->Sheet = this;
+  if (ScreenColorControl) ScreenColorControl->Sheet = this;
+  width_ = std::exchange(other.width_, 0);
+  height_ = std::exchange(other.height_, 0);
+  pixels_ = std::move(other.pixels_);
+  return *this;
+}
 
 void TTesselSheet::SetSize(int width, int height) {
   width = std::max(0, width);

@@ -68,6 +68,9 @@ class TTesselSheet {
   TTesselSheet(int width, int height);
   TTesselSheet(const TTesselSheet&) = delete;
   TTesselSheet& operator=(const TTesselSheet&) = delete;
+  // Moving keeps the colour controls pointing at their (new) owner.
+  TTesselSheet(TTesselSheet&& other) noexcept;
+  TTesselSheet& operator=(TTesselSheet&& other) noexcept;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
