@@ -1,0 +1,74 @@
+#include "graphics/GR_CharSet.h"
+
+#include <strings.h>
+
+#include "startup/GameFiles.h"
+
+int TLcfCharSetGraphic::IndexOfName(const std::string& fileName) const {
+  for (size_t i = 0; i < Names.size(); ++i)
+    if (strcasecmp(Names[i].c_str(), fileName.c_str()) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+int TLcfCharSetGraphic::Acquire(const std::string& fileName) {
+  if (int index = IndexOfName(fileName); index >= 0) {
+    InUse[index] = true;
+    return index;
+  }
+  Names.push_back(fileName);
+  InUse.push_back(true);
+  Sheets.push_back(std::make_unique<TTesselSheet>(SheetWidth, SheetHeight));
+  ++LoadCount;
+  Sheets.back()->LoadFromFile(FindResourceFile(fileName, "CharSet", ImageExts), true);
+  return Count() - 1;
+}
+
+void TLcfCharSetGraphic::ClearMarks() { InUse.assign(InUse.size(), false); }
+
+void TLcfCharSetGraphic::Purge() {
+  int i = 0;
+  while (i < Count() - 1) {
+    if (InUse[i]) {
+      ++i;
+      continue;
+    }
+    if (Count() < KeepBelow) break;
+    Names.erase(Names.begin() + i);
+    Sheets.erase(Sheets.begin() + i);
+    InUse.erase(InUse.begin() + i);
+  }
+}
+
+void TLcfCharSetGraphic::Clear() {
+  Names.clear();
+  Sheets.clear();
+  InUse.clear();
+  Transparent = false;
+  TransparencyLevel = 0;
+  Disabled = false;
+}
+
+void TLcfCharSetGraphic::DrawCharacter(TTesselBoard& board, int x, int y, int sheetIndex,
+                                       int charIndex, int direction, int frame, int bushType) {
+  if (bushType < 0 || bushType > 3) return;
+  TTesselSheet& sheet = *Sheets[sheetIndex];
+  if (frame == 3) frame = 1;
+  int left = (charIndex % 4) * 72 + CellWidth * frame;
+  int top = (charIndex / 4) * 128 + CellHeight * direction;
+  sheet.Transparent = Transparent;
+  sheet.ColorControl->SetTone(100, 100, 100, Disabled ? 0 : 100, true);
+
+  int full = 255 - 30 * TransparencyLevel;
+  int half = full / 2;
+  // Rows of the cell drawn at full opacity; the rest of the cell is drawn at half.
+  int fullRows = bushType == 0 ? CellHeight : bushType == 1 ? 21 : bushType == 2 ? 16 : 0;
+  if (fullRows > 0) {
+    sheet.Opacity = full;
+    board.Draw(x - 12, y - 32, sheet, {left, top, left + CellWidth, top + fullRows});
+  }
+  if (fullRows < CellHeight) {
+    sheet.Opacity = half;
+    board.Draw(x - 12, y - 32 + fullRows, sheet,
+               {left, top + fullRows, left + CellWidth, top + CellHeight});
+  }
+}
