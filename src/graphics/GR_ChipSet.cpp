@@ -132,6 +132,20 @@ uint16_t LowerTilePosition(int n) {
   return UnitPos(24 + 12 * (n / 96) + 2 * (n % 6), 2 * ((n % 96) / 6));
 }
 
+// Draws without the key test while it is alive when the pieces drawn have no index-0 pixel:
+// the picture is the same, the copy is faster.
+class SolidDraw {
+ public:
+  SolidDraw(TTesselSheet& sheet, bool solid) : sheet_(sheet), saved_(sheet.Transparent) {
+    if (solid) sheet_.Transparent = false;
+  }
+  ~SolidDraw() { sheet_.Transparent = saved_; }
+
+ private:
+  TTesselSheet& sheet_;
+  bool saved_;
+};
+
 uint16_t UpperTilePosition(int n) {
   return UnitPos(36 + 12 * ((n + 48) / 96) + 2 * (n % 6), 2 * (((n + 48) % 96) / 6));
 }
@@ -243,18 +257,22 @@ TLcfChipSetGraphic::TCorners TLcfChipSetGraphic::WaterCorners(int tileId, int an
   return corners;
 }
 
-void TLcfChipSetGraphic::DrawWhole(TTesselBoard& board, int x, int y, int size, uint16_t position) {
+void TLcfChipSetGraphic::DrawWhole(TTesselBoard& board, int x, int y, int size, uint16_t position,
+                                   bool solid) {
+  SolidDraw guard(Sheet, solid);
   TRect source = Units(UnitX(position), UnitY(position), 2, 2);
   if (size == 16) board.Draw(x, y, Sheet, source);
   else board.StretchDraw({x, y, x + size, y + size}, Sheet, source);
 }
 
-void TLcfChipSetGraphic::DrawCorners(TTesselBoard& board, int x, int y, int size, const TCorners& c) {
+void TLcfChipSetGraphic::DrawCorners(TTesselBoard& board, int x, int y, int size, const TCorners& c,
+                                     bool solid) {
   uint16_t tl = c[0];
   if (c[1] == tl + 1 && c[2] == tl + 0x100 && c[3] == tl + 0x101) {
-    DrawWhole(board, x, y, size, tl);
+    DrawWhole(board, x, y, size, tl, solid);
     return;
   }
+  SolidDraw guard(Sheet, solid);
   int half = size / 2;
   for (int q = 0; q < 4; ++q) {
     TRect source = Units(UnitX(c[q]), UnitY(c[q]), 1, 1);
@@ -269,12 +287,12 @@ void TLcfChipSetGraphic::DrawTile(TTesselBoard& board, int x, int y, int size, i
   Assert(tileId >= 0, kUnit, 488);
   Assert(hasRecord_, kUnit, 489);
   if (tileId < 3000) {
-    DrawCorners(board, x, y, size, WaterCorners(tileId, animCounter));
+    DrawCorners(board, x, y, size, WaterCorners(tileId, animCounter), Tiles[tileId / 1000].Solid);
   } else if (tileId < 4000) {
     int number = (tileId - 3000) / 50;
     if (number > 2) return;  // no such animated tile
     int frame = (animCounter / 6) % 4;
-    DrawWhole(board, x, y, size, UnitPos(6 + 2 * number, 8 + 2 * frame));
+    DrawWhole(board, x, y, size, UnitPos(6 + 2 * number, 8 + 2 * frame), Tiles[3 + number].Solid);
   } else if (tileId < 5000) {
     int number = (tileId - 4000) / 50;
     if (number > 11) return;  // no such autotile
@@ -284,15 +302,15 @@ void TLcfChipSetGraphic::DrawTile(TTesselBoard& board, int x, int y, int size, i
       const auto& piece = kAutotileCorners[tileId % 50][c];
       corners[c] = UnitPos(baseX + piece[0], baseY + piece[1]);
     }
-    DrawCorners(board, x, y, size, corners);
+    DrawCorners(board, x, y, size, corners, Tiles[6 + number].Solid);
   } else if (tileId < 10000) {
     int index = tileId - 4982;
     Assert(index < TileCount, kUnit, 583);
     if (Tiles[index].Blank && Sheet.Transparent) return;
-    DrawWhole(board, x, y, size, Tiles[index].Position);
+    DrawWhole(board, x, y, size, Tiles[index].Position, Tiles[index].Solid);
   } else if (tileId < 20000) {
     int n = Clamp(tileId - 10000, 0, UpperTileCount - 1);
     if (UpperTiles[n].Blank && Sheet.Transparent) return;
-    DrawWhole(board, x, y, size, UpperTiles[n].Position);
+    DrawWhole(board, x, y, size, UpperTiles[n].Position, false);
   }
 }

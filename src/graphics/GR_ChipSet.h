@@ -71,8 +71,9 @@ class TLcfChipSetGraphic {
  private:
   using TCorners = std::array<uint16_t, 4>;  // top-left, top-right, bottom-left, bottom-right
   TCorners WaterCorners(int tileId, int animCounter) const;
-  void DrawWhole(TTesselBoard& board, int x, int y, int size, uint16_t position);
-  void DrawCorners(TTesselBoard& board, int x, int y, int size, const TCorners& corners);
+  // `solid` tells that the pieces have no index-0 pixel, so the key test can be left out.
+  void DrawWhole(TTesselBoard& board, int x, int y, int size, uint16_t position, bool solid);
+  void DrawCorners(TTesselBoard& board, int x, int y, int size, const TCorners& corners, bool solid);
   bool hasRecord_ = false;
 };
 
