@@ -1,11 +1,11 @@
 // The MIDI output device: FluidSynth rendering into the mixer.
 #include <fluidsynth.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/UserSettings.h"
 #include "platform/audio/Mixer.h"
 #include "platform/audio/MidiSynth.h"
 
@@ -101,7 +101,7 @@ class FluidSynthDevice final : public MidiSynth {
 
 std::string FindGeneralMidiSoundFont(const std::string& setting) {
   if (IsFile(setting)) return setting;
-  if (const char* env = std::getenv("TORVEL_SOUNDFONT"); env && IsFile(env)) return env;
+  if (const std::string stored = ReadUserSetting("SoundFont"); IsFile(stored)) return stored;
   for (const char* path : DebianSoundFonts)
     if (IsFile(path)) return path;
   return {};

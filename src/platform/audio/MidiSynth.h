@@ -22,8 +22,9 @@ class MidiSynth {
   virtual void Reset() = 0;
 };
 
-// The SoundFont to play with: `setting` when it names a file, otherwise the environment variable
-// TORVEL_SOUNDFONT, otherwise Debian's FluidR3_GM, otherwise TimGM6mb. Empty when none exists.
+// The SoundFont to play with: `setting` when it names a file, otherwise the user setting
+// "SoundFont" (or its override TORVEL_SOUNDFONT), otherwise Debian's FluidR3_GM, otherwise
+// TimGM6mb. Empty when none exists.
 std::string FindGeneralMidiSoundFont(const std::string& setting);
 
 // Opens a FluidSynth synthesiser with the SoundFont. Raises std::runtime_error with the reason
