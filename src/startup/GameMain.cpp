@@ -4,7 +4,9 @@
 
 #include <chrono>
 
+#include "audio/Cadence.h"
 #include "platform/FileLookup.h"
+#include "platform/UserSettings.h"
 #include "platform/Random.h"
 #include "startup/GameFiles.h"
 
@@ -17,6 +19,13 @@ TTesselDraw* GameDraw = nullptr;
 TMultiInput* Input = nullptr;
 
 namespace {
+// The audio front finds music and sounds through the resource lookup; a name found nowhere
+// gives no path, so nothing outside the game's folders is opened.
+std::string FindAudioFile(const std::string& name, const std::string& folder) {
+  std::string found = FindResourceFile(name, folder, folder == "Sound" ? SoundExts : MusicExts);
+  return found == name ? std::string{} : found;
+}
+
 std::string DisplayText(const std::string& sjis) {
   if (platform::IsValidUtf8(sjis)) return sjis;
   std::string utf8;
@@ -52,6 +61,11 @@ void TFormLcfGameMain::FormCreate() {
 
 void TFormLcfGameMain::FormShow() {
   GameDraw->Present();
+  AudioStartOptions audio;
+  audio.audioOutPath = options_.audioOut;
+  audio.soundFont = platform::ReadUserSetting("SoundFont");
+  audio.findResource = FindAudioFile;
+  CadenceStartup(host_, audio);
   if (options_.seed) {
     SeedRandom(*options_.seed);
   } else {
@@ -69,10 +83,12 @@ bool TFormLcfGameMain::FormCloseQuery() {
     GameDraw->Board.Clear();
     GameDraw->Present();
   }
+  CadenceShutdown();
   return true;
 }
 
 void TFormLcfGameMain::FormDestroy() {
+  CadenceShutdown();
   if (GameDraw) GameDraw->OnInputEvent = nullptr;
   Input = nullptr;
   input_.reset();

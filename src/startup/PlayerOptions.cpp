@@ -21,7 +21,7 @@ int ParseNumber(const std::string& option, const std::string& text, long long mi
 
 const char* PlayerUsage() {
   return "usage: torvel-rt [--game DIR] [--headless] [--frames N] [--seed N] [--input FILE]\n"
-         "                 [--screenshot FRAME:FILE.png]... [--zoom N] [--]\n"
+         "                 [--screenshot FRAME:FILE.png]... [--audio-out FILE.wav] [--zoom N] [--]\n"
          "                 [STJMBPCW|BattleTest [HideTitle [Window [TROOP BACK COND TERRAIN]]]]\n";
 }
 
@@ -59,6 +59,8 @@ PlayerOptions ParsePlayerOptions(const std::vector<std::string>& args) {
         throw std::invalid_argument("--screenshot expects FRAME:FILE.png, not '" + spec + "'");
       options.screenshots.emplace_back(ParseNumber(arg, spec.substr(0, colon), 1, 100000000),
                                        spec.substr(colon + 1));
+    } else if (arg == "--audio-out") {
+      options.audioOut = value();
     } else if (arg == "--zoom") {
       options.zoom = ParseNumber(arg, value(), 2, 16);
     } else {

@@ -3,7 +3,8 @@
 // (test play or battle test, hide title, window, and the battle test's four values).
 //
 //   torvel-rt [--game DIR] [--headless] [--frames N] [--seed N] [--input FILE]
-//             [--screenshot FRAME:FILE.png]... [--zoom N] [--] [ARG1 [ARG2 [ARG3 ...]]]
+//             [--screenshot FRAME:FILE.png]... [--audio-out FILE.wav] [--zoom N] [--]
+//             [ARG1 [ARG2 [ARG3 ...]]]
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,7 @@ struct PlayerOptions {
   std::optional<uint32_t> seed;
   std::string inputScript;
   std::vector<std::pair<int, std::string>> screenshots;
+  std::string audioOut;  // the whole mix of the run is written here as a wave file
   int zoom = 2;
   std::vector<std::string> arguments;  // the game's positional arguments
 

@@ -23,6 +23,10 @@ check "screenshot is 320x240" test "$(png_size "$work/a.png")" = "320x240"
 "$player" --headless --frames 120 --game assets/demo --seed 1 --screenshot 60:"$work/a2.png"
 check "same run gives the same picture" cmp -s "$work/a.png" "$work/a2.png"
 
+"$player" --headless --frames 120 --game assets/demo --audio-out "$work/mix.wav"
+check "audio-out run exits 0" test $? -eq 0
+check "audio-out holds two seconds of 48 kHz stereo" test "$(python3 -c 'import wave,sys; w=wave.open(sys.argv[1]); print(w.getnframes(), w.getframerate(), w.getnchannels())' "$work/mix.wav")" = "96000 48000 2"
+
 printf '1 tap F12\n3 down Decision\n5 up Decision\n7 tap F4 F5\n' > "$work/input.txt"
 "$player" --headless --frames 30 --game assets/demo --input "$work/input.txt"
 check "scripted input with a reset runs to the end" test $? -eq 0
