@@ -9,10 +9,7 @@ constexpr uint8_t kResetFirstUpper = 31;  // the empty upper tile is also drawn 
 }  // namespace
 
 void TLcfChipSetItem::DescribeField(int Id, TCatalogVarData& VarData, bool Reading) {
-  // A table at its reset values is left out of the file. It stays described while reading (and
-  // on the first description of the class, made by the constructor on zeroed tables) so that
-  // the class's list of chunk ids holds it.
-  if (!Reading && (Id == 3 || Id == 4 || Id == 5) && TablesAtReset(Id)) return;
+  if (saving_ && !Reading && (Id == 3 || Id == 4 || Id == 5) && TablesAtReset(Id)) return;
   switch (Id) {
     case 1: VarData.SetStringVar(Name, true, "Name"); break;
     case 2: VarData.SetStringVar(PictureName, true, "PictureName"); break;
@@ -36,6 +33,15 @@ bool TLcfChipSetItem::TablesAtReset(int Id) const {
     case 5: return std::all_of(std::begin(UpperFlags) + 1, std::end(UpperFlags), [](uint8_t v) { return v == kResetFlags; });
     default: return false;
   }
+}
+
+void TLcfChipSetItem::SaveToStream(ByteWriter& Stream) {
+  struct Saving {
+    bool& flag;
+    explicit Saving(bool& f) : flag(f) { flag = true; }
+    ~Saving() { flag = false; }
+  } saving(saving_);
+  TCatalogItem::SaveToStream(Stream);
 }
 
 void TLcfChipSetItem::Reset() {

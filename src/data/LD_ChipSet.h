@@ -23,9 +23,10 @@ class TLcfChipSetItem : public TCatalogItem {
   };
 
   TLcfChipSetItem() { Reset(); }
-  // The three tables are left out of the file while they hold only their reset values.
   void DescribeField(int Id, TCatalogVarData& VarData, bool Reading) override;
   void Reset() override;
+  // Leaves out the three tables while they hold only their reset values.
+  void SaveToStream(ByteWriter& Stream) override;
 
   // The tile kind of `TileId`: a lower kind (0 to 161, larger for ids past the plain tiles) or,
   // for ids above 9999, the upper tile index (clamped to 0 to 143).
@@ -48,6 +49,10 @@ class TLcfChipSetItem : public TCatalogItem {
 
  private:
   bool TablesAtReset(int Id) const;
+
+  // Set while the record writes itself: only then are tables at their reset values described
+  // as absent, so that everyone else (the data tool's field names included) sees every chunk.
+  bool saving_ = false;
 };
 
 // The tileset table.
