@@ -1,6 +1,7 @@
 #include "data/Catalog.h"
 
 #include <algorithm>
+#include <fstream>
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
@@ -27,6 +28,31 @@ void ByteReader::Fail() const { throw EReadError(kStreamReadError, FileOffset())
 
 void ByteWriter::InsertAt(size_t position, std::span<const uint8_t> data) {
   bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(position), data.begin(), data.end());
+}
+
+std::vector<uint8_t> ReadDataFile(const std::filesystem::path& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  std::vector<uint8_t> bytes;
+  if (in) {
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size >= 0) {
+      bytes.resize(static_cast<size_t>(size));
+      in.read(reinterpret_cast<char*>(bytes.data()), size);
+    }
+  }
+  if (!in) throw EFileOpenError("Cannot open file \"" + Path.string() + "\".");
+  return bytes;
+}
+
+void CheckSignature(ByteReader& Stream, const std::string& Expected) {
+  try {
+    if (ReadBerString(Stream) == Expected) return;
+  } catch (const EReadError&) {
+    // A file too short for its signature is not this kind of file either.
+  }
+  throw EReadError(kWrongSignatureError, 0);
 }
 
 std::string ReadBerString(ByteReader& Stream) {
@@ -216,11 +242,13 @@ bool IsSkippedOnWrite(const TCatalogVarData& v) {
 // --- Records --------------------------------------------------------------------------------
 
 const std::vector<int>& TCatalogBaseItem::DescribedIds() {
-  if (describedIds_) return *describedIds_;
+  const std::type_info& type = typeid(*this);
+  if (describedIds_ && *describedType_ == type) return *describedIds_;
   // Each thread remembers the lists it has seen, so that new objects rarely take the lock.
   thread_local std::unordered_map<std::type_index, const std::vector<int>*> seen;
-  const std::vector<int>*& known = seen[std::type_index(typeid(*this))];
+  const std::vector<int>*& known = seen[std::type_index(type)];
   if (!known) known = &IdsOfClass();
+  describedType_ = &type;
   describedIds_ = known;
   return *known;
 }
@@ -301,7 +329,14 @@ void TCatalogBaseItem::LoadFromStream(ByteReader& Stream) {
       throw;
     }
   }
-  AfterLoad();
+  try {
+    AfterLoad();
+  } catch (EReadError& error) {
+    // A block decoded after the read (a script, a route, a layer) is not in the file as it
+    // stands; the fault is reported at the end of the record that holds it.
+    error.SetOffset(Stream.FileOffset());
+    throw;
+  }
 }
 
 void TCatalogBaseItem::ReadChunk(int32_t id, ByteReader& chunk) {

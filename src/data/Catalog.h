@@ -13,10 +13,12 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 static_assert(std::endian::native == std::endian::little,
@@ -35,6 +37,7 @@ class EReadError : public std::runtime_error {
  public:
   EReadError(const std::string& message, size_t offset);
   size_t Offset() const { return offset_; }
+  void SetOffset(size_t offset) { offset_ = offset; }
   const std::string& Path() const { return path_; }
   // Puts `step` in front of the path: a field name (".Name" is added between steps) or an
   // item index such as "[3]".
@@ -44,6 +47,24 @@ class EReadError : public std::runtime_error {
   size_t offset_;
   std::string path_;
 };
+
+// A data file that cannot be opened or read.
+class EFileOpenError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The whole content of a data file. Raises EFileOpenError("Cannot open file \"<path>\".") when it
+// cannot be opened or read.
+std::vector<uint8_t> ReadDataFile(const std::filesystem::path& Path);
+
+// The message of a data file whose signature is wrong (database, map tree, map units, saves).
+inline constexpr const char* kWrongSignatureError = "Event script referenced a \"shigunichi\" that does not exist.";
+
+class ByteReader;
+// Reads the signature string at the start of a data file; raises EReadError with
+// kWrongSignatureError when it is not `Expected` (a file too short for it raises the same).
+void CheckSignature(ByteReader& Stream, const std::string& Expected);
 
 // How deep records and lists may nest inside one another before the data counts as damaged.
 inline constexpr int kMaxNesting = 64;
@@ -288,6 +309,9 @@ class TCatalogBaseItem {
   void WriteField(int Id, const TCatalogVarData& VarData, ByteWriter& Stream);
 
   std::vector<TCatalogRawChunk> kept_;
+  // The id list of the class this object was last asked as (a base class's constructor may
+  // ask before the object is complete).
+  const std::type_info* describedType_ = nullptr;
   const std::vector<int>* describedIds_ = nullptr;
 };
 

@@ -1,0 +1,16 @@
+#pragma once
+// TextCodec: conversion between the games' Shift-JIS text (Windows code page 932) and UTF-8, for
+// the places where a person reads the text or a file system needs a name. Game data itself keeps
+// its bytes unchanged.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The UTF-8 form of `text`, or nothing when it holds a byte sequence that is not Shift-JIS.
+std::optional<std::string> ShiftJisToUtf8(std::string_view text);
+// The Shift-JIS form of `text`, or nothing when it is not UTF-8 or holds a character that
+// Shift-JIS lacks.
+std::optional<std::string> Utf8ToShiftJis(std::string_view text);
+// The UTF-8 form of `text` only when converting it back gives the same bytes again.
+std::optional<std::string> ShiftJisToUtf8RoundTrip(std::string_view text);
