@@ -2,41 +2,75 @@
 // the sheet's 16-bit colour table. Every sheet draw uses one of four per-pixel variants, opaque
 // or blended by Opacity, keyed on index 0 or not, chosen once per call.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <vector>
 
 #include "graphics/TesselSheet.h"
 
 namespace {
 
+// Channels of an RGB565 colour spread into 16-bit fields of a 64-bit word (red at bit 0, green
+// at 16, blue at 32), so that one multiplication weighs all three and the weighted sums of a
+// blend (at most 63 x 257) never carry into the next field.
+inline uint64_t Spread(uint32_t c) {
+  return uint64_t{c >> 11} | uint64_t{(c >> 5) & 63} << 16 | uint64_t{c & 31} << 32;
+}
+
 // The per-pixel rule of a sheet draw.
 struct PixelRule {
   const uint16_t* table;
-  int w;  // Opacity + 1; the destination weighs 257 - w
-  int u;
+  uint32_t u = 0;  // the destination's weight; the source weighs Opacity + 1, together 257
+  std::array<uint64_t, 256> weighted{};  // Spread(colour) x source weight per index
 
-  explicit PixelRule(const TTesselSheet& sheet) : table(sheet.ColorTable.data()) {
-    w = std::clamp(sheet.Opacity, 0, 255) + 1;
+  PixelRule(const TTesselSheet& sheet, bool blend) : table(sheet.ColorTable.data()) {
+    if (!blend) return;
+    const uint32_t w = static_cast<uint32_t>(std::clamp(sheet.Opacity, 0, 255)) + 1;
     u = 257 - w;
+    for (int i = 0; i < 256; ++i) weighted[i] = Spread(table[i]) * w;
   }
 
   template <bool Keyed, bool Blend>
   void Put(uint16_t& d, uint8_t v) const {
     if (Keyed && v == 0) return;
-    const uint32_t s = table[v];
     if constexpr (!Blend) {
-      d = static_cast<uint16_t>(s);
+      d = table[v];
     } else {
-      const uint32_t old = d;
-      const uint32_t r = ((s >> 11) * w + (old >> 11) * u) >> 8;
-      const uint32_t g = (((s >> 5) & 63) * w + ((old >> 5) & 63) * u) >> 8;
-      const uint32_t b = ((s & 31) * w + (old & 31) * u) >> 8;
-      d = static_cast<uint16_t>((r << 11) + (g << 5) + b);
+      const uint64_t x = Spread(d) * u + weighted[v];
+      d = static_cast<uint16_t>(((x >> 8) & 31) << 11 | ((x >> 24) & 63) << 5 | ((x >> 40) & 31));
     }
   }
 };
+
+// Blends a row of source colours over the destination, eight pixels at a time: each channel
+// weighs the source by w and the destination by u (w + u = 257), then drops 8 bits. Pixels whose
+// `keep` word is all ones stay as they are (keyed index 0).
+typedef uint16_t Lanes __attribute__((vector_size(16)));
+
+void BlendRow(uint16_t* d, const uint16_t* s, const uint16_t* keep, int n, uint16_t w, uint16_t u) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    Lanes sv, dv, kv;
+    std::memcpy(&sv, s + i, sizeof sv);
+    std::memcpy(&dv, d + i, sizeof dv);
+    std::memcpy(&kv, keep + i, sizeof kv);
+    const Lanes r = (((sv >> 11) * w + (dv >> 11) * u) >> 8) << 11;
+    const Lanes g = ((((sv >> 5) & 63) * w + ((dv >> 5) & 63) * u) >> 8) << 5;
+    const Lanes b = ((sv & 31) * w + (dv & 31) * u) >> 8;
+    const Lanes out = ((r | g | b) & ~kv) | (dv & kv);
+    std::memcpy(d + i, &out, sizeof out);
+  }
+  for (; i < n; ++i) {
+    if (keep[i]) continue;
+    const uint32_t sc = s[i], dc = d[i];
+    d[i] = static_cast<uint16_t>((((sc >> 11) * w + (dc >> 11) * u) >> 8) << 11 |
+                                 ((((sc >> 5) & 63) * w + ((dc >> 5) & 63) * u) >> 8) << 5 |
+                                 (((sc & 31) * w + (dc & 31) * u) >> 8));
+  }
+}
 
 // Calls f(std::bool_constant<Keyed>, std::bool_constant<Blend>) for the sheet's variant.
 template <class F>
@@ -166,13 +200,24 @@ void TTesselBoard::Draw(int x, int y, TTesselSheet& sheet, const TRect& sourceRe
   Blit b{sourceRect.Left, sourceRect.Top, x, y, sourceRect.Width(), sourceRect.Height()};
   if (!b.Clip(sheet.Width(), sheet.Height(), width_, height_)) return;
   HandOverBrightness(*this, sheet);
-  const PixelRule rule(sheet);
+  const PixelRule rule(sheet, sheet.Opacity < 255);
   const int w = static_cast<int>(b.w);
+  std::vector<uint16_t> colours, keep;
   WithVariant(sheet, [&](auto keyed, auto blend) {
+    if constexpr (blend) {
+      colours.resize(static_cast<size_t>(w));
+      keep.assign(static_cast<size_t>(w), 0);
+    }
     for (long long row = 0; row < b.h; ++row) {
       uint16_t* d = ScanLine(static_cast<int>(b.dy + row)) + b.dx;
       const uint8_t* s = sheet.ScanLine(static_cast<int>(b.sy + row)) + b.sx;
-      if constexpr (!keyed && !blend) {
+      if constexpr (blend) {
+        for (int i = 0; i < w; ++i) {
+          colours[i] = rule.table[s[i]];
+          if constexpr (keyed) keep[i] = s[i] == 0 ? 0xFFFF : 0;
+        }
+        BlendRow(d, colours.data(), keep.data(), w, static_cast<uint16_t>(257 - rule.u), static_cast<uint16_t>(rule.u));
+      } else if constexpr (!keyed) {
         for (int i = 0; i < w; ++i) d[i] = rule.table[s[i]];
       } else {
         for (int i = 0; i < w; ++i) rule.Put<keyed, blend>(d[i], s[i]);
@@ -213,7 +258,7 @@ void TTesselBoard::StretchDraw(const TRect& destRect, TTesselSheet& sheet, const
   }
   if (columns.empty()) return;
   HandOverBrightness(*this, sheet);
-  const PixelRule rule(sheet);
+  const PixelRule rule(sheet, sheet.Opacity < 255);
   WithVariant(sheet, [&](auto keyed, auto blend) {
     for (long long dy = cdy; dy < cdy + cdh; ++dy) {
       const long long sy = sourceRect.Top + (dy - destRect.Top) * sh / dh;
@@ -263,7 +308,7 @@ void TTesselBoard::DrawRotate(int x, int y, TTesselSheet& sheet, const TRect& so
   const auto stepX = static_cast<uint32_t>(TruncClamped(c * 65536 / zoom));
   const auto stepY = static_cast<uint32_t>(TruncClamped(-s * 65536 / zoom));
   HandOverBrightness(*this, sheet);
-  const PixelRule rule(sheet);
+  const PixelRule rule(sheet, sheet.Opacity < 255);
   WithVariant(sheet, [&](auto keyed, auto blend) {
     for (int py = top; py < bottom; ++py) {
       auto sx = static_cast<uint32_t>(
@@ -305,7 +350,7 @@ void TTesselBoard::DrawWave(int centerX, int centerY, TTesselSheet& sheet, const
   }
   if (firstCol >= lastCol) return;
   HandOverBrightness(*this, sheet);
-  const PixelRule rule(sheet);
+  const PixelRule rule(sheet, sheet.Opacity < 255);
   WithVariant(sheet, [&](auto keyed, auto blend) {
     for (long long j = 0; j < cdh; ++j) {
       const long long row = std::min(csh - 1, sh * (j + cdy - top) / (bottom - top) - (csy - sourceRect.Top));

@@ -205,6 +205,34 @@ TEST(BoardDraw, TransparencyAndOpacity) {
   EXPECT_EQ(black.ScanLine(0)[1] >> 11, 30);
 }
 
+TEST(BoardDraw, WideBlendedRowsFollowThePerPixelFormula) {
+  // Rows long enough for the eight-pixel blend, with keyed zeros scattered through them.
+  TTesselSheet sheet(37, 3);
+  for (int i = 0; i < 37 * 3; ++i) sheet.Pixels()[i] = static_cast<uint8_t>(i % 7 == 0 ? 0 : i * 11);
+  for (int i = 0; i < 256; ++i) sheet.SetPaletteColor(i, i, 255 - i, i * 5);
+  sheet.UpdateColorTable();
+  for (bool keyed : {false, true})
+    for (int opacity : {0, 1, 100, 254}) {
+      TTesselBoard board(40, 3);
+      for (int i = 0; i < 40 * 3; ++i) board.ScanLine(0)[i] = static_cast<uint16_t>(i * 2654435761u >> 7);
+      std::vector<uint16_t> expected = Pixels(board);
+      const int w = opacity + 1, u = 257 - w;
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 37; ++x) {
+          const uint8_t v = sheet.ScanLine(y)[x];
+          if (keyed && v == 0) continue;
+          const int s = sheet.ColorTable[v], d = expected[y * 40 + x + 2];
+          expected[y * 40 + x + 2] = static_cast<uint16_t>(((((s >> 11) * w + (d >> 11) * u) >> 8) << 11) +
+                                                           (((((s >> 5) & 63) * w + ((d >> 5) & 63) * u) >> 8) << 5) +
+                                                           (((s & 31) * w + (d & 31) * u) >> 8));
+        }
+      sheet.Transparent = keyed;
+      sheet.Opacity = opacity;
+      board.Draw(2, 0, sheet, sheet.BoundsRect());
+      EXPECT_EQ(Pixels(board), expected) << keyed << " " << opacity;
+    }
+}
+
 TEST(BoardDraw, BrightnessIsHandedToTheSheet) {
   TTesselSheet sheet = MakeNumbered();
   const uint16_t normal = sheet.ColorTable[1];

@@ -1,0 +1,17 @@
+// Fuzz target: the PNG reader with arbitrary bytes. Any failure must be one of the reader's
+// errors (an exception); crashes, hangs and oversized allocations are faults.
+#include <cstddef>
+#include <cstdint>
+
+#include "FuzzPicture.h"
+#include "graphics/TesselPng.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  try {
+    TTesselPng png;
+    png.LoadFromMemory({data, size});
+    DrawIfReadable(png);
+  } catch (const std::exception&) {
+  }
+  return 0;
+}
