@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "startup/GameFiles.h"
+
 namespace {
 
 constexpr int GlyphSize = 12;
@@ -19,7 +21,11 @@ struct TLcfSystemGraphic::Glyph {
   bool punctuation = false; // one of the four full-width marks allowed in the last cell
 };
 
-TLcfSystemGraphic::TLcfSystemGraphic(TTesselBoard& board) : board_(board) {
+TLcfSystemGraphic::TLcfSystemGraphic(TTesselBoard& board)
+    : FindPicture([](const std::string& name, const std::string& folder) {
+        return FindResourceFile(name, folder, ImageExts);
+      }),
+      board_(board) {
   GlyphSheet.LoadFromResource("EXFONT", true);
   PrepareSpecialGlyphs();
   SetFont(0);

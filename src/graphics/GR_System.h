@@ -18,7 +18,7 @@
 class TLcfSystemGraphic {
  public:
   // Finds a picture by name in a resource folder ("System", "System2", "Frame") and returns
-  // the file to open; the start-up code sets the game's resource lookup here.
+  // the file to open; the game's resource lookup unless replaced (tests).
   using TPictureLocator = std::function<std::string(const std::string& name, const std::string& folder)>;
 
   // Creates the sheets and loads EXFONT from the program (raising if that fails) and the first
@@ -78,7 +78,7 @@ class TLcfSystemGraphic {
   TTesselSheet FrameSheet{320, 240};
   bool TileBackground = false;
   int FontKind = 0;
-  TPictureLocator FindPicture = [](const std::string& name, const std::string&) { return name; };
+  TPictureLocator FindPicture;
 
  private:
   struct Glyph;

@@ -1,6 +1,8 @@
 // The system graphic: window pieces, text with its fitting and shadow rules, the board pieces.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "graphics/GR_System.h"
 #include "graphics/TestPictures.h"
 #include "platform/fonts/GameFont.h"
@@ -230,6 +232,34 @@ TEST_F(SystemGraphic, BoardPiecesGolden) {
   graphic.FrameSheet.UpdateColorTable();
   graphic.DrawFrame();
   EXPECT_EQ(testpics::CompareWithGolden(board, "graphics/board_pieces"), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SystemGraphicFiles, LoadPicturesFromTheirFolders) {
+  const auto dir = std::filesystem::path(TORVEL_BINARY_DIR) / "test-system-pictures";
+  std::filesystem::create_directories(dir);
+  testpics::WriteSystemPicture((dir / "skin.png").string());
+  TTesselBoard board(320, 240);
+  TLcfSystemGraphic graphic(board);
+  std::vector<std::string> asked;
+  graphic.FindPicture = [&](const std::string& name, const std::string& folder) {
+    asked.push_back(folder + "/" + name);
+    return (dir / (name + ".png")).string();
+  };
+  graphic.LoadPictures("skin", "skin", "");
+  EXPECT_EQ(asked, (std::vector<std::string>{"System/skin", "System2/skin"}));
+  TTesselSheet expected;
+  testpics::MakeSystemSheet(expected);
+  EXPECT_TRUE(std::equal(expected.Pixels(), expected.Pixels() + 160 * 80, graphic.SystemSheet.Pixels()));
+  EXPECT_EQ(graphic.System2Sheet.Width(), 80);  // cropped to its own size
+  EXPECT_TRUE(graphic.System2Sheet.Transparent);
+  EXPECT_EQ(graphic.GaugeBackSheet.ScanLine(0)[5], expected.ScanLine(64)[5]);
+  EXPECT_EQ(graphic.GaugeBackSheet.Opacity, 96);
+  EXPECT_EQ(graphic.BackgroundColor(), 0x182878u);
+  EXPECT_THROW(graphic.LoadPictures("missing", "skin", ""), std::exception);
 }
 
 }  // namespace
