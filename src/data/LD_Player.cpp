@@ -51,8 +51,14 @@ void TLcfPlayerRulesItem::BeforeSave() {
   AttributeRanks.Trim(2, ElementTableCount());
 }
 
-const TLcfPlayerLearningItem* TLcfPlayerRulesItem::LearningAt(int Index) {
-  return static_cast<const TLcfPlayerLearningItem*>(LearningList().Items(Index));
+// The learning lists are only read here; LearningList is non-const because the encoding
+// describes it as a field that reading fills.
+int TLcfPlayerRulesItem::LearningCount() const {
+  return const_cast<TLcfPlayerRulesItem*>(this)->LearningList().Count();
+}
+
+const TLcfPlayerLearningItem* TLcfPlayerRulesItem::LearningAt(int Index) const {
+  return static_cast<const TLcfPlayerLearningItem*>(const_cast<TLcfPlayerRulesItem*>(this)->LearningList().Items(Index));
 }
 
 int TLcfPlayerRulesItem::BattleCommand(int Index) const {

@@ -37,8 +37,9 @@ class TLcfPlayerRulesItem : public TCatalogItem {
 
   // The learning list of the record (actor and class lists differ only in their class).
   virtual TCatalog& LearningList() = 0;
-  // Learning entry at `Index` (from 0), or nullptr.
-  const TLcfPlayerLearningItem* LearningAt(int Index);
+  // Number of learning entries and the entry at `Index` (from 0), or nullptr.
+  int LearningCount() const;
+  const TLcfPlayerLearningItem* LearningAt(int Index) const;
 
   // Parameter `Row` (0 max HP .. 5 agility) at `Level` (1 to 99); 0 outside.
   int Parameter(int Row, int Level) const { return Parameters.Get(Row, Level); }

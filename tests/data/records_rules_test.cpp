@@ -113,6 +113,22 @@ TEST(ActorRecord, ParameterTableAndCommandsReadZeroOrEndOutsideTheirRange) {
   EXPECT_EQ(actor.Equipment(5), 0);
 }
 
+TEST(ActorRecord, ActorsAndClassesShareTheirRules) {
+  TLcfJobItem job;
+  job.Learning.Need(3).SkillId = 9;
+  job.Learning.Need(1).Level = 5;
+  job.StateRanks.Set(1, 4, 2);
+  TLcfPlayerItem actor;
+  const TLcfPlayerRulesItem* sources[] = {&actor, &job};
+  EXPECT_EQ(sources[0]->LearningCount(), 0);
+  EXPECT_EQ(sources[0]->LearningAt(0), nullptr);
+  ASSERT_EQ(sources[1]->LearningCount(), 2);
+  EXPECT_EQ(sources[1]->LearningAt(0)->Level, 5);
+  EXPECT_EQ(sources[1]->LearningAt(1)->SkillId, 9);
+  EXPECT_EQ(sources[1]->StateRank(1), 4);
+  EXPECT_EQ(sources[0]->StateRank(1), 2);
+}
+
 TEST(ByteLists, EntriesBeyondTheListReadTheirTablesAbsentValue) {
   TLcfPlayerItem actor;
   TLcfMonsterItem monster;
