@@ -229,35 +229,33 @@ void TTesselSheet::LoadFromBytes(std::span<const uint8_t> bytes, bool xyzOnly, T
   LoadFromBitmap(bitmap, offset);
 }
 
-void TTesselSheet::LoadFromFile(const std::string& fileName, TPoint offset, bool raiseErrors) {
+// The loaders clear the sheet first; a failure leaves it cleared and is passed on only when
+// asked for.
+template <class Load>
+void TTesselSheet::LoadGuarded(bool raiseErrors, Load load) {
   Clear();
-  if (fileName.empty()) return;
   try {
-    LoadFromBytes(ReadWholeFile(fileName), false, offset);
+    load();
   } catch (const std::exception&) {
     Clear();
     if (raiseErrors) throw;
   }
+}
+
+void TTesselSheet::LoadFromFile(const std::string& fileName, TPoint offset, bool raiseErrors) {
+  if (fileName.empty()) {
+    Clear();
+    return;
+  }
+  LoadGuarded(raiseErrors, [&] { LoadFromBytes(ReadWholeFile(fileName), false, offset); });
 }
 
 void TTesselSheet::LoadFromResource(const std::string& resourceName, bool raiseErrors) {
-  Clear();
-  try {
-    LoadFromBytes(ProgramResource(resourceName), false, {});
-  } catch (const std::exception&) {
-    Clear();
-    if (raiseErrors) throw;
-  }
+  LoadGuarded(raiseErrors, [&] { LoadFromBytes(ProgramResource(resourceName), false, {}); });
 }
 
 void TTesselSheet::LoadFromXyzResource(const std::string& resourceName, bool raiseErrors) {
-  Clear();
-  try {
-    LoadFromBytes(ProgramResource(resourceName), true, {});
-  } catch (const std::exception&) {
-    Clear();
-    if (raiseErrors) throw;
-  }
+  LoadGuarded(raiseErrors, [&] { LoadFromBytes(ProgramResource(resourceName), true, {}); });
 }
 
 void TTesselSheet::FlipHorizontal() {

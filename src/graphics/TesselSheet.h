@@ -135,6 +135,8 @@ class TTesselSheet {
 
  private:
   void LoadFromBytes(std::span<const uint8_t> bytes, bool xyzOnly, TPoint offset);
+  template <class Load>
+  void LoadGuarded(bool raiseErrors, Load load);
 
   int width_ = 0;
   int height_ = 0;
