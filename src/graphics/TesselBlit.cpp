@@ -13,35 +13,15 @@
 
 namespace {
 
-// Channels of an RGB565 colour spread into 16-bit fields of a 64-bit word (red at bit 0, green
-// at 16, blue at 32), so that one multiplication weighs all three and the weighted sums of a
-// blend (at most 63 x 257) never carry into the next field.
-inline uint64_t Spread(uint32_t c) {
-  return uint64_t{c >> 11} | uint64_t{(c >> 5) & 63} << 16 | uint64_t{c & 31} << 32;
-}
-
-// The per-pixel rule of a sheet draw.
+// The colours and weights of a sheet draw.
 struct PixelRule {
   const uint16_t* table;
-  uint32_t u = 0;  // the destination's weight; the source weighs Opacity + 1, together 257
-  std::array<uint64_t, 256> weighted{};  // Spread(colour) x source weight per index
+  uint16_t w = 256;  // the source's weight: Opacity + 1
+  uint16_t u = 1;    // the destination's: 257 - w
 
-  PixelRule(const TTesselSheet& sheet, bool blend) : table(sheet.ColorTable.data()) {
-    if (!blend) return;
-    const uint32_t w = static_cast<uint32_t>(std::clamp(sheet.Opacity, 0, 255)) + 1;
-    u = 257 - w;
-    for (int i = 0; i < 256; ++i) weighted[i] = Spread(table[i]) * w;
-  }
-
-  template <bool Keyed, bool Blend>
-  void Put(uint16_t& d, uint8_t v) const {
-    if (Keyed && v == 0) return;
-    if constexpr (!Blend) {
-      d = table[v];
-    } else {
-      const uint64_t x = Spread(d) * u + weighted[v];
-      d = static_cast<uint16_t>(((x >> 8) & 31) << 11 | ((x >> 24) & 63) << 5 | ((x >> 40) & 31));
-    }
+  explicit PixelRule(const TTesselSheet& sheet) : table(sheet.ColorTable.data()) {
+    w = static_cast<uint16_t>(std::clamp(sheet.Opacity, 0, 255) + 1);
+    u = static_cast<uint16_t>(257 - w);
   }
 };
 
@@ -71,6 +51,40 @@ void BlendRow(uint16_t* d, const uint16_t* s, const uint16_t* keep, int n, uint1
                                  (((sc & 31) * w + (dc & 31) * u) >> 8));
   }
 }
+
+// Writes one destination row of a sheet draw. Opaque variants write each pixel at once; blended
+// ones gather the row's colours first and blend them eight at a time.
+template <bool Keyed, bool Blend>
+class RowWriter {
+ public:
+  explicit RowWriter(const PixelRule& rule) : rule_(rule) {}
+
+  // fetch(i), called once for each i from 0 to n - 1 in order, gives the source index of
+  // destination pixel d[i], or -1 where nothing is drawn.
+  template <class Fetch>
+  void Write(uint16_t* d, int n, Fetch&& fetch) {
+    if constexpr (!Blend) {
+      for (int i = 0; i < n; ++i) {
+        const int v = fetch(i);
+        if (v > 0 || (v == 0 && !Keyed)) d[i] = rule_.table[v];
+      }
+    } else {
+      colours_.resize(static_cast<size_t>(n));
+      keep_.resize(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) {
+        const int v = fetch(i);
+        const bool skip = v < 0 || (Keyed && v == 0);
+        colours_[i] = rule_.table[v & 255];
+        keep_[i] = skip ? 0xFFFF : 0;
+      }
+      BlendRow(d, colours_.data(), keep_.data(), n, rule_.w, rule_.u);
+    }
+  }
+
+ private:
+  const PixelRule& rule_;
+  std::vector<uint16_t> colours_, keep_;
+};
 
 // Calls f(std::bool_constant<Keyed>, std::bool_constant<Blend>) for the sheet's variant.
 template <class F>
@@ -200,27 +214,17 @@ void TTesselBoard::Draw(int x, int y, TTesselSheet& sheet, const TRect& sourceRe
   Blit b{sourceRect.Left, sourceRect.Top, x, y, sourceRect.Width(), sourceRect.Height()};
   if (!b.Clip(sheet.Width(), sheet.Height(), width_, height_)) return;
   HandOverBrightness(*this, sheet);
-  const PixelRule rule(sheet, sheet.Opacity < 255);
+  const PixelRule rule(sheet);
   const int w = static_cast<int>(b.w);
-  std::vector<uint16_t> colours, keep;
   WithVariant(sheet, [&](auto keyed, auto blend) {
-    if constexpr (blend) {
-      colours.resize(static_cast<size_t>(w));
-      keep.assign(static_cast<size_t>(w), 0);
-    }
+    RowWriter<keyed, blend> writer(rule);
     for (long long row = 0; row < b.h; ++row) {
       uint16_t* d = ScanLine(static_cast<int>(b.dy + row)) + b.dx;
       const uint8_t* s = sheet.ScanLine(static_cast<int>(b.sy + row)) + b.sx;
-      if constexpr (blend) {
-        for (int i = 0; i < w; ++i) {
-          colours[i] = rule.table[s[i]];
-          if constexpr (keyed) keep[i] = s[i] == 0 ? 0xFFFF : 0;
-        }
-        BlendRow(d, colours.data(), keep.data(), w, static_cast<uint16_t>(257 - rule.u), static_cast<uint16_t>(rule.u));
-      } else if constexpr (!keyed) {
+      if constexpr (!keyed && !blend) {
         for (int i = 0; i < w; ++i) d[i] = rule.table[s[i]];
       } else {
-        for (int i = 0; i < w; ++i) rule.Put<keyed, blend>(d[i], s[i]);
+        writer.Write(d, w, [s](int i) { return int{s[i]}; });
       }
     }
   });
@@ -258,14 +262,15 @@ void TTesselBoard::StretchDraw(const TRect& destRect, TTesselSheet& sheet, const
   }
   if (columns.empty()) return;
   HandOverBrightness(*this, sheet);
-  const PixelRule rule(sheet, sheet.Opacity < 255);
+  const PixelRule rule(sheet);
   WithVariant(sheet, [&](auto keyed, auto blend) {
+    RowWriter<keyed, blend> writer(rule);
     for (long long dy = cdy; dy < cdy + cdh; ++dy) {
       const long long sy = sourceRect.Top + (dy - destRect.Top) * sh / dh;
       if (sy < 0 || sy >= sheet.Height()) continue;
       const uint8_t* s = sheet.ScanLine(static_cast<int>(sy));
       uint16_t* d = ScanLine(static_cast<int>(dy)) + firstX;
-      for (size_t i = 0; i < columns.size(); ++i) rule.Put<keyed, blend>(d[i], s[columns[i]]);
+      writer.Write(d, static_cast<int>(columns.size()), [&](int i) { return int{s[columns[i]]}; });
     }
   });
 }
@@ -308,19 +313,21 @@ void TTesselBoard::DrawRotate(int x, int y, TTesselSheet& sheet, const TRect& so
   const auto stepX = static_cast<uint32_t>(TruncClamped(c * 65536 / zoom));
   const auto stepY = static_cast<uint32_t>(TruncClamped(-s * 65536 / zoom));
   HandOverBrightness(*this, sheet);
-  const PixelRule rule(sheet, sheet.Opacity < 255);
+  const PixelRule rule(sheet);
   WithVariant(sheet, [&](auto keyed, auto blend) {
+    RowWriter<keyed, blend> writer(rule);
     for (int py = top; py < bottom; ++py) {
       auto sx = static_cast<uint32_t>(
           TruncClamped((((left - x) * c + (py - y) * s) / zoom + anchorX + sourceRect.Left) * 65536));
       auto sy = static_cast<uint32_t>(
           TruncClamped(((-(left - x) * s + (py - y) * c) / zoom + anchorY + sourceRect.Top) * 65536));
-      uint16_t* d = ScanLine(py);
-      for (int px = left; px < right; ++px, sx += stepX, sy += stepY) {
+      writer.Write(ScanLine(py) + left, right - left, [&](int) {
         const uint32_t u = (sx >> 16) - static_cast<uint32_t>(uLeft);
         const uint32_t v = (sy >> 16) - static_cast<uint32_t>(vTop);
-        if (u < uSpan && v < vSpan) rule.Put<keyed, blend>(d[px], sheet.ScanLine(vTop + static_cast<int>(v))[uLeft + u]);
-      }
+        sx += stepX;
+        sy += stepY;
+        return u < uSpan && v < vSpan ? int{sheet.ScanLine(vTop + static_cast<int>(v))[uLeft + u]} : -1;
+      });
     }
   });
 }
@@ -350,8 +357,9 @@ void TTesselBoard::DrawWave(int centerX, int centerY, TTesselSheet& sheet, const
   }
   if (firstCol >= lastCol) return;
   HandOverBrightness(*this, sheet);
-  const PixelRule rule(sheet, sheet.Opacity < 255);
+  const PixelRule rule(sheet);
   WithVariant(sheet, [&](auto keyed, auto blend) {
+    RowWriter<keyed, blend> writer(rule);
     for (long long j = 0; j < cdh; ++j) {
       const long long row = std::min(csh - 1, sh * (j + cdy - top) / (bottom - top) - (csy - sourceRect.Top));
       const long long sy = csy + row;
@@ -361,9 +369,9 @@ void TTesselBoard::DrawWave(int centerX, int centerY, TTesselSheet& sheet, const
       const long long from = std::max({firstCol, -left - shift});
       const long long to = std::min({lastCol, dw, width_ - left - shift});
       const uint8_t* s = sheet.ScanLine(static_cast<int>(sy));
-      uint16_t* d = ScanLine(static_cast<int>(cdy + j));
-      const long long x0 = left + shift;
-      for (long long i = from; i < to; ++i) rule.Put<keyed, blend>(d[x0 + i], s[columns[i]]);
+      if (to <= from) continue;
+      uint16_t* d = ScanLine(static_cast<int>(cdy + j)) + (left + shift + from);
+      writer.Write(d, static_cast<int>(to - from), [&](int i) { return int{s[columns[from + i]]}; });
     }
   });
 }

@@ -233,6 +233,43 @@ TEST(BoardDraw, WideBlendedRowsFollowThePerPixelFormula) {
     }
 }
 
+TEST(BoardDraw, EveryDrawKindBlendsAndKeysLikeDraw) {
+  // A 20 x 6 sheet with scattered zeros; its 2x enlargement drawn plainly is what a doubled
+  // stretch must give, and a flat wave or a rotation by 0 must equal Draw, in all four variants.
+  TTesselSheet sheet(20, 6), doubled(40, 12);
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 20; ++x) sheet.ScanLine(y)[x] = static_cast<uint8_t>((x * 7 + y * 13) % 5 == 0 ? 0 : x * 9 + y);
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 40; ++x) doubled.ScanLine(y)[x] = sheet.ScanLine(y / 2)[x / 2];
+  for (int i = 0; i < 256; ++i) {
+    sheet.SetPaletteColor(i, i * 3, i, 255 - i);
+    doubled.SetPaletteColor(i, i * 3, i, 255 - i);
+  }
+  sheet.UpdateColorTable();
+  doubled.UpdateColorTable();
+  auto fresh = [] {
+    TTesselBoard board(48, 20);
+    for (int i = 0; i < 48 * 20; ++i) board.ScanLine(0)[i] = static_cast<uint16_t>(i * 40503u);
+    return board;
+  };
+  for (bool keyed : {false, true})
+    for (int opacity : {255, 90}) {
+      SCOPED_TRACE(testing::Message() << keyed << " " << opacity);
+      sheet.Transparent = doubled.Transparent = keyed;
+      sheet.Opacity = doubled.Opacity = opacity;
+      TTesselBoard a = fresh(), b = fresh();
+      a.StretchDraw({3, 2, 43, 14}, sheet, sheet.BoundsRect());
+      b.Draw(3, 2, doubled, doubled.BoundsRect());
+      EXPECT_EQ(Pixels(a), Pixels(b));
+      TTesselBoard c = fresh(), d = fresh(), e = fresh();
+      c.Draw(5, 4, sheet, sheet.BoundsRect());
+      d.DrawRotate(5, 4, sheet, sheet.BoundsRect(), 0, 0, 0, 1.0);
+      e.DrawWave(15, 7, sheet, sheet.BoundsRect(), 10, 3, 0, 3, 0, 1.0);
+      EXPECT_EQ(Pixels(d), Pixels(c));
+      EXPECT_EQ(Pixels(e), Pixels(c));
+    }
+}
+
 TEST(BoardDraw, BrightnessIsHandedToTheSheet) {
   TTesselSheet sheet = MakeNumbered();
   const uint16_t normal = sheet.ColorTable[1];
