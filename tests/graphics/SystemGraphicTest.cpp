@@ -1,6 +1,7 @@
 // The system graphic: window pieces, text with its fitting and shadow rules, the board pieces.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "graphics/GR_System.h"
@@ -73,6 +74,14 @@ TEST(GameFont, ShinonomeGivesHalfAndFullWidthGlyphs) {
   auto none = platform::OpenGameFont({"/nonexistent/full.pcf", "/nonexistent/half.pcf"});
   EXPECT_FALSE(none->HasFonts());
   EXPECT_FALSE(none->Glyph("x", x));
+}
+
+TEST(GameFont, SettingsNameOtherFontFiles) {
+  EXPECT_NE(platform::DefaultGameFontFiles(0).fullWidth, platform::DefaultGameFontFiles(1).fullWidth);
+  setenv("TORVEL_FONT_MINCHO", "/fonts/other.pcf", 1);
+  EXPECT_EQ(platform::DefaultGameFontFiles(1).fullWidth, "/fonts/other.pcf");
+  EXPECT_NE(platform::DefaultGameFontFiles(0).fullWidth, "/fonts/other.pcf");
+  unsetenv("TORVEL_FONT_MINCHO");
 }
 
 TEST_F(SystemGraphic, DollarCodesAdvanceByGlyphAndByte) {

@@ -1,5 +1,7 @@
 #include "platform/fonts/GameFont.h"
 
+#include "platform/UserSettings.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -15,9 +17,10 @@ namespace {
 
 constexpr const char* FontFolder = "/usr/share/fonts/X11/misc/";
 
-std::string FromEnvironment(const char* name, const std::string& fallback) {
-  const char* value = std::getenv(name);
-  return value && *value ? std::string(value) : fallback;
+// A font file named in the user's settings (or its environment override), else the default.
+std::string FromSettings(const char* key, const std::string& fallback) {
+  const std::string value = ReadUserSetting(key);
+  return value.empty() ? fallback : value;
 }
 
 // One FreeType face at 12 pixels with the charmap chosen: the JIS-coded one (encoding none)
@@ -187,9 +190,9 @@ int ShiftJisToJis(uint8_t lead, uint8_t trail) {
 GameFontFiles DefaultGameFontFiles(int fontKind) {
   const std::string folder = FontFolder;
   GameFontFiles files;
-  files.fullWidth = fontKind == 0 ? FromEnvironment("TORVEL_FONT_GOTHIC", folder + "shnmk12.pcf.gz")
-                                  : FromEnvironment("TORVEL_FONT_MINCHO", folder + "shnmk12min.pcf.gz");
-  files.halfWidth = FromEnvironment("TORVEL_FONT_HALFWIDTH", folder + "shnm6x12r.pcf.gz");
+  files.fullWidth = fontKind == 0 ? FromSettings("Font_Gothic", folder + "shnmk12.pcf.gz")
+                                  : FromSettings("Font_Mincho", folder + "shnmk12min.pcf.gz");
+  files.halfWidth = FromSettings("Font_HalfWidth", folder + "shnm6x12r.pcf.gz");
   return files;
 }
 

@@ -5,8 +5,9 @@
 // JIS X 0208 and JIS X 0201, reached from Shift-JIS by arithmetic; a font with only a Unicode
 // charmap is reached through the C library's Shift-JIS converter instead.
 //
-// Other font files may be named through the environment: TORVEL_FONT_GOTHIC and
-// TORVEL_FONT_MINCHO (full-width glyphs of the two game fonts) and TORVEL_FONT_HALFWIDTH.
+// Other font files may be named in the user's settings (platform/UserSettings.h): keys
+// Font_Gothic and Font_Mincho (full-width glyphs of the two game fonts) and Font_HalfWidth, or
+// their environment overrides TORVEL_FONT_GOTHIC, TORVEL_FONT_MINCHO, TORVEL_FONT_HALFWIDTH.
 // A missing or unreadable font file is not an error: its characters simply have no glyph.
 
 #include <array>
@@ -40,7 +41,7 @@ class GameFont {
 };
 
 // The files of a game font: 0 the first (gothic), anything else the second (mincho). The
-// environment overrides come first, then the Shinonome files of the desktop.
+// user's settings come first, then the Shinonome files of the desktop.
 GameFontFiles DefaultGameFontFiles(int fontKind);
 // Opens the given files; never raises.
 std::unique_ptr<GameFont> OpenGameFont(const GameFontFiles& files);
