@@ -144,19 +144,36 @@ void TMidiPlayer::LoadFromFile(const std::string& fileName) {
 }
 
 void TMidiPlayer::LoadFromBytes(std::span<const uint8_t> bytes, const std::string& fileName) {
+  // The file is read before the lock is taken: the audio thread never waits for a parse.
+  TMidiSong song;
+  try {
+    song = ReadMidiFile(bytes);
+  } catch (const EMidiError&) {
+    auto lock = mixer_.Guard();
+    Stop();
+    Clear();
+    FileName.clear();
+    throw;
+  }
   auto lock = mixer_.Guard();
   Stop();
-  Clear();
-  FileName.clear();
-  ReadFile(bytes);
+  // Swapped, so that the old song is freed after the lock is released.
+  Division = song.Division;
+  std::swap(Events, song.Events);
+  std::swap(SysExList, song.SysExList);
+  LastTime = song.LastTime;
+  LoopTime = song.LoopTime;
+  LoopIndex = song.LoopIndex;
+  for (int channel = 0; channel < 16; ++channel) SendController(channel, 121, 0);
   FileName = fileName;
 }
 
-void TMidiPlayer::ReadFile(std::span<const uint8_t> bytes) {
+TMidiSong ReadMidiFile(std::span<const uint8_t> bytes) {
   if (bytes.size() < 14 || BigEndian(bytes, 0, 4) != 0x4D546864 || BigEndian(bytes, 4, 4) != 6)
     throw EInvalidMidiFile(InvalidMidiFile);
+  TMidiSong song;
   const int trackCount = int(BigEndian(bytes, 10, 2));
-  Division = int(BigEndian(bytes, 12, 2));
+  song.Division = int(BigEndian(bytes, 12, 2));
   size_t at = 14;
   std::vector<TrackReader> tracks;
   for (int t = 0; t < trackCount; ++t) {
@@ -171,9 +188,7 @@ void TMidiPlayer::ReadFile(std::span<const uint8_t> bytes) {
     track.AddDelta();  // a track without its first delta is a damaged file
   }
 
-  SysExList.push_back({SystemOn});
-  for (int channel = 0; channel < 16; ++channel) SendController(channel, 121, 0);
-
+  song.SysExList.push_back({SystemOn});
   try {
     // Merge by time; on equal times the lower track first.
     using Key = std::pair<int64_t, size_t>;
@@ -185,23 +200,28 @@ void TMidiPlayer::ReadFile(std::span<const uint8_t> bytes) {
       next.pop();
       TMidiEvent event = tracks[i].ReadEvent();
       if (IsController(event.ShortMsg, 111)) {
-        LoopTime = event.Time;
-        LoopIndex = Events.Count();
-        while (LoopIndex > 0 && Events.Items(LoopIndex - 1)->Time >= LoopTime) --LoopIndex;
+        song.LoopTime = event.Time;
+        song.LoopIndex = song.Events.Count();
+        while (song.LoopIndex > 0 && song.Events.Items(song.LoopIndex - 1)->Time >= song.LoopTime)
+          --song.LoopIndex;
       }
       if (!event.Data.empty() && event.Data[0] == 0xF0) {
-        event.SysExIndex = int(SysExList.size());
-        SysExList.push_back({event.Data});
+        event.SysExIndex = int(song.SysExList.size());
+        song.SysExList.push_back({event.Data});
       }
-      Events.Add(std::move(event));
+      song.Events.Add(std::move(event));
       if (tracks[i].Left() > 0) next.push({tracks[i].time, i});
     }
-    if (Events.Count() == 0) throw EInvalidMidiFile(InvalidMidiFile);
-    LastTime = Events.Items(Events.Count() - 1)->Time;
+    if (song.Events.Count() == 0) throw EInvalidMidiFile(InvalidMidiFile);
+    song.LastTime = song.Events.Items(song.Events.Count() - 1)->Time;
   } catch (const EMidiError&) {
     // Damage inside the tracks: the file is taken but plays nothing.
-    Clear();
+    song.Events.Clear();
+    song.SysExList.clear();
+    song.LastTime = song.LoopTime = 0;
+    song.LoopIndex = 0;
   }
+  return song;
 }
 
 // --- Playback ---------------------------------------------------------------------------------

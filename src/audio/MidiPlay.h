@@ -56,6 +56,22 @@ struct TMidiSysEx {
   std::vector<uint8_t> Bytes;
 };
 
+// A whole file read and merged: what LoadFromFile keeps.
+struct TMidiSong {
+  int Division = 0;
+  TMidiEventList Events;
+  std::vector<TMidiSysEx> SysExList;  // entry 0 is the General MIDI System On message
+  int32_t LastTime = 0;
+  int32_t LoopTime = 0;   // time of the last loop marker, 0 without one
+  int LoopIndex = 0;      // first event at LoopTime
+};
+
+// Reads and merges a Standard MIDI File. Raises EInvalidMidiFile "Invalid MIDI File" for a
+// damaged header or track header or a file shorter than it declares; damage inside the tracks
+// (an event past its track, a tempo event not of 3 bytes, a data byte without running status,
+// too many events, no events) gives a song without events and system-exclusive messages.
+TMidiSong ReadMidiFile(std::span<const uint8_t> bytes);
+
 class TMidiPlayer {
  public:
   static constexpr int TimerPeriodMs = 1;
@@ -132,7 +148,6 @@ class TMidiPlayer {
 
  private:
   void Clear();
-  void ReadFile(std::span<const uint8_t> bytes);
   void ComputeDivisor();
   void StartSequenceStep(int64_t now);
   void PlayDueEvents();

@@ -44,8 +44,9 @@ class FluidSynthDevice final : public MidiSynth {
     // FluidSynth's default gain of 0.2 leaves music far below wave music at full volume.
     fluid_settings_setnum(settings_, "synth.gain", 0.5);
     fluid_settings_setint(settings_, "synth.threadsafe-api", 0);  // the mixer's lock guards it
-    // Large SoundFonts load their samples when first used, so start-up stays quick.
-    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+    // Every sample is loaded now (FluidR3_GM takes about half a second), so that a program
+    // change never reads the disk on the audio thread.
+    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 0);
     synth_ = new_fluid_synth(settings_);
     if (!synth_) {
       delete_fluid_settings(settings_);
