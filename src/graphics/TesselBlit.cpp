@@ -125,6 +125,14 @@ struct Blit {
   }
 };
 
+// a x b / c and a x b mod c without overflow of the product (truncating toward zero).
+long long MulDiv(long long a, long long b, long long c) {
+  return static_cast<long long>(static_cast<__int128>(a) * b / c);
+}
+long long MulMod(long long a, long long b, long long c) {
+  return static_cast<long long>(static_cast<__int128>(a) * b % c);
+}
+
 // One axis of a scaled blit: clip position p of length L against [0, limit), keeping the other
 // side's position and length in proportion.
 void ProportionalClip(long long& p, long long& length, long long& otherP, long long& otherLength, long long limit) {
@@ -132,17 +140,21 @@ void ProportionalClip(long long& p, long long& length, long long& otherP, long l
     const long long old = length;
     length += p;
     if (length > 0) {
-      otherLength = otherLength * length / old;
-      otherP += -p * otherLength / length;
+      otherLength = MulDiv(otherLength, length, old);
+      otherP += MulDiv(-p, otherLength, length);
     }
     p = 0;
   }
   if (p + length > limit) {
     const long long old = length;
     length = limit - p;
-    if (old != 0) otherLength = std::max(1LL, otherLength * length / old);
+    if (old != 0) otherLength = std::max(1LL, MulDiv(otherLength, length, old));
   }
 }
+
+// Rectangle sizes without overflow, for rectangles from anywhere in the 32-bit plane.
+long long WideWidth(const TRect& r) { return static_cast<long long>(r.Right) - r.Left; }
+long long WideHeight(const TRect& r) { return static_cast<long long>(r.Bottom) - r.Top; }
 
 long long TruncClamped(double v) {
   constexpr double limit = 9.0e15;
@@ -186,7 +198,7 @@ void TTesselBoard::FillRect(const TRect& rect, uint32_t color) {
 }
 
 void TTesselBoard::CopyFrom(int x, int y, const TTesselBoard& source, const TRect& sourceRect) {
-  Blit b{sourceRect.Left, sourceRect.Top, x, y, sourceRect.Width(), sourceRect.Height()};
+  Blit b{sourceRect.Left, sourceRect.Top, x, y, WideWidth(sourceRect), WideHeight(sourceRect)};
   if (!b.Clip(source.Width(), source.Height(), width_, height_)) return;
   for (long long row = 0; row < b.h; ++row)
     std::memmove(ScanLine(static_cast<int>(b.dy + row)) + b.dx, source.ScanLine(static_cast<int>(b.sy + row)) + b.sx,
@@ -194,7 +206,7 @@ void TTesselBoard::CopyFrom(int x, int y, const TTesselBoard& source, const TRec
 }
 
 void TTesselSheet::Draw(int x, int y, const TTesselSheet& source, const TRect& sourceRect) {
-  Blit b{sourceRect.Left, sourceRect.Top, x, y, sourceRect.Width(), sourceRect.Height()};
+  Blit b{sourceRect.Left, sourceRect.Top, x, y, WideWidth(sourceRect), WideHeight(sourceRect)};
   if (!b.Clip(source.Width(), source.Height(), width_, height_)) return;
   for (long long row = 0; row < b.h; ++row) {
     uint8_t* d = ScanLine(static_cast<int>(b.dy + row)) + b.dx;
@@ -211,7 +223,7 @@ void TTesselSheet::Draw(int x, int y, const TTesselSheet& source, const TRect& s
 // --- Sheet blits -----------------------------------------------------------------------------
 
 void TTesselBoard::Draw(int x, int y, TTesselSheet& sheet, const TRect& sourceRect) {
-  Blit b{sourceRect.Left, sourceRect.Top, x, y, sourceRect.Width(), sourceRect.Height()};
+  Blit b{sourceRect.Left, sourceRect.Top, x, y, WideWidth(sourceRect), WideHeight(sourceRect)};
   if (!b.Clip(sheet.Width(), sheet.Height(), width_, height_)) return;
   HandOverBrightness(*this, sheet);
   const PixelRule rule(sheet);
@@ -231,8 +243,8 @@ void TTesselBoard::Draw(int x, int y, TTesselSheet& sheet, const TRect& sourceRe
 }
 
 void TTesselBoard::StretchDraw(const TRect& destRect, TTesselSheet& sheet, const TRect& sourceRect) {
-  const long long sw = sourceRect.Width(), sh = sourceRect.Height();
-  const long long dw = destRect.Width(), dh = destRect.Height();
+  const long long sw = WideWidth(sourceRect), sh = WideHeight(sourceRect);
+  const long long dw = WideWidth(destRect), dh = WideHeight(destRect);
   if (sw == dw && sh == dh) {
     Draw(destRect.Left, destRect.Top, sheet, sourceRect);
     return;
@@ -252,7 +264,7 @@ void TTesselBoard::StretchDraw(const TRect& destRect, TTesselSheet& sheet, const
   columns.reserve(static_cast<size_t>(cdw));
   long long firstX = cdx;
   for (long long dx = cdx; dx < cdx + cdw; ++dx) {
-    const long long sx = sourceRect.Left + (dx - destRect.Left) * sw / dw;
+    const long long sx = sourceRect.Left + MulDiv(dx - destRect.Left, sw, dw);
     if (sx < 0 || sx >= sheet.Width()) {
       if (columns.empty()) firstX = dx + 1;
       else break;
@@ -266,7 +278,7 @@ void TTesselBoard::StretchDraw(const TRect& destRect, TTesselSheet& sheet, const
   WithVariant(sheet, [&](auto keyed, auto blend) {
     RowWriter<keyed, blend> writer(rule);
     for (long long dy = cdy; dy < cdy + cdh; ++dy) {
-      const long long sy = sourceRect.Top + (dy - destRect.Top) * sh / dh;
+      const long long sy = sourceRect.Top + MulDiv(dy - destRect.Top, sh, dh);
       if (sy < 0 || sy >= sheet.Height()) continue;
       const uint8_t* s = sheet.ScanLine(static_cast<int>(sy));
       uint16_t* d = ScanLine(static_cast<int>(dy)) + firstX;
@@ -292,7 +304,7 @@ void TTesselBoard::DrawRotate(int x, int y, TTesselSheet& sheet, const TRect& so
                               int anchorY, uint8_t angle, double zoom) {
   if (!(zoom > 0)) return;
   const double s = SinOf(angle), c = CosOf(angle);
-  const double w = sourceRect.Width(), h = sourceRect.Height();
+  const double w = static_cast<double>(WideWidth(sourceRect)), h = static_cast<double>(WideHeight(sourceRect));
   const long long x0 = TruncClamped(x - zoom * (anchorX * c - anchorY * s));
   const long long y0 = TruncClamped(y - zoom * (anchorX * s + anchorY * c));
   const long long x1 = TruncClamped(x0 + w * c * zoom), y1 = TruncClamped(y0 + w * s * zoom);
@@ -336,7 +348,7 @@ void TTesselBoard::DrawWave(int centerX, int centerY, TTesselSheet& sheet, const
                             int halfWidth, int halfHeight, int amplitude, int period, uint8_t phase,
                             double zoom) {
   if (period <= 0) return;
-  const long long sw = sourceRect.Width(), sh = sourceRect.Height();
+  const long long sw = WideWidth(sourceRect), sh = WideHeight(sourceRect);
   const long long hw = TruncClamped(halfWidth * zoom), hh = TruncClamped(halfHeight * zoom);
   const long long left = centerX - hw, top = centerY - hh, right = hw + centerX, bottom = hh + centerY;
   const long long dw = TruncClamped(sw * zoom);
@@ -345,33 +357,33 @@ void TTesselBoard::DrawWave(int centerX, int centerY, TTesselSheet& sheet, const
   ProportionalClip(cdy, cdh, csy, csh, height_);
   if (csh <= 0 || cdh <= 0 || right <= left || bottom <= top || dw <= 0 || sw <= 0) return;
 
-  // Column map, narrowed to the columns that lie inside the sheet (the map never decreases).
-  std::vector<int> columns(static_cast<size_t>(dw));
-  long long firstCol = dw, lastCol = 0;
-  for (long long i = 0; i < dw; ++i) {
-    columns[i] = static_cast<int>(sourceRect.Left + std::min(sw - 1, sw * i / (right - left)));
-    if (columns[i] >= 0 && columns[i] < sheet.Width()) {
-      firstCol = std::min(firstCol, i);
-      lastCol = i + 1;
-    }
-  }
-  if (firstCol >= lastCol) return;
+  // Column i of the scaled picture shows source column min(sw - 1, sw x i / span); each row
+  // steps through the columns it shows with a quotient and remainder instead of a table, so
+  // that a huge zoom costs nothing beyond the board's width.
+  const long long span = right - left;
+  const long long stepQuotient = sw / span, stepRemainder = sw % span;
   HandOverBrightness(*this, sheet);
   const PixelRule rule(sheet);
   WithVariant(sheet, [&](auto keyed, auto blend) {
     RowWriter<keyed, blend> writer(rule);
     for (long long j = 0; j < cdh; ++j) {
-      const long long row = std::min(csh - 1, sh * (j + cdy - top) / (bottom - top) - (csy - sourceRect.Top));
+      const long long row = std::min(csh - 1, MulDiv(sh, j + cdy - top, bottom - top) - (csy - sourceRect.Top));
       const long long sy = csy + row;
       if (sy < 0 || sy >= sheet.Height()) continue;
-      const auto index = static_cast<uint8_t>(((j * 256 * csh / cdh) / period + phase) & 255);
+      const auto index = static_cast<uint8_t>((MulDiv(j * 256, csh, cdh) / period + phase) & 255);
       const long long shift = TruncClamped(SinOf(index) * amplitude * zoom);
-      const long long from = std::max({firstCol, -left - shift});
-      const long long to = std::min({lastCol, dw, width_ - left - shift});
-      const uint8_t* s = sheet.ScanLine(static_cast<int>(sy));
+      const long long from = std::max(0LL, -left - shift);
+      const long long to = std::min(dw, width_ - left - shift);
       if (to <= from) continue;
+      const uint8_t* s = sheet.ScanLine(static_cast<int>(sy));
+      long long quotient = MulDiv(sw, from, span), remainder = MulMod(sw, from, span);
       uint16_t* d = ScanLine(static_cast<int>(cdy + j)) + (left + shift + from);
-      writer.Write(d, static_cast<int>(to - from), [&](int i) { return int{s[columns[from + i]]}; });
+      writer.Write(d, static_cast<int>(to - from), [&](int) {
+        const long long column = sourceRect.Left + std::min(sw - 1, quotient);
+        quotient += stepQuotient;
+        if ((remainder += stepRemainder) >= span) remainder -= span, ++quotient;
+        return column >= 0 && column < sheet.Width() ? int{s[column]} : -1;
+      });
     }
   });
 }

@@ -440,6 +440,9 @@ TEST(BoardDraw, LargeCoordinatesDrawNothingAndDoNotCrash) {
   board.StretchDraw({-2147483000, 0, 2147483000, 4}, sheet, sheet.BoundsRect());
   board.DrawRotate(0, 0, sheet, sheet.BoundsRect(), 0, 0, 10, 1e-300);
   board.DrawWave(0, 0, sheet, sheet.BoundsRect(), 2, 1, 2147483, 1, 0, 1e6);
+  board.DrawWave(0, 0, sheet, sheet.BoundsRect(), 2, 1, 1, 1, 0, 1e9);
+  board.DrawWave(0, 0, sheet, {-2147483000, 0, 2147483000, 3}, 2, 1, 1, 1, 0, 1.0);
+  board.StretchDraw({0, 0, 4, 4}, sheet, {-2147483000, -2147483000, 2147483000, 2147483000});
 }
 
 }  // namespace
