@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "data/DataBaseObj.h"
+
 void TLcfByteList::DescribeCount(TCatalogVarData& VarData, const char* Name) {
   VarData.SetIntVar(Count, 0, Name);
 }
@@ -56,7 +58,6 @@ void TLcfParameterTable::FillBuiltIn() {
   }
 }
 
-// FIXME: bound the lists by the loaded database's condition and element tables once the
-// database root exists; until then lists are written as long as they are.
-int ConditionTableCount() { return -1; }
-int ElementTableCount() { return -1; }
+int ConditionTableCount() { return LcfStatus ? LcfStatus->Count() : -1; }
+
+int ElementTableCount() { return LcfAttrib ? LcfAttrib->Count() : -1; }
