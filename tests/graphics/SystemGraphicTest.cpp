@@ -1,6 +1,7 @@
 // The system graphic: window pieces, text with its fitting and shadow rules, the board pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -108,6 +109,20 @@ TEST_F(SystemGraphic, DollarCodesAdvanceByGlyphAndByte) {
     graphic.DrawText(s, 12, 0, "x", 0);
     return s;
   }()));
+}
+
+TEST_F(SystemGraphic, FiftyTwoDistinctSpecialGlyphs) {
+  EXPECT_EQ(graphic.GlyphSheet.Width(), 156);
+  EXPECT_EQ(graphic.GlyphSheet.Height(), 48);
+  std::vector<std::vector<uint8_t>> seen;
+  for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) {
+    TTesselSheet s = Text(std::string("$") + c);
+    EXPECT_FALSE(Blank(s)) << c;
+    EXPECT_TRUE(s.IsRectBlank(Bounds(13, 0, 307, 16))) << c;  // 12 pixels wide, shadow one more
+    std::vector<uint8_t> pixels(s.Pixels(), s.Pixels() + 320 * 16);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), pixels), 0) << c;
+    seen.push_back(pixels);
+  }
 }
 
 TEST_F(SystemGraphic, CharactersThatDoNotFitAreSkipped) {
