@@ -75,6 +75,7 @@ void TLcfSystemGraphic::SetGameFont(std::unique_ptr<platform::GameFont> font) {
 }
 
 uint32_t TLcfSystemGraphic::BackgroundColor() const {
+  if (!SystemPictureReady()) return 0;
   const auto& entry = SystemSheet.Palette[SystemSheet.ScanLine(32)[0]];
   return uint32_t{entry[0]} << 16 | uint32_t{entry[1]} << 8 | entry[2];
 }
@@ -87,7 +88,7 @@ void TLcfSystemGraphic::DrawWindowBack(TTesselSheet& sheet, int x, int y, int wi
 }
 
 void TLcfSystemGraphic::DrawWindowFill(TTesselSheet& sheet, int x, int y, int width, int height) {
-  if (width <= 0 || height <= 0) return;
+  if (width <= 0 || height <= 0 || !SystemPictureReady()) return;
   for (int i = 0; i < height; ++i) {
     const int ty = y + i;
     if (ty < 0 || ty >= sheet.Height()) continue;
@@ -202,6 +203,7 @@ void TLcfSystemGraphic::PutGlyph(TTesselSheet& sheet, int pen, int y, const plat
 }
 
 void TLcfSystemGraphic::DrawText(TTesselSheet& sheet, int x, int y, std::string_view text, int color) {
+  if (!SystemPictureReady()) return;
   int pen = x;
   Glyph glyph;
   for (size_t at = 0; at < text.size();) {

@@ -88,6 +88,8 @@ class TLcfSystemGraphic {
   void DrawKeyed(int x, int y, const TRect& source);
   void DrawGaugeFrom(TTesselSheet& sheet, int x, int y, int fill, int top);
   void PrepareSpecialGlyphs();
+  // The System sheet has its full size (it is only ever smaller after FreePixels).
+  bool SystemPictureReady() const { return SystemSheet.Width() >= 160 && SystemSheet.Height() >= 80; }
 
   TTesselBoard& board_;
   std::unique_ptr<platform::GameFont> font_;
