@@ -3,7 +3,7 @@
 // zoomed, rotated and waved draws 5 or less.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 
 #include "graphics/TesselSheet.h"
 
@@ -31,13 +31,13 @@ void Run(benchmark::State& state, bool transparent, int opacity, DrawFn draw) {
   sheet.Transparent = transparent;
   sheet.Opacity = opacity;
   TTesselBoard board(W, H);
-  double seconds = 0;
+  // Processor time of the whole loop, so that other programs on the machine do not count.
+  const std::clock_t start = std::clock();
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
     draw(board, sheet);
     benchmark::ClobberMemory();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   state.counters["ns_per_pixel"] = seconds * 1e9 / (static_cast<double>(state.iterations()) * W * H);
 }
 

@@ -3,7 +3,7 @@
 // 50 microseconds or less per four lines.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 
 #include <string>
 
@@ -26,13 +26,13 @@ void FourLinesOfText(benchmark::State& state) {
       lines[line] += static_cast<char>(code >> 8);
       lines[line] += static_cast<char>(code & 0xFF);
     }
-  double seconds = 0;
+  // Processor time of the whole loop, so that other programs on the machine do not count.
+  const std::clock_t start = std::clock();
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
     for (int line = 0; line < 4; ++line) graphic.DrawText(window, 8, 4 + 16 * line, lines[line], line);
     benchmark::ClobberMemory();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   state.counters["us_per_four_lines"] = seconds * 1e6 / static_cast<double>(state.iterations());
 }
 BENCHMARK(FourLinesOfText);
