@@ -32,9 +32,15 @@ class EZlibError : public std::runtime_error {
 };
 
 // The most output a deflate stream can produce per input byte (zlib's limit is 1032:1). A
-// picture that needs more pixels than its compressed data could ever inflate to is lying about
-// its size, and is refused before anything is allocated for it.
+// large picture that needs more bytes than its compressed data could ever inflate to is lying
+// about its size, and is refused before anything is allocated for it. Pictures up to
+// SmallPictureBytes are always read as the format says (a short stream leaves zeros).
 constexpr uint64_t MaxInflateRatio = 1032;
+constexpr uint64_t SmallPictureBytes = 256 * 1024;
+// True when `needed` bytes of picture cannot come from `available` bytes of file.
+constexpr bool SizeIsUnjustified(uint64_t needed, uint64_t available) {
+  return needed > SmallPictureBytes && needed > available * MaxInflateRatio;
+}
 // Largest side we accept at all; keeps every size product inside 32-bit arithmetic.
 constexpr int MaxPictureSide = 32767;
 

@@ -116,7 +116,7 @@ void ReadBmp(TPictureBitmap& bitmap, std::span<const uint8_t> bytes) {
     Refuse();
   if (rle && h.topDown) Refuse();
   if (h.width > MaxPictureSide || h.height > MaxPictureSide) Refuse();
-  if (static_cast<uint64_t>(h.width) * h.height > bytes.size() * MaxInflateRatio) Refuse();
+  if (SizeIsUnjustified(static_cast<uint64_t>(h.width) * h.height, bytes.size())) Refuse();
 
   if (palette) {
     // The palette follows the header; entries beyond the file's count stay black.

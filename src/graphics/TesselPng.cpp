@@ -84,7 +84,7 @@ struct TTesselPng::Decoder {
     if (bits == 0 || interlace != 0) throw EInvalidGraphic("Unsupported PNG Image");
     if (width > MaxPictureSide || height > MaxPictureSide) throw EInvalidGraphic("Invalid PNG Image");
     const uint64_t rowBytes = uint64_t{width} * bits / 8;
-    if ((rowBytes + 1) * height > reader.Remaining() * MaxInflateRatio)
+    if (SizeIsUnjustified((rowBytes + 1) * height, reader.Remaining()))
       throw EInvalidGraphic("Invalid PNG Image");
     picture.SetFormat(bits, static_cast<int>(width), static_cast<int>(height));
     distance = (bits + 7) / 8;

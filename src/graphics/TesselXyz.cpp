@@ -16,7 +16,7 @@ void TTesselXyz::LoadFromMemory(std::span<const uint8_t> bytes) {
   const int height = reader.U16LE();
   const size_t total = static_cast<size_t>(width) * height + 768;
   auto stream = reader.Read(reader.Remaining());
-  if (total > stream.size() * MaxInflateRatio) throw EInvalidGraphic("Invalid XYZ Image");
+  if (SizeIsUnjustified(total, stream.size())) throw EInvalidGraphic("Invalid XYZ Image");
   SetFormat(8, width, height);
 
   z_stream z{};

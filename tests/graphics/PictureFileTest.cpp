@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -220,6 +221,11 @@ TEST(PngRead, RefusedAndBrokenFiles) {
     TTesselPng png;
     EXPECT_EQ(MessageOf([&] { png.LoadFromMemory(c.file); }), c.message) << c.name;
   }
+  // A small picture without image data reads as index 0 throughout, as the format allows.
+  TTesselPng noData;
+  noData.LoadFromMemory(withHeader(Header(W, H, 8, 3)));
+  EXPECT_EQ(noData.Width(), W);
+  EXPECT_TRUE(std::all_of(noData.Pixels().begin(), noData.Pixels().end(), [](uint8_t v) { return v == 0; }));
   // Image data that ends on a row boundary before the last row leaves the other rows at 0.
   TTesselPng shortPicture;
   shortPicture.LoadFromMemory(endsEarly);
@@ -319,6 +325,7 @@ TEST(Xyz, RoundTripShortStreamAndErrors) {
       {"broken stream", Xyz(4, 3, Bytes{0x78, 0x9c, 0xff, 0xee, 0x01}), "Zlib Error"},
       {"60000 x 60000 on a tiny file", Xyz(60000, 60000, Deflate(partial)), "Invalid XYZ Image"},
       {"header cut short", Bytes{'X', 'Y', 'Z', '1', 4}, "Stream read error"},
+      {"no stream at all", Xyz(4, 3, {}), "Zlib Error"},
   };
   for (const auto& c : cases) {
     TTesselXyz xyz;
