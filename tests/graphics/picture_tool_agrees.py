@@ -11,13 +11,18 @@ import subprocess
 import sys
 
 
+# ImageMagick's own programs (a wrapper of the same name earlier on the path may alter pictures).
+CONVERT = "/usr/bin/convert" if os.path.exists("/usr/bin/convert") else "convert"
+IDENTIFY = "/usr/bin/identify" if os.path.exists("/usr/bin/identify") else "identify"
+
+
 def run(*args):
     return subprocess.run(args, check=True, capture_output=True).stdout
 
 
 def colour_map(path):
     """ImageMagick's colour map of a palette picture: {index: (r, g, b)}."""
-    text = run("identify", "-verbose", path).decode()
+    text = run(IDENTIFY, "-verbose", path).decode()
     entries = {}
     inside = False
     for line in text.splitlines():
@@ -34,7 +39,7 @@ def colour_map(path):
 
 def check(tool, work, name, make):
     path = os.path.join(work, name)
-    run("convert", *make[:-1], make[-1] + path)
+    run(CONVERT, *make[:-1], make[-1] + path)
     indices_path, palette_path = path + ".indices", path + ".palette"
     out = run(tool, "picture", path, "--indices", indices_path, "--palette", palette_path, "-o", path + ".png")
     width, height = 48, 32
@@ -42,7 +47,7 @@ def check(tool, work, name, make):
     indices = open(indices_path, "rb").read()
     palette = open(palette_path, "rb").read()
     assert len(indices) == width * height and len(palette) == 768, name
-    rgb = run("convert", path, "-depth", "8", "rgb:-")
+    rgb = run(CONVERT, path, "-depth", "8", "rgb:-")
     assert len(rgb) == 3 * width * height, name
     for i, index in enumerate(indices):
         ours = tuple(palette[3 * index:3 * index + 3])
@@ -53,7 +58,7 @@ def check(tool, work, name, make):
     for index, colour in cmap.items():
         assert tuple(palette[3 * index:3 * index + 3]) == colour, f"{name}: palette entry {index}"
     # The PNG we wrote decodes to the same colours.
-    again = run("convert", path + ".png", "-depth", "8", "rgb:-")
+    again = run(CONVERT, path + ".png", "-depth", "8", "rgb:-")
     assert again == rgb, f"{name}: written PNG differs"
     print(f"{name}: {len(set(indices))} colours agree")
 
