@@ -15,9 +15,10 @@ class TTesselPng : public TPictureBitmap {
   // Reads a whole PNG file. Palette pictures give 8 bits per pixel, RGB pictures 24.
   // Raises EInvalidGraphic("Invalid PNG Image") for a wrong signature, an IHDR longer than 13 or
   // a PLTE longer than 768 bytes, another chunk inside the image data, an IEND with data, an
-  // unknown row filter, image data that ends before the last row, or a size that the file cannot
+  // unknown row filter, a zlib stream that ends inside a row, or a size that the file cannot
   // hold; EInvalidGraphic("Unsupported PNG Image") for other colour types, bit depths or
-  // interlacing; EZlibError for a broken stream; EReadError for a file cut short.
+  // interlacing; EZlibError for a broken stream; EStreamReadError for a file cut short. Image
+  // data that stops on a row boundary before the last row leaves the other rows at index 0.
   void LoadFromMemory(std::span<const uint8_t> bytes);
   void LoadFromStream(std::istream& stream);
 

@@ -13,8 +13,9 @@
 class TTesselXyz : public TPictureBitmap {
  public:
   // Reads a whole XYZ file. Raises EInvalidGraphic("Invalid XYZ Image") for a wrong signature or
-  // a size that the compressed data cannot fill, EZlibError for a broken stream, EReadError when
-  // the header is cut short. A stream shorter than the picture leaves the rest at index 0.
+  // a large size that the compressed data cannot fill, EZlibError for a broken stream,
+  // EStreamReadError when the header is cut short. A stream shorter than the picture leaves the
+  // rest at index 0.
   void LoadFromMemory(std::span<const uint8_t> bytes);
   // Reads from the current position to the end of the stream.
   void LoadFromStream(std::istream& stream);
