@@ -190,6 +190,12 @@ TEST(PngRead, RefusedAndBrokenFiles) {
   Bytes brokenZlib = {137, 'P', 'N', 'G', 13, 10, 26, 10};
   Chunk(brokenZlib, "IHDR", Header(W, H, 8, 3));
   Chunk(brokenZlib, "IDAT", Bytes{0x78, 0x9c, 0xff, 0xff, 0xff, 0xff});
+  Bytes partialRow = FilteredRows();
+  partialRow.insert(partialRow.end(), {0, 1, 2});
+  Bytes endsInsideRow = {137, 'P', 'N', 'G', 13, 10, 26, 10};
+  Chunk(endsInsideRow, "IHDR", Header(W, H + 1, 8, 3));
+  Chunk(endsInsideRow, "IDAT", Deflate(partialRow));
+  Chunk(endsInsideRow, "IEND", {});
   Bytes endsEarly = {137, 'P', 'N', 'G', 13, 10, 26, 10};
   Chunk(endsEarly, "IHDR", Header(W, H + 5, 8, 3));
   Chunk(endsEarly, "IDAT", Deflate(FilteredRows()));
@@ -214,6 +220,7 @@ TEST(PngRead, RefusedAndBrokenFiles) {
       {"60000 x 60000 header", withHeader(Header(60000, 60000, 8, 3)), "Invalid PNG Image"},
       {"size the file cannot hold", withHeader(Header(30000, 30000, 8, 3)), "Invalid PNG Image"},
       {"broken zlib stream", brokenZlib, "Zlib Error"},
+      {"zlib stream ends inside a row", endsInsideRow, "Invalid PNG Image"},
       {"truncated", Bytes(good.begin(), good.begin() + 40), "Stream read error"},
       {"signature only", Bytes(good.begin(), good.begin() + 8), "Stream read error"},
   };
