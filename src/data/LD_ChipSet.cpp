@@ -30,7 +30,9 @@ bool TLcfChipSetItem::TablesAtReset(int Id) const {
     case 3: return all(Terrains, kResetTerrain);
     case 4: return all(LowerFlags, kResetFlags);
     // Entry 0 (the empty upper tile) is not compared.
-    case 5: return std::all_of(std::begin(UpperFlags) + 1, std::end(UpperFlags), [](uint8_t v) { return v == kResetFlags; });
+    case 5:
+      return std::all_of(std::begin(UpperFlags) + 1, std::end(UpperFlags),
+                         [](uint8_t v) { return v == kResetFlags; });
     default: return false;
   }
 }

@@ -58,7 +58,8 @@ int TLcfPlayerRulesItem::LearningCount() const {
 }
 
 const TLcfPlayerLearningItem* TLcfPlayerRulesItem::LearningAt(int Index) const {
-  return static_cast<const TLcfPlayerLearningItem*>(const_cast<TLcfPlayerRulesItem*>(this)->LearningList().Items(Index));
+  TCatalog& list = const_cast<TLcfPlayerRulesItem*>(this)->LearningList();
+  return static_cast<const TLcfPlayerLearningItem*>(list.Items(Index));
 }
 
 int TLcfPlayerRulesItem::BattleCommand(int Index) const {
