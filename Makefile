@@ -3,7 +3,7 @@ JOBS      ?= $(shell nproc)
 BUILD     ?= build
 ASAN      ?= build-asan
 FUZZBUILD ?= build-fuzz
-GAME      ?= assets/demo
+GAME      ?= $(BUILD)/demo
 FUZZ_SECONDS ?= 60
 CMAKE_GEN = -G Ninja
 

@@ -163,6 +163,11 @@ std::string FindResourceFile(const std::string& name, const std::string& folder,
   return name;
 }
 
+std::string GameDataFile(const std::string& name) {
+  std::string found = platform::FindFileNoCase(GameFolder, name);
+  return found.empty() ? GameFolder + name : found;
+}
+
 bool IsRiffFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   char head[4] = {};

@@ -57,6 +57,10 @@ std::string RuntimePackageMissingMessage();
 // bare name when nothing is found (the caller's loader then reports the failure).
 std::string FindResourceFile(const std::string& name, const std::string& folder, const TExtList& exts);
 
+// A data file of the game folder ("TORVEL_RT.ldb", "Map0001.lmu" ...), found without regard to
+// letter case; the exact name in the game folder when there is no such file.
+std::string GameDataFile(const std::string& name);
+
 // True when the file starts with the four characters "RIFF"; every error gives false.
 bool IsRiffFile(const std::string& path);
 // Folder of the player program, ending in '/'.

@@ -5,6 +5,9 @@
 #include <chrono>
 
 #include "audio/Cadence.h"
+#include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "platform/FileLookup.h"
 #include "platform/UserSettings.h"
 #include "platform/Random.h"
@@ -75,6 +78,15 @@ void TFormLcfGameMain::FormShow() {
   input_ = std::make_unique<TMultiInput>(host_);
   Input = input_.get();
   GameDraw->OnInputEvent = [](const platform::Event& event) { Input->OnEvent(event); };
+
+  mapTree_ = std::make_unique<TSTJMBPCWUW>();
+  MapTree = mapTree_.get();
+  currentMap_ = std::make_unique<TLcfMap>();
+  CurrentMap = currentMap_.get();
+  MapTree->LoadFile(GameDataFile("TORVEL_RT.lmt"));
+
+  database_ = std::make_unique<TSTJMBPCWUWX>();
+  database_->LoadFile(GameDataFile("TORVEL_RT.ldb"));
 }
 
 bool TFormLcfGameMain::FormCloseQuery() {
@@ -92,6 +104,11 @@ void TFormLcfGameMain::FormDestroy() {
   if (GameDraw) GameDraw->OnInputEvent = nullptr;
   Input = nullptr;
   input_.reset();
+  CurrentMap = nullptr;
+  currentMap_.reset();
+  MapTree = nullptr;
+  mapTree_.reset();
+  database_.reset();
   GameDraw = nullptr;
   gameDraw_.reset();
 }

@@ -10,6 +10,10 @@
 #include "platform/Host.h"
 #include "startup/PlayerOptions.h"
 
+class TSTJMBPCWUW;
+class TLcfMap;
+class TSTJMBPCWUWX;
+
 // Run-wide state set up at start-up.
 extern bool BattleTestMode;  // first argument is exactly "BattleTest"
 extern bool TestPlayMode;    // BattleTestMode, or the first argument is exactly "STJMBPCW"
@@ -48,4 +52,7 @@ class TFormLcfGameMain {
   PlayerOptions options_;
   std::unique_ptr<TTesselDraw> gameDraw_;
   std::unique_ptr<TMultiInput> input_;
+  std::unique_ptr<TSTJMBPCWUW> mapTree_;
+  std::unique_ptr<TLcfMap> currentMap_;
+  std::unique_ptr<TSTJMBPCWUWX> database_;
 };
