@@ -5,6 +5,7 @@
 set -u
 player=$1
 demo=$2
+tool=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TORVEL_SETTINGS=$work/settings.ini
@@ -50,6 +51,15 @@ printf '[TORVEL_RT]\nFullPackageFlag=1\n' > "$work/nopackage/TORVEL_RT.ini"
 "$player" --headless --frames 5 --game "$work/nopackage" 2> "$work/err.txt"
 check "missing map tree exits 1" test $? -eq 1
 check "missing map tree is reported" grep -qi "TORVEL_RT.lmt" "$work/err.txt"
+
+# The fixture game written as JSON, built by the data tool, loads in the player.
+mkdir -p "$work/game1"
+for json in tests/fixtures/game1/*.json; do
+  "$tool" build "$json" -o "$work/game1/$(basename "$json" .json)" > /dev/null
+done
+printf '[TORVEL_RT]\nFullPackageFlag=1\n' > "$work/game1/TORVEL_RT.ini"
+"$player" --headless --frames 10 --game "$work/game1" 2> "$work/err.txt"
+check "fixture game built from JSON loads in the player" test $? -eq 0
 
 echo "$passes passed, $failures failed"
 test "$failures" -eq 0
