@@ -244,9 +244,11 @@ bool IsSkippedOnWrite(const TCatalogVarData& v) {
 const std::vector<int>& TCatalogBaseItem::DescribedIds() {
   const std::type_info& type = typeid(*this);
   if (describedIds_ && *describedType_ == type) return *describedIds_;
-  // Each thread remembers the lists it has seen, so that new objects rarely take the lock.
-  thread_local std::unordered_map<std::type_index, const std::vector<int>*> seen;
-  const std::vector<int>*& known = seen[std::type_index(type)];
+  // Each thread remembers the lists it has seen, so that new objects rarely take the lock. The
+  // address of the type's description is a cheap key; a class seen under two addresses simply
+  // gets two entries for the same list.
+  thread_local std::unordered_map<const std::type_info*, const std::vector<int>*> seen;
+  const std::vector<int>*& known = seen[&type];
   if (!known) known = &IdsOfClass();
   describedType_ = &type;
   describedIds_ = known;
@@ -312,9 +314,13 @@ void TCatalogBaseItem::Assign(const TCatalogBaseItem& Source) {
 }
 
 void TCatalogBaseItem::LoadFromStream(ByteReader& Stream) {
-  ByteReader::NestingGuard nesting(Stream);
   Reset();
   kept_.clear();
+  ReadChunks(Stream);
+}
+
+void TCatalogBaseItem::ReadChunks(ByteReader& Stream) {
+  ByteReader::NestingGuard nesting(Stream);
   for (;;) {
     int32_t id = ReadBerInt(Stream);
     if (id == 0) break;
@@ -510,8 +516,10 @@ void TCatalog::LoadFromStream(ByteReader& Stream) {
     for (uint32_t i = 0; i < count; ++i) {
       id = ReadBerInt(Stream);
       if (!items_.empty() && id <= items_.back()->Id) ascending = false;
+      // A new item is in its reset state already (record constructors reset), so it only
+      // reads its chunks.
       items_.push_back(CreateItem(id));
-      items_.back()->LoadFromStream(Stream);
+      items_.back()->ReadChunks(Stream);
     }
   } catch (EReadError& error) {
     Clear();

@@ -282,8 +282,9 @@ class TCatalogBaseItem {
   virtual void Reset();
   // A deep copy through the encoding.
   virtual void Assign(const TCatalogBaseItem& Source);
-  // Reads chunks up to the closing 0. Raises EReadError on damaged data; the record then keeps
-  // what it read so far.
+  // Resets the record and reads chunks up to the closing 0. Raises EReadError on damaged data;
+  // the record then keeps what it read so far. Records extend reading through AfterLoad: a list
+  // reads its new items with ReadChunks, without calling this.
   virtual void LoadFromStream(ByteReader& Stream);
   virtual void SaveToStream(ByteWriter& Stream);
   // Reads the first record of the clipboard block `Format`; false when there is none.
@@ -304,6 +305,9 @@ class TCatalogBaseItem {
   void KeepChunk(int32_t Id, std::span<const uint8_t> Bytes);
 
  private:
+  friend class TCatalog;
+  // The reading part of LoadFromStream, for a record that is in its reset state already.
+  void ReadChunks(ByteReader& Stream);
   const std::vector<int>& IdsOfClass();
   void ReadChunk(int32_t Id, ByteReader& Chunk);
   void WriteField(int Id, const TCatalogVarData& VarData, ByteWriter& Stream);
@@ -329,7 +333,7 @@ class TCatalogItem : public TCatalogBaseItem {
 
 class TCatalog {
  public:
-  // Creates one item of the list's item class (its `Id` is set by the list).
+  // Creates one item of the list's item class in its reset state (its `Id` is set by the list).
   using ItemFactory = std::unique_ptr<TCatalogItem> (*)();
 
   explicit TCatalog(ItemFactory ItemClass) : ItemClass(ItemClass) {}
