@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include "data/LD_Map.h"
 #include "startup/GameFiles.h"
 
 int TLcfCharSetGraphic::IndexOfName(const std::string& fileName) const {
@@ -37,6 +38,23 @@ void TLcfCharSetGraphic::Purge() {
     Sheets.erase(Sheets.begin() + i);
     InUse.erase(InUse.begin() + i);
   }
+}
+
+void TLcfCharSetGraphic::PreloadMapSprites(const TLcfMap& map) {
+  ClearMarks();
+  try {
+    for (int e = 0; e < map.Events.Count(); ++e) {
+      const TLcfEventItem& event = *map.Events.Items(e);
+      for (int p = 0; p < event.Pages.Count(); ++p) {
+        const std::string& name = event.Pages.Items(p)->CharSetName;
+        if (!name.empty()) Acquire(name);
+      }
+    }
+  } catch (...) {
+    Purge();
+    throw;
+  }
+  Purge();
 }
 
 void TLcfCharSetGraphic::Clear() {

@@ -12,6 +12,8 @@
 
 #include "graphics/TesselSheet.h"
 
+class TLcfMap;
+
 class TLcfCharSetGraphic {
  public:
   static constexpr int SheetWidth = 288;
@@ -34,6 +36,10 @@ class TLcfCharSetGraphic {
   // Frees unused entries from the front while 20 or more names are held; the last entry is
   // never examined.
   void Purge();
+  // Readies the sheets a newly loaded map can show: ClearMarks, Acquire for the sprite sheet of
+  // every page of every event (pages without one are skipped), then Purge, also when a sheet
+  // fails to load (that error is passed on).
+  void PreloadMapSprites(const TLcfMap& map);
   // Frees every sheet; the drawing settings return to their defaults.
   void Clear();
   // Draws one cell so that its bottom centre is at (x, y). BushType 0 draws the whole cell;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "TileTestSheets.h"
+#include "data/LD_Map.h"
 #include "graphics/GR_CharSet.h"
 #include "startup/GameFiles.h"
 
@@ -128,4 +129,24 @@ TEST(CharSetGraphic, DisabledCharactersAreGrey) {
   cache.Disabled = false;
   cache.DrawCharacter(board, 32, 40, 0, 0, 0, 0, 0);
   EXPECT_EQ(cache.SheetAt(0).ColorControl->Gray, 100);
+}
+
+TEST(CharSetGraphic, MapLoadPreloadsEverySheetAndPurges) {
+  GameFolder = std::string(TORVEL_SOURCE_DIR) + "/assets/demo/";
+  TLcfCharSetGraphic cache = CacheOf(22, {});
+  TLcfMap map;
+  map.Events.SetCount(2);
+  map.Events.ItemById(1)->Pages.ItemById(1)->CharSetName = "People";
+  map.Events.ItemById(2)->Pages.Need(2).CharSetName = "PEOPLE";
+  cache.PreloadMapSprites(map);
+  // One new sheet for both names; unused old entries purged down to 19 names.
+  EXPECT_EQ(cache.LoadCount, 1);
+  EXPECT_EQ(cache.Count(), 19);
+  EXPECT_TRUE(cache.InUse[cache.IndexOfName("people")]);
+
+  // A sheet that fails to load: the error comes out, the purge still runs.
+  map.Events.ItemById(1)->Pages.ItemById(1)->CharSetName = "Missing";
+  TLcfCharSetGraphic fresh = CacheOf(25, {});
+  EXPECT_THROW(fresh.PreloadMapSprites(map), std::exception);
+  EXPECT_EQ(fresh.Count(), 19);
 }

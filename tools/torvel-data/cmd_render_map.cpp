@@ -87,6 +87,12 @@ int RenderMap(const RenderMapOptions& options) {
   tiles.SetTransparent(true);
   TLcfCharSetGraphic sprites;
   sprites.Transparent = true;
+  try {
+    sprites.PreloadMapSprites(map);
+  } catch (const std::exception& error) {
+    // A missing sheet leaves its events undrawn; the rest of the map still shows.
+    std::fprintf(stderr, "%s\n", error.what());
+  }
 
   TTesselBoard board(map.Width * 16, map.Height * 16);
   int skipped = DrawLayer(board, tiles, map.Lower, map.Width, map.Height, options.frame);
