@@ -53,12 +53,12 @@ PlayerOptions ParsePlayerOptions(const std::vector<std::string>& args) {
     } else if (arg == "--input") {
       options.inputScript = value();
     } else if (arg == "--screenshot") {
-      const std::string& spec = value();
-      size_t colon = spec.find(':');
-      if (colon == std::string::npos || colon + 1 >= spec.size())
-        throw std::invalid_argument("--screenshot expects FRAME:FILE.png, not '" + spec + "'");
-      options.screenshots.emplace_back(ParseNumber(arg, spec.substr(0, colon), 1, 100000000),
-                                       spec.substr(colon + 1));
+      const std::string& shot = value();
+      size_t colon = shot.find(':');
+      if (colon == std::string::npos || colon + 1 >= shot.size())
+        throw std::invalid_argument("--screenshot expects FRAME:FILE.png, not '" + shot + "'");
+      options.screenshots.emplace_back(ParseNumber(arg, shot.substr(0, colon), 1, 100000000),
+                                       shot.substr(colon + 1));
     } else if (arg == "--audio-out") {
       options.audioOut = value();
     } else if (arg == "--zoom") {
