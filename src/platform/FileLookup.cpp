@@ -1,6 +1,7 @@
 #include "platform/FileLookup.h"
 
-#include <iconv.h>
+#include "platform/TextCodec.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -35,25 +36,7 @@ std::string LowerAscii(std::string_view text) {
 // The key a name is filed under: its UTF-8 spelling (converted from Shift-JIS when it is not
 // UTF-8 already), ASCII letters folded to lower case.
 std::string NameKey(std::string_view name) {
-  if (IsValidUtf8(name)) return LowerAscii(name);
-  std::string utf8;
-  if (ShiftJisToUtf8(name, utf8)) return LowerAscii(utf8);
-  return LowerAscii(name);
-}
-
-bool Convert(const char* to, const char* from, std::string_view in, std::string& out) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  out.assign(in.size() * 4 + 4, '\0');
-  char* src = const_cast<char*>(in.data());
-  size_t srcLeft = in.size();
-  char* dst = out.data();
-  size_t dstLeft = out.size();
-  size_t result = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-  iconv_close(cd);
-  if (result == static_cast<size_t>(-1)) return false;
-  out.resize(out.size() - dstLeft);
-  return true;
+  return LowerAscii(DisplayText(name));
 }
 
 struct FolderListing {
@@ -130,29 +113,6 @@ std::string FindFileNoCase(const std::string& folder, std::string_view name) {
 std::string WithTrailingSeparator(std::string path) {
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
   return path;
-}
-
-bool ShiftJisToUtf8(std::string_view sjis, std::string& utf8) {
-  return Convert("UTF-8", "CP932", sjis, utf8);
-}
-
-bool Utf8ToShiftJis(std::string_view utf8, std::string& sjis) {
-  return Convert("CP932", "UTF-8", utf8, sjis);
-}
-
-bool IsValidUtf8(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0 || c == 0xC0 || c == 0xC1) return false;  // stray byte or overlong form
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= text.size()) return false;
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += extra + 1;
-  }
-  return true;
 }
 
 }  // namespace platform

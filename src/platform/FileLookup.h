@@ -22,10 +22,4 @@ std::string FindFileNoCase(const std::string& folder, std::string_view name);
 // Appends '/' unless `path` is empty or already ends in a separator.
 std::string WithTrailingSeparator(std::string path);
 
-// Shift-JIS (code page 932) to UTF-8 and back; false when the text does not convert.
-bool ShiftJisToUtf8(std::string_view sjis, std::string& utf8);
-bool Utf8ToShiftJis(std::string_view utf8, std::string& sjis);
-// True when `text` is well-formed UTF-8.
-bool IsValidUtf8(std::string_view text);
-
 }  // namespace platform

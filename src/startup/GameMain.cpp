@@ -8,7 +8,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
-#include "platform/FileLookup.h"
+#include "platform/TextCodec.h"
 #include "platform/UserSettings.h"
 #include "platform/Random.h"
 #include "startup/GameFiles.h"
@@ -29,11 +29,6 @@ std::string FindAudioFile(const std::string& name, const std::string& folder) {
   return found == name ? std::string{} : found;
 }
 
-std::string DisplayText(const std::string& sjis) {
-  if (platform::IsValidUtf8(sjis)) return sjis;
-  std::string utf8;
-  return platform::ShiftJisToUtf8(sjis, utf8) ? utf8 : sjis;
-}
 }  // namespace
 
 TFormLcfGameMain::TFormLcfGameMain(platform::Host& host, const PlayerOptions& options)

@@ -14,7 +14,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
-#include "data/TextCodec.h"
+#include "platform/TextCodec.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_MoveRoute.h"
-#include "data/TextCodec.h"
+#include "platform/TextCodec.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "data/TextCodec.h"
+#include "platform/TextCodec.h"
 
 #include <iconv.h>
 
@@ -42,4 +42,24 @@ std::optional<std::string> ShiftJisToUtf8RoundTrip(std::string_view text) {
   auto back = Utf8ToShiftJis(*utf8);
   if (!back || *back != text) return std::nullopt;
   return utf8;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+    if (extra < 0 || c == 0xC0 || c == 0xC1) return false;  // stray byte or overlong form
+    for (int k = 1; k <= extra; ++k) {
+      if (i + k >= text.size()) return false;
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += extra + 1;
+  }
+  return true;
+}
+
+std::string DisplayText(std::string_view text) {
+  if (IsValidUtf8(text)) return std::string(text);
+  return ShiftJisToUtf8(text).value_or(std::string(text));
 }

@@ -12,5 +12,10 @@ std::optional<std::string> ShiftJisToUtf8(std::string_view text);
 // The Shift-JIS form of `text`, or nothing when it is not UTF-8 or holds a character that
 // Shift-JIS lacks.
 std::optional<std::string> Utf8ToShiftJis(std::string_view text);
+// True when `text` is well-formed UTF-8.
+bool IsValidUtf8(std::string_view text);
+// Text for a person to read: `text` itself when it is UTF-8 already, else its UTF-8 form from
+// Shift-JIS, else the bytes unchanged.
+std::string DisplayText(std::string_view text);
 // The UTF-8 form of `text` only when converting it back gives the same bytes again.
 std::optional<std::string> ShiftJisToUtf8RoundTrip(std::string_view text);
