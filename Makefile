@@ -6,6 +6,8 @@ FUZZBUILD ?= build-fuzz
 GAME      ?= $(BUILD)/demo
 FUZZ_SECONDS ?= 60
 CMAKE_GEN = -G Ninja
+# Clones in other folders (CI's) share compiled objects through ccache.
+export CCACHE_BASEDIR := $(CURDIR)
 
 .PHONY: all deps build play test test-release test-asan bench fuzz clean
 
