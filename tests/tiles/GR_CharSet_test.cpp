@@ -107,12 +107,10 @@ TEST(CharSetGraphic, BushDepthDrawsTheLowerRowsHalfTransparent) {
     cache.TransparencyLevel = c.level;
     cache.DrawCharacter(board, 32, 40, 0, 0, 0, 0, c.bushType);
     EXPECT_EQ(cache.SheetAt(0).Opacity, c.opacity) << c.bushType;
-    int full = tiletest::IndexAt(board, 30, 8);
     for (int row = 0; row < 32; ++row) {
       bool blended = tiletest::IndexAt(board, 30, 8 + row) != 1;
       EXPECT_EQ(blended, row >= c.halfFromRow || c.level > 0) << "bush " << c.bushType << " row " << row;
     }
-    if (c.bushType == 0 && c.level == 0) EXPECT_EQ(full, 1);
   }
   TTesselBoard board(64, 64);
   cache.DrawCharacter(board, 32, 40, 0, 0, 0, 0, 4);
