@@ -16,8 +16,9 @@
 
 namespace {
 
-// Larger pictures would take more memory than a map check is worth (a 2000 x 2000 map).
-constexpr int64_t kMaxPixels = int64_t{32000} * 32000;
+// Larger pictures would take more memory than a map check is worth (128 MiB of board; a map of
+// 512 x 512 tiles).
+constexpr int64_t kMaxPixels = int64_t{8192} * 8192;
 
 struct RenderMapOptions {
   std::string gameFolder;
