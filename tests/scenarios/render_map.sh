@@ -62,5 +62,19 @@ check "small tileset picture draws" test $? -eq 0
 "$tool" render-map "$game" 7 -o "$work/none.png" > /dev/null 2>&1
 check "missing map exits 1" test $? -eq 1
 
+# A map too large to draw is refused with a message instead of a huge allocation.
+python3 - "$root/tests/fixtures/tiles_game/Map0001.lmu.json" "$work/huge.json" <<'PY'
+import json, sys
+m = json.load(open(sys.argv[1]))
+m["Map"]["Width"] = m["Map"]["Height"] = 600
+json.dump(m, open(sys.argv[2], "w"))
+PY
+mkdir -p "$work/huge"
+cp -r "$game/." "$work/huge/"
+"$tool" build "$work/huge.json" -o "$work/huge/Map0001.lmu" > /dev/null 2>&1
+"$tool" render-map "$work/huge" 1 -o "$work/huge.png" > /dev/null 2> "$work/err.txt"
+check "huge map exits 1" test $? -eq 1
+check "huge map is reported" grep -q "too large" "$work/err.txt"
+
 echo "$passes passed, $failures failed"
 test "$failures" -eq 0
