@@ -1,6 +1,7 @@
 #include "graphics/TesselDraw.h"
 
 #include <cmath>
+#include <new>
 
 #include "platform/VirtualKeys.h"
 
@@ -170,6 +171,8 @@ int TTesselDraw::Run() {
       RunMainOnce();
     } catch (const ETesselDrawAbort&) {
       terminated_ = true;
+    } catch (const std::bad_alloc&) {
+      HandleApplicationError("Insufficient memory.");
     } catch (const std::exception& error) {
       HandleApplicationError(error.what());
     }

@@ -146,3 +146,13 @@ TEST(TesselDraw, ErrorsAreShownAndEndTheRunWithFailure) {
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0], "Game: Event script referenced a map that does not exist.");
 }
+
+TEST(TesselDraw, RunningOutOfMemoryShowsThePlatformMessage) {
+  FakeHost host;
+  TTesselDraw draw(host);
+  draw.ApplicationTitle = "Game";
+  draw.OnMain = [] { throw std::bad_alloc(); };
+  EXPECT_EQ(draw.Run(), 1);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0], "Game: Insufficient memory.");
+}
