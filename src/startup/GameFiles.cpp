@@ -187,6 +187,18 @@ std::string GetTempFolder() {
   return AddBackslash(fs::temp_directory_path(error).string());
 }
 
+std::string GetPersonalFolder() {
+  std::string base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::string(home) + "/.local/share";
+  } else {
+    base = GetTempFolder();
+  }
+  return AddBackslash(AddBackslash(base) + "torvel");
+}
+
 std::string AddBackslash(const std::string& path) { return platform::WithTrailingSeparator(path); }
 
 int Clamp(int value, int lo, int hi) {

@@ -66,6 +66,9 @@ bool IsRiffFile(const std::string& path);
 // Folder of the player program, ending in '/'.
 std::string GetExeFolder();
 std::string GetTempFolder();
+// The user's own data folder for the player, ending in '/': $XDG_DATA_HOME/torvel/ (by default
+// ~/.local/share/torvel/). Saves go there when the game folder cannot be written.
+std::string GetPersonalFolder();
 // Appends '/' unless the path already ends in a separator.
 std::string AddBackslash(const std::string& path);
 // Lo if Value < Lo; otherwise Hi if Value > Hi; otherwise Value (the Lo test wins).

@@ -150,6 +150,17 @@ TEST_F(GameFilesTest, IsRiffFile) {
   EXPECT_FALSE(IsRiffFile(sandbox.Path() + "missing.wav"));
 }
 
+TEST(GameHelpers, PersonalFolderFollowsTheDataHome) {
+  const char* home = std::getenv("HOME");
+  std::string savedHome = home ? home : "";
+  setenv("XDG_DATA_HOME", "/data/home", 1);
+  EXPECT_EQ(GetPersonalFolder(), "/data/home/torvel/");
+  unsetenv("XDG_DATA_HOME");
+  setenv("HOME", "/home/player", 1);
+  EXPECT_EQ(GetPersonalFolder(), "/home/player/.local/share/torvel/");
+  setenv("HOME", savedHome.c_str(), 1);
+}
+
 TEST(GameHelpers, ClampAndIsAlpha) {
   EXPECT_EQ(Clamp(5, 0, 10), 5);
   EXPECT_EQ(Clamp(-1, 0, 10), 0);
