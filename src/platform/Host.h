@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,9 +106,16 @@ class Host {
   // --- Desktop services --------------------------------------------------------------------
   // A blocking message box (standard error when headless). `title` and `text` are UTF-8.
   virtual void ShowMessage(const std::string& title, const std::string& text) = 0;
-  // A clipboard of binary blocks kept per format name.
-  virtual void SetClipboardBlock(const std::string& format, std::vector<uint8_t> block) = 0;
-  virtual std::optional<std::vector<uint8_t>> GetClipboardBlock(const std::string& format) = 0;
+  // A clipboard of binary blocks kept per format name. Both backends keep the blocks inside
+  // the process (the desktop's clipboard carries text only).
+  virtual void SetClipboardBlock(const std::string& format, std::vector<uint8_t> block) {
+    clipboard_[format] = std::move(block);
+  }
+  virtual std::optional<std::vector<uint8_t>> GetClipboardBlock(const std::string& format) {
+    auto it = clipboard_.find(format);
+    if (it == clipboard_.end()) return std::nullopt;
+    return it->second;
+  }
 
  protected:
   void NotifyFrameListeners() {
@@ -116,6 +124,7 @@ class Host {
 
  private:
   std::vector<std::function<void()>> frameListeners_;
+  std::map<std::string, std::vector<uint8_t>> clipboard_;
 };
 
 // Writes an RGB565 picture as a PNG file; used by the headless backend for --screenshot.

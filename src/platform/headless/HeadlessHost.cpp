@@ -90,14 +90,6 @@ class HeadlessHost final : public Host {
   void ShowMessage(const std::string& title, const std::string& text) override {
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
   }
-  void SetClipboardBlock(const std::string& format, std::vector<uint8_t> block) override {
-    clipboard_[format] = std::move(block);
-  }
-  std::optional<std::vector<uint8_t>> GetClipboardBlock(const std::string& format) override {
-    auto it = clipboard_.find(format);
-    if (it == clipboard_.end()) return std::nullopt;
-    return it->second;
-  }
 
  private:
   HeadlessOptions options_;
@@ -108,7 +100,6 @@ class HeadlessHost final : public Host {
   int framesDone_ = 0;
   std::vector<uint16_t> picture_;
   int width_ = 0, height_ = 0;
-  std::map<std::string, std::vector<uint8_t>> clipboard_;
 };
 
 }  // namespace

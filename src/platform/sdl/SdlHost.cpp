@@ -180,14 +180,6 @@ class SdlHost final : public Host {
     if (window_) SDL_SetWindowFullscreen(window_, 0);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
   }
-  void SetClipboardBlock(const std::string& format, std::vector<uint8_t> block) override {
-    clipboard_[format] = std::move(block);
-  }
-  std::optional<std::vector<uint8_t>> GetClipboardBlock(const std::string& format) override {
-    auto it = clipboard_.find(format);
-    if (it == clipboard_.end()) return std::nullopt;
-    return it->second;
-  }
 
  private:
   void CreateWindow(int zoom) {
@@ -279,7 +271,6 @@ class SdlHost final : public Host {
   int textureWidth_ = 0, textureHeight_ = 0;
   std::string title_ = "Untitled";
   bool active_ = true;
-  std::map<std::string, std::vector<uint8_t>> clipboard_;
 };
 
 }  // namespace
