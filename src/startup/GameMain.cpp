@@ -29,6 +29,11 @@ std::string FindAudioFile(const std::string& name, const std::string& folder) {
   return found == name ? std::string{} : found;
 }
 
+uint32_t ClockSeed() {
+  auto now = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
 }  // namespace
 
 TFormLcfGameMain::TFormLcfGameMain(platform::Host& host, const PlayerOptions& options)
@@ -59,21 +64,23 @@ void TFormLcfGameMain::FormCreate() {
 
 void TFormLcfGameMain::FormShow() {
   GameDraw->Present();
+  StartAudio();
+  SeedRandom(options_.seed ? *options_.seed : ClockSeed());
+  input_ = std::make_unique<TMultiInput>(host_);
+  Input = input_.get();
+  GameDraw->OnInputEvent = [](const platform::Event& event) { Input->OnEvent(event); };
+  LoadGameData();
+}
+
+void TFormLcfGameMain::StartAudio() {
   AudioStartOptions audio;
   audio.audioOutPath = options_.audioOut;
   audio.soundFont = platform::ReadUserSetting("SoundFont");
   audio.findResource = FindAudioFile;
   CadenceStartup(host_, audio);
-  if (options_.seed) {
-    SeedRandom(*options_.seed);
-  } else {
-    auto now = std::chrono::steady_clock::now().time_since_epoch();
-    SeedRandom(static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
-  }
-  input_ = std::make_unique<TMultiInput>(host_);
-  Input = input_.get();
-  GameDraw->OnInputEvent = [](const platform::Event& event) { Input->OnEvent(event); };
+}
 
+void TFormLcfGameMain::LoadGameData() {
   mapTree_ = std::make_unique<TSTJMBPCWUW>();
   MapTree = mapTree_.get();
   currentMap_ = std::make_unique<TLcfMap>();

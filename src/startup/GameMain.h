@@ -48,6 +48,11 @@ class TFormLcfGameMain {
   int Run();
 
  private:
+  // Creates and starts the audio front (--audio-out, the SoundFont setting, the resource lookup).
+  void StartAudio();
+  // Creates the map tree, the current map and the database and loads their files.
+  void LoadGameData();
+
   platform::Host& host_;
   PlayerOptions options_;
   std::unique_ptr<TTesselDraw> gameDraw_;
