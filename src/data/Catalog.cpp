@@ -138,29 +138,30 @@ void TCatalogVarData::SetVarData(uint8_t kind, void* data, int32_t size, const c
   Name = name;
 }
 
-void TCatalogVarData::SetIntVar(int32_t& data, int32_t defaultValue, const char* name) {
+void TCatalogVarData::SetInteger(void* data, int32_t defaultValue, const char* name, IntWidth width) {
   Kind = cvInteger;
-  Data = &data;
+  Data = data;
   Size = 0;
   DefaultInt = defaultValue;
   Name = name;
-  Width = IntWidth::Int32;
+  Width = width;
 }
 
-#define TORVEL_NARROW_INT_VAR(type, width)                                                 \
-  void TCatalogVarData::SetIntVar(type& data, int32_t defaultValue, const char* name) {    \
-    Kind = cvInteger;                                                                      \
-    Data = &data;                                                                          \
-    Size = 0;                                                                              \
-    DefaultInt = defaultValue;                                                             \
-    Name = name;                                                                           \
-    Width = width;                                                                         \
-  }
-TORVEL_NARROW_INT_VAR(int16_t, IntWidth::Int16)
-TORVEL_NARROW_INT_VAR(uint16_t, IntWidth::UInt16)
-TORVEL_NARROW_INT_VAR(int8_t, IntWidth::Int8)
-TORVEL_NARROW_INT_VAR(uint8_t, IntWidth::UInt8)
-#undef TORVEL_NARROW_INT_VAR
+void TCatalogVarData::SetIntVar(int32_t& data, int32_t defaultValue, const char* name) {
+  SetInteger(&data, defaultValue, name, IntWidth::Int32);
+}
+void TCatalogVarData::SetIntVar(int16_t& data, int32_t defaultValue, const char* name) {
+  SetInteger(&data, defaultValue, name, IntWidth::Int16);
+}
+void TCatalogVarData::SetIntVar(uint16_t& data, int32_t defaultValue, const char* name) {
+  SetInteger(&data, defaultValue, name, IntWidth::UInt16);
+}
+void TCatalogVarData::SetIntVar(int8_t& data, int32_t defaultValue, const char* name) {
+  SetInteger(&data, defaultValue, name, IntWidth::Int8);
+}
+void TCatalogVarData::SetIntVar(uint8_t& data, int32_t defaultValue, const char* name) {
+  SetInteger(&data, defaultValue, name, IntWidth::UInt8);
+}
 
 void TCatalogVarData::SetByteVar(uint8_t& data, uint8_t defaultValue, const char* name) {
   Kind = cvByte;

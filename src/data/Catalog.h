@@ -252,6 +252,10 @@ struct TCatalogVarData {
   // The integer behind a cvInteger field (widened) and storing one (low bits kept).
   int32_t GetInt() const;
   void PutInt(int32_t Value) const;
+
+ private:
+  // Every SetIntVar: an integer field of the given width.
+  void SetInteger(void* Data, int32_t Default, const char* Name, IntWidth Width);
 };
 
 // A chunk whose id the record does not describe, kept with its payload so that a record read and
