@@ -7,10 +7,9 @@
 
 #include "data/Catalog.h"
 #include "platform/Host.h"
+#include "RecordCoding.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 class TSampleItem : public TCatalogItem {
  public:
@@ -67,19 +66,6 @@ class TSample : public TCatalogBaseItem {
     }
   }
 };
-
-// The record part of the encoding of a bare TSample (list, fixed field and float are always
-// present and written); `extra` goes in front of them.
-Bytes Encode(TCatalogBaseItem& record) {
-  ByteWriter writer;
-  record.SaveToStream(writer);
-  return writer.Take();
-}
-
-void Decode(TCatalogBaseItem& record, const Bytes& bytes) {
-  ByteReader reader(bytes);
-  record.LoadFromStream(reader);
-}
 
 // A record that describes only an integer (id 1) and a string (id 2), for exact byte checks.
 class TPair : public TCatalogBaseItem {

@@ -6,23 +6,9 @@
 #include "data/LD_CmnEvent.h"
 #include "data/LD_Event.h"
 #include "data/LD_MoveRoute.h"
+#include "RecordCoding.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-template <class Record>
-void Decode(Record& record, const Bytes& bytes) {
-  ByteReader reader(bytes);
-  record.LoadFromStream(reader);
-}
-
-template <class Record>
-Bytes Encode(Record& record) {
-  ByteWriter writer;
-  record.SaveToStream(writer);
-  return writer.Take();
-}
 
 TEST(EventScript, LinesEncodeCodeIndentTextAndParameters) {
   TLcfEventScriptList script;

@@ -6,16 +6,9 @@
 #include <vector>
 
 #include "data/DataBaseObj.h"
+#include "RecordCoding.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes Encode(TCatalogBaseItem& Record) {
-  ByteWriter writer;
-  Record.SaveToStream(writer);
-  return writer.Take();
-}
 
 // The payload of chunk `Id` in one encoded record, or nothing when the chunk is absent.
 std::optional<Bytes> Chunk(const Bytes& Encoded, int Id) {

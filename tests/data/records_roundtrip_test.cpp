@@ -24,16 +24,9 @@
 #include "data/LD_Player.h"
 #include "data/LD_Skill.h"
 #include "data/LD_Status.h"
+#include "RecordCoding.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes Encode(TCatalogBaseItem& Record) {
-  ByteWriter writer;
-  Record.SaveToStream(writer);
-  return writer.Take();
-}
 
 // How a reader sees chunk `Id` (a writer may leave some chunks out).
 TCatalogVarData Describe(TCatalogBaseItem& Record, int Id) {

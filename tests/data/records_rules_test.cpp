@@ -21,21 +21,9 @@
 #include "data/LD_Player.h"
 #include "data/LD_Skill.h"
 #include "data/LD_Status.h"
+#include "RecordCoding.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes Encode(TCatalogBaseItem& Record) {
-  ByteWriter writer;
-  Record.SaveToStream(writer);
-  return writer.Take();
-}
-
-void Decode(TCatalogBaseItem& Record, const Bytes& Data) {
-  ByteReader reader(Data);
-  Record.LoadFromStream(reader);
-}
 
 // The payload of chunk `Id` in one encoded record, or nothing when the chunk is absent.
 std::optional<Bytes> Chunk(const Bytes& Encoded, int Id) {
