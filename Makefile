@@ -8,6 +8,8 @@ FUZZ_SECONDS ?= 60
 CMAKE_GEN = -G Ninja
 # Clones in other folders (CI's) share compiled objects through ccache.
 export CCACHE_BASEDIR := $(CURDIR)
+# Debug information then names paths relative to the clone; objects match across clones.
+export CCACHE_NOHASHDIR := true
 
 .PHONY: all deps build play test test-release test-asan bench fuzz clean
 

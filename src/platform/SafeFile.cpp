@@ -1,0 +1,68 @@
+#include "platform/SafeFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace platform {
+namespace {
+
+// Closes the descriptor on every way out of ReadRegularFile.
+struct FileDescriptor {
+  int fd;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+[[noreturn]] void Refuse(const std::string& path, const std::string& why) {
+  throw EFileRefused("Cannot read \"" + path + "\": " + why + ".");
+}
+
+}  // namespace
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::vector<uint8_t> ReadRegularFile(const std::string& path, size_t maxBytes) {
+  if (path.empty()) Refuse(path, "no file name");
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+  if (file.fd < 0) Refuse(path, errno == ENOENT ? "no such file" : "cannot open it");
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) Refuse(path, "cannot examine it");
+  if (!S_ISREG(info.st_mode)) Refuse(path, "not a regular file");
+  if (info.st_size < 0 || uint64_t(info.st_size) > maxBytes) Refuse(path, "file too large");
+
+  std::vector<uint8_t> bytes(size_t(info.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(file.fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Refuse(path, "read error");
+    if (got == 0) break;  // the file shrank while we read it
+    done += size_t(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+bool IsInsideFolder(const std::string& path, const std::string& root) {
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::canonical(path, error);
+  if (error) return false;
+  const std::filesystem::path folder = std::filesystem::canonical(root, error);
+  if (error) return false;
+  auto f = file.begin();
+  for (auto r = folder.begin(); r != folder.end(); ++r, ++f) {
+    if (f == file.end() || *f != *r) return false;
+  }
+  return f != file.end();
+}
+
+}  // namespace platform
