@@ -26,6 +26,12 @@ TLcfSystemGraphic::TLcfSystemGraphic(TTesselBoard& board)
         return FindResourceFile(name, folder, ImageExts);
       }),
       board_(board) {
+  // These sheets are keyed on index 0 whether or not a picture was ever loaded into them: an
+  // empty Frame sheet then draws nothing instead of blacking out the screen.
+  System2Sheet.Transparent = true;
+  GaugeBackSheet.Transparent = true;
+  GaugeBackSheet.Opacity = 96;
+  FrameSheet.Transparent = true;
   GlyphSheet.LoadFromResource("EXFONT", true);
   PrepareSpecialGlyphs();
   SetFont(0);
@@ -51,14 +57,8 @@ void TLcfSystemGraphic::LoadPictures(const std::string& systemName, const std::s
   SystemSheet.LoadFromFile(FindPicture(systemName, "System"), true);
   const std::string system2 = FindPicture(system2Name, "System2");
   System2Sheet.LoadFromFile(system2, true);
-  System2Sheet.Transparent = true;
   GaugeBackSheet.LoadFromFile(system2, {0, 64}, true);
-  GaugeBackSheet.Transparent = true;
-  GaugeBackSheet.Opacity = 96;
-  if (!frameName.empty()) {
-    FrameSheet.LoadFromFile(FindPicture(frameName, "Frame"), true);
-    FrameSheet.Transparent = true;
-  }
+  if (!frameName.empty()) FrameSheet.LoadFromFile(FindPicture(frameName, "Frame"), true);
 }
 
 void TLcfSystemGraphic::SetFont(int fontKind) {

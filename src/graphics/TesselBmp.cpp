@@ -93,7 +93,8 @@ void ReadRows(TPictureBitmap& bitmap, TByteReader& reader, const BmpHeader& h) {
         for (int x = 0; x < h.width; ++x) dst[x] = (x & 1) ? src[x >> 1] & 15 : src[x >> 1] >> 4;
         break;
       default:
-        std::memcpy(dst, src.data(), static_cast<size_t>(bitmap.RowBytes()));
+        // A picture without width has no row memory at all.
+        if (bitmap.RowBytes() > 0) std::memcpy(dst, src.data(), static_cast<size_t>(bitmap.RowBytes()));
     }
   }
 }

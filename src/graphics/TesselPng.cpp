@@ -129,7 +129,7 @@ struct TTesselPng::Decoder {
     const size_t length = current.size() - 1;
     Unfilter(current.data(), previous.data(), length, distance);
     uint8_t* row = picture.Row(nextRow);
-    std::memcpy(row, current.data() + 1, length);
+    if (length > 0) std::memcpy(row, current.data() + 1, length);  // no row memory without width
     if (picture.BitsPerPixel() == 24)
       for (size_t i = 0; i + 2 < length; i += 3) std::swap(row[i], row[i + 2]);
     std::swap(current, previous);

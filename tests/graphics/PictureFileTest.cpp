@@ -441,6 +441,9 @@ TEST(BmpRead, TwentyFourBitAndErrors) {
       {"60000 x 60000", Bmp(60000, 60000, 8, 0, 256, {}), "Invalid Bitmap Image."},
       {"30000 x 30000 on a tiny file", Bmp(30000, 30000, 8, 1, 256, {0, 1}), "Invalid Bitmap Image."},
       {"16-bit", Bmp(1, 1, 16, 0, 0, {0, 0, 0, 0}), "Invalid Bitmap Image."},
+      {"32-bit", Bmp(1, 1, 32, 0, 0, {0, 0, 0, 0}), "Invalid Bitmap Image."},
+      {"16-bit bit fields", Bmp(1, 1, 16, 3, 3, {0, 0, 0, 0}), "Invalid Bitmap Image."},
+      {"32-bit bit fields", Bmp(1, 1, 32, 3, 3, {0, 0, 0, 0}), "Invalid Bitmap Image."},
       {"RLE8 on 4-bit", Bmp(1, 1, 4, 1, 16, {0, 1}), "Invalid Bitmap Image."},
       {"top-down RLE", Bmp(1, -1, 8, 1, 256, {0, 1}), "Invalid Bitmap Image."},
       {"RLE without end", Bmp(2, 2, 8, 1, 256, {2, 1}), "Stream read error"},
@@ -477,6 +480,20 @@ TEST_F(PictureFiles, DetectionByFirstBytes) {
   ExpectPicture(bitmap);
   EXPECT_EQ(MessageOf([&] { LoadPictureFile(bitmap, Write("empty.bmp", Bmp(0, 0, 8, 0, 256, {}))); }),
             "Invalid Bitmap Image.");
+}
+
+// A picture without width has rows of no bytes and no pixel memory; both readers must get
+// through its rows without touching any, and the empty result is refused.
+TEST_F(PictureFiles, ZeroWidthPicturesAreRefusedAsEmpty) {
+  Bytes png = {137, 'P', 'N', 'G', 13, 10, 26, 10};
+  Chunk(png, "IHDR", Header(0, 3, 8, 3));
+  Chunk(png, "IDAT", Deflate({0, 0, 0}));  // three rows of a filter byte each
+  Chunk(png, "IEND", {});
+  const Bytes files[] = {png, Bmp(0, 3, 8, 0, 2, {}), Bmp(0, -3, 8, 0, 2, {})};
+  for (const auto& file : files) {
+    TPictureBitmap bitmap;
+    EXPECT_EQ(MessageOf([&] { LoadPictureBytes(bitmap, file); }), "Invalid Bitmap Image.");
+  }
 }
 
 TEST_F(PictureFiles, SheetLoadingCropsAndSwallowsErrorsWhenAsked) {

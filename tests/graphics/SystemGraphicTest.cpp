@@ -23,9 +23,7 @@ class SystemGraphic : public testing::Test {
     graphic.GaugeBackSheet.SetSize(80, 16);
     graphic.GaugeBackSheet.Draw(0, 0, graphic.System2Sheet, Bounds(0, 64, 80, 16));
     graphic.GaugeBackSheet.Palette = graphic.System2Sheet.Palette;
-    graphic.GaugeBackSheet.Transparent = true;
-    graphic.GaugeBackSheet.Opacity = 96;
-    graphic.GaugeBackSheet.UpdateColorTable();
+    graphic.GaugeBackSheet.UpdateColorTable();  // keyed at opacity 96 from creation
   }
 
   TTesselSheet Text(std::string_view text, int x = 0, int color = 0, int width = 320) {
@@ -261,6 +259,21 @@ TEST_F(SystemGraphic, BoardPiecesGolden) {
 }  // namespace
 
 namespace {
+
+// Sheets that no picture was loaded into hold index 0 only; being keyed from creation they draw
+// nothing, so the frame flag without a Frame picture does not black out the screen.
+TEST(SystemGraphicSheets, UnloadedSheetsLeaveTheBoardAlone) {
+  TTesselBoard board(320, 240);
+  TLcfSystemGraphic graphic(board);
+  board.FillRect(Bounds(0, 0, 320, 240), 0x3050F0);
+  const std::vector<uint16_t> before(board.Pixels(), board.Pixels() + 320 * 240);
+  graphic.DrawFrame();
+  graphic.DrawGauge(40, 40, 12, 0);
+  graphic.DrawGaugeBack(40, 80, 25);
+  graphic.DrawAnimIcon(100, 100, 0);
+  graphic.DrawNumber(100, 140, 1234);
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), board.Pixels()));
+}
 
 TEST(SystemGraphicFiles, LoadPicturesFromTheirFolders) {
   const auto dir = std::filesystem::path(TORVEL_BINARY_DIR) / "test-system-pictures";

@@ -11,6 +11,7 @@
 
 #include "platform/Host.h"
 #include "platform/KeyState.h"
+#include "platform/sdl/PresentPacing.h"
 #include "platform/sdl/SdlKeys.h"
 
 namespace platform {
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kBoardWidth = 320;
 constexpr int kBoardHeight = 240;
+constexpr double kFrameIntervalMs = 1000.0 / 60;
 
 class RealClock final : public Clock {
  public:
@@ -144,6 +146,7 @@ class SdlHost final : public Host {
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    WatchVsync();
   }
   bool IsActive() const override { return active_; }
   int DesktopBitsPerPixel() const override { return 32; }
@@ -186,9 +189,33 @@ class SdlHost final : public Host {
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kBoardWidth * zoom, kBoardHeight * zoom, SDL_WINDOW_HIDDEN);
     if (!window_) throw std::runtime_error(std::string("Cannot open the window: ") + SDL_GetError());
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    vsync_ = PresentWaitsForVsync(DisplayRefreshRate());
+    const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
+    renderer_ = SDL_CreateRenderer(window_, -1, flags);
+    if (!renderer_) {
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+      vsync_ = false;
+    }
     if (!renderer_) throw std::runtime_error(std::string("Cannot draw in the window: ") + SDL_GetError());
+    // SDL starts with text input on; an input method would then take Z, X, C and the arrows
+    // for composing text before the game sees them.
+    SDL_StopTextInput();
+  }
+
+  // The refresh rate of the display the window is on, in Hz; 0 when unknown.
+  double DisplayRefreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+  }
+
+  // A display that reported 60 Hz but holds the presents back stops being waited for.
+  void WatchVsync() {
+    if (!vsync_) return;
+    const double ms = static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+                      static_cast<double>(SDL_GetPerformanceFrequency());
+    if (vsyncWatch_.Presented(ms) && SDL_RenderSetVSync(renderer_, 0) == 0) vsync_ = false;
   }
 
   // The pointer is hidden over the picture while the game has the focus.
@@ -203,7 +230,7 @@ class SdlHost final : public Host {
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         out.type = e.type == SDL_KEYDOWN ? Event::Type::KeyDown : Event::Type::KeyUp;
-        out.key = VirtualKeyOf(e.key.keysym.scancode);
+        out.key = VirtualKeyOf(e.key.keysym.scancode, e.key.keysym.sym, e.key.keysym.mod);
         out.repeat = e.key.repeat != 0;
         out.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
         return out.key != 0;
@@ -268,6 +295,8 @@ class SdlHost final : public Host {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  bool vsync_ = false;
+  VsyncWatch vsyncWatch_{kFrameIntervalMs};
   int textureWidth_ = 0, textureHeight_ = 0;
   std::string title_ = "Untitled";
   bool active_ = true;
