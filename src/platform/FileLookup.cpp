@@ -1,78 +1,93 @@
 #include "platform/FileLookup.h"
 
-#include "platform/TextCodec.h"
-
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <unordered_map>
+#include <set>
 #include <vector>
+
+#include "platform/TextCodec.h"
 
 namespace platform {
 namespace {
 
+// Splits at '/' and '\\', character by character, so that the second byte of a Shift-JIS
+// character such as "\x83\x5C" never splits a name.
 std::vector<std::string_view> SplitComponents(std::string_view name) {
+  const bool shiftJis = !IsValidUtf8(name);
   std::vector<std::string_view> parts;
   size_t start = 0;
-  for (size_t i = 0; i <= name.size(); ++i) {
-    if (i == name.size() || name[i] == '/' || name[i] == '\\') {
+  size_t i = 0;
+  while (i < name.size()) {
+    const size_t length = CharacterLength(name, i, shiftJis);
+    if (length == 1 && (name[i] == '/' || name[i] == '\\')) {
       parts.push_back(name.substr(start, i - start));
       start = i + 1;
     }
+    i += length;
   }
+  parts.push_back(name.substr(start));
   return parts;
 }
 
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
+// The keys a name is filed under: its UTF-8 spelling (converted from Shift-JIS when it is not
+// UTF-8 already) and its own bytes, both with ASCII letters folded to lower case.
+std::set<std::string> NameKeys(std::string_view name) {
+  return {FoldAsciiCase(DisplayText(name)), FoldAsciiCase(name)};
 }
 
-// The key a name is filed under: its UTF-8 spelling (converted from Shift-JIS when it is not
-// UTF-8 already), ASCII letters folded to lower case.
-std::string NameKey(std::string_view name) {
-  return LowerAscii(DisplayText(name));
+bool KindMatches(EntryKind wanted, EntryKind actual) {
+  return wanted == EntryKind::Any || wanted == actual;
 }
 
 struct FolderListing {
   struct timespec modified {};
-  std::unordered_map<std::string, std::string> byKey;  // name key -> name on disk
+  bool listed = false;
+  std::map<std::string, EntryKind> entries;            // name on disk -> its kind
+  std::map<std::string, std::set<std::string>> byKey;  // name key -> names on disk, in byte order
 };
 
 class ListingCache {
  public:
-  // The entry of `folder` whose key matches `name`; empty when none.
-  std::string Find(const std::string& folder, std::string_view name) {
+  // The entry of `folder` that `name` names, of the kind wanted; empty when none.
+  std::string Find(const std::string& folder, std::string_view name, EntryKind kind) {
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
     std::lock_guard lock(mutex_);
     FolderListing& listing = listings_[folder];
-    if (listing.modified.tv_sec != info.st_mtim.tv_sec ||
-        listing.modified.tv_nsec != info.st_mtim.tv_nsec || listing.byKey.empty()) {
+    if (!listing.listed || listing.modified.tv_sec != info.st_mtim.tv_sec ||
+        listing.modified.tv_nsec != info.st_mtim.tv_nsec) {
       Refresh(folder, listing);
       listing.modified = info.st_mtim;
     }
-    auto it = listing.byKey.find(NameKey(name));
-    if (it != listing.byKey.end()) return it->second;
-    // A Shift-JIS name may also be stored on disk as the very same bytes.
-    it = listing.byKey.find(LowerAscii(name));
-    return it != listing.byKey.end() ? it->second : std::string{};
+    if (auto exact = listing.entries.find(std::string(name));
+        exact != listing.entries.end() && KindMatches(kind, exact->second))
+      return exact->first;
+    for (const std::string& key : NameKeys(name)) {
+      auto found = listing.byKey.find(key);
+      if (found == listing.byKey.end()) continue;
+      for (const std::string& onDisk : found->second)
+        if (KindMatches(kind, listing.entries.at(onDisk))) return onDisk;
+    }
+    return {};
   }
 
  private:
   static void Refresh(const std::string& folder, FolderListing& listing) {
+    listing.entries.clear();
     listing.byKey.clear();
+    listing.listed = true;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
       std::string onDisk = entry.path().filename().string();
-      // An exact spelling wins over one that only matches without case.
-      listing.byKey.try_emplace(NameKey(onDisk), onDisk);
-      listing.byKey.try_emplace(LowerAscii(onDisk), onDisk);
+      std::error_code kindError;
+      const EntryKind kind = entry.is_directory(kindError)      ? EntryKind::Folder
+                             : entry.is_regular_file(kindError) ? EntryKind::File
+                                                                : EntryKind::Any;
+      for (const std::string& key : NameKeys(onDisk)) listing.byKey[key].insert(onDisk);
+      listing.entries.emplace(std::move(onDisk), kind);
     }
   }
 
@@ -97,15 +112,20 @@ bool IsSafeRelativeName(std::string_view name) {
 }
 
 std::string FindFileNoCase(const std::string& folder, std::string_view name) {
+  return FindFileNoCase(folder, name, EntryKind::Any);
+}
+
+std::string FindFileNoCase(const std::string& folder, std::string_view name, EntryKind kind) {
   if (!IsSafeRelativeName(name)) return {};
   std::string path = WithTrailingSeparator(folder);
   auto parts = SplitComponents(name);
   for (size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
     std::string base = path.empty() ? std::string("./") : path;
-    std::string found = Cache().Find(base, parts[i]);
+    std::string found = Cache().Find(base, parts[i], last ? kind : EntryKind::Folder);
     if (found.empty()) return {};
     path += found;
-    if (i + 1 < parts.size()) path += '/';
+    if (!last) path += '/';
   }
   return path;
 }

@@ -2,6 +2,10 @@
 // File names as games store them: looked up without regard to ASCII letter case, accepting
 // names stored as Shift-JIS bytes or as UTF-8 for files whose names on disk are either. Names
 // that come from data never leave their folder.
+//
+// A name is taken as UTF-8 when it is well-formed UTF-8, else as Shift-JIS; a Shift-JIS name is
+// split and case-folded per character, since the second byte of a character may be '\\' or a
+// letter.
 
 #include <string>
 #include <string_view>
@@ -12,12 +16,23 @@ namespace platform {
 // path), no drive letter, no "." or ".." component. Both '/' and '\\' separate components.
 bool IsSafeRelativeName(std::string_view name);
 
+// What a lookup may match with its last component. Every component before the last is always a
+// folder.
+enum class EntryKind {
+  Any,     // a file, a folder or anything else in the folder listing
+  File,    // a regular file (after following symbolic links)
+  Folder,  // a folder (after following symbolic links)
+};
+
 // Finds `name` (a relative name, see IsSafeRelativeName) inside `folder`, one component at a
 // time, without regard to ASCII letter case and to the Shift-JIS/UTF-8 spelling of the name.
-// Returns the full path of the existing file or folder, or an empty string when there is none
-// or the name is not a safe relative name. Folder listings are cached and refreshed when a
-// folder's modification time changes.
+// An entry spelled exactly as asked wins over others that match without case; among those, the
+// first in byte order wins, so the answer never depends on the order of the folder listing.
+// Returns the full path of the existing entry, or an empty string when there is none or the
+// name is not a safe relative name. Folder listings are cached and refreshed when a folder's
+// modification time changes.
 std::string FindFileNoCase(const std::string& folder, std::string_view name);
+std::string FindFileNoCase(const std::string& folder, std::string_view name, EntryKind kind);
 
 // Appends '/' unless `path` is empty or already ends in a separator.
 std::string WithTrailingSeparator(std::string path);

@@ -63,3 +63,24 @@ std::string DisplayText(std::string_view text) {
   if (IsValidUtf8(text)) return std::string(text);
   return ShiftJisToUtf8(text).value_or(std::string(text));
 }
+
+bool IsShiftJisLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+size_t CharacterLength(std::string_view text, size_t offset, bool shiftJis) {
+  const bool doubleByte = shiftJis && offset + 1 < text.size() &&
+                          IsShiftJisLeadByte(static_cast<unsigned char>(text[offset]));
+  return doubleByte ? 2 : 1;
+}
+
+std::string FoldAsciiCase(std::string_view text) {
+  const bool shiftJis = !IsValidUtf8(text);
+  std::string out(text);
+  for (size_t i = 0; i < out.size();) {
+    const size_t length = CharacterLength(out, i, shiftJis);
+    if (length == 1 && out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+    i += length;
+  }
+  return out;
+}

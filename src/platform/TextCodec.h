@@ -19,3 +19,15 @@ bool IsValidUtf8(std::string_view text);
 std::string DisplayText(std::string_view text);
 // The UTF-8 form of `text` only when converting it back gives the same bytes again.
 std::optional<std::string> ShiftJisToUtf8RoundTrip(std::string_view text);
+
+// True for a byte that starts a two-byte Shift-JIS character (0x81-0x9F, 0xE0-0xFC). Its second
+// byte may be any of 0x40-0xFC, '\\' and ASCII letters included.
+bool IsShiftJisLeadByte(unsigned char byte);
+// The number of bytes of the character that starts at `offset`: 2 for a Shift-JIS double-byte
+// character when `shiftJis` is set and a second byte follows, else 1. UTF-8 text is walked byte
+// by byte, which is safe because its multi-byte characters never hold an ASCII byte.
+size_t CharacterLength(std::string_view text, size_t offset, bool shiftJis);
+// `text` with ASCII letters folded to lower case, character by character: text that is not
+// UTF-8 is taken as Shift-JIS, whose second bytes are kept as they are (so "\x83\x4A" stays
+// apart from "\x83\x6A").
+std::string FoldAsciiCase(std::string_view text);

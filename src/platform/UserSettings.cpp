@@ -1,20 +1,22 @@
 #include "platform/UserSettings.h"
 
-#include <ini.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <strings.h>
+#include <optional>
+
+#include "platform/IniFile.h"
+#include "platform/SafeFile.h"
 
 namespace platform {
 namespace {
 
 constexpr const char* kSection = "TORVELKIT";
 
-using Values = std::map<std::string, std::string>;
+std::atomic<bool> settingsEnabled{true};
 
 std::string UpperKey(const std::string& key) {
   std::string out;
@@ -22,23 +24,34 @@ std::string UpperKey(const std::string& key) {
   return out;
 }
 
-Values ReadAll() {
-  Values values;
-  ini_parse(
-      UserSettingsPath().c_str(),
-      [](void* user, const char* section, const char* name, const char* value) -> int {
-        if (strcasecmp(section, kSection) == 0) (*static_cast<Values*>(user))[name] = value;
-        return 1;
-      },
-      &values);
-  return values;
+const char* ExplicitSettingsPath() {
+  const char* path = std::getenv("TORVEL_SETTINGS");
+  return path && *path ? path : nullptr;
+}
+
+// The file to read and write, or nothing while the settings file is off.
+std::optional<std::string> SettingsFileInUse() {
+  if (!settingsEnabled && !ExplicitSettingsPath()) return std::nullopt;
+  return UserSettingsPath();
+}
+
+// The file's text; empty for a missing file, nothing for one that exists but cannot be read
+// (which must then not be replaced).
+std::optional<std::string> ReadSettingsText(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return std::string{};
+  try {
+    const std::vector<uint8_t> bytes = ReadRegularFile(path, IniFile::MaxBytes);
+    return std::string(bytes.begin(), bytes.end());
+  } catch (const EFileRefused&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace
 
 std::string UserSettingsPath() {
-  if (const char* explicitPath = std::getenv("TORVEL_SETTINGS"); explicitPath && *explicitPath)
-    return explicitPath;
+  if (const char* explicitPath = ExplicitSettingsPath()) return explicitPath;
   std::string base;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
     base = xdg;
@@ -50,34 +63,41 @@ std::string UserSettingsPath() {
   return base + "/torvel/settings.ini";
 }
 
+void SetUserSettingsEnabled(bool enabled) { settingsEnabled = enabled; }
+
 std::string ReadUserSetting(const std::string& key) {
   if (const char* env = std::getenv(("TORVEL_" + UpperKey(key)).c_str()); env && *env) return env;
-  Values values = ReadAll();
-  for (const auto& [name, value] : values)
-    if (strcasecmp(name.c_str(), key.c_str()) == 0) return value;
-  return {};
+  const std::optional<std::string> path = SettingsFileInUse();
+  if (!path) return {};
+  return IniFile::Load(*path).Value(kSection, key).value_or(std::string{});
 }
 
 bool WriteUserSetting(const std::string& key, const std::string& value) {
-  Values values = ReadAll();
-  for (auto it = values.begin(); it != values.end();)
-    it = strcasecmp(it->first.c_str(), key.c_str()) == 0 ? values.erase(it) : std::next(it);
-  values[key] = value;
+  if (value.find_first_of("\r\n") != std::string::npos) return false;
+  const std::optional<std::string> pathText = SettingsFileInUse();
+  if (!pathText) return false;
+  const std::optional<std::string> old = ReadSettingsText(*pathText);
+  if (!old) return false;
 
-  std::filesystem::path path(UserSettingsPath());
+  const std::filesystem::path path(*pathText);
   std::error_code error;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
   std::filesystem::path temp = path;
-  temp += ".tmp";
+  temp += ".tmp" + std::to_string(::getpid());
   {
-    std::ofstream out(temp, std::ios::trunc);
+    std::ofstream out(temp, std::ios::trunc | std::ios::binary);
     if (!out) return false;
-    out << "[" << kSection << "]\n";
-    for (const auto& [name, text] : values) out << name << "=" << text << "\n";
-    if (!out.flush()) return false;
+    out << WithIniValue(*old, kSection, key, value);
+    if (!out.flush()) {
+      out.close();
+      std::filesystem::remove(temp, error);
+      return false;
+    }
   }
   std::filesystem::rename(temp, path, error);
-  return !error;
+  if (!error) return true;
+  std::filesystem::remove(temp, error);
+  return false;
 }
 
 }  // namespace platform

@@ -67,6 +67,7 @@ PlayerOptions ParsePlayerOptions(const std::vector<std::string>& args) {
       throw std::invalid_argument("unknown option " + arg);
     }
   }
+  if (options.headless && !options.seed) options.seed = HeadlessSeed;
   return options;
 }
 

@@ -16,7 +16,7 @@ struct PlayerOptions {
   std::string gameFolder;  // empty: the program's folder when it holds a game, else the demo
   bool headless = false;
   int frames = 0;  // 0: until the game quits
-  std::optional<uint32_t> seed;
+  std::optional<uint32_t> seed;  // always set for headless runs (HeadlessSeed without --seed)
   std::string inputScript;
   std::vector<std::pair<int, std::string>> screenshots;
   std::string audioOut;  // the whole mix of the run is written here as a wave file
@@ -28,6 +28,9 @@ struct PlayerOptions {
     return index >= 1 && index <= arguments.size() ? arguments[index - 1] : std::string{};
   }
 };
+
+// The random seed of a headless run that names none, so that every run is reproducible.
+inline constexpr uint32_t HeadlessSeed = 1;
 
 // Parses argv. Raises std::invalid_argument with a readable message for a malformed option.
 PlayerOptions ParsePlayerOptions(const std::vector<std::string>& args);

@@ -34,3 +34,9 @@ TEST(PlayerOptions, MalformedOptionsAreRefused) {
     EXPECT_THROW(ParsePlayerOptions(args), std::invalid_argument) << args[0];
   }
 }
+
+TEST(PlayerOptions, HeadlessRunsHaveASeedOfTheirOwn) {
+  EXPECT_EQ(ParsePlayerOptions({"--headless"}).seed, HeadlessSeed);
+  EXPECT_EQ(ParsePlayerOptions({"--headless", "--seed", "9"}).seed, 9u);
+  EXPECT_FALSE(ParsePlayerOptions({}).seed.has_value());
+}

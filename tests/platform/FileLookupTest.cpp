@@ -1,0 +1,76 @@
+// The case-insensitive lookup of names from game data: Shift-JIS names split and folded per
+// character, exact spellings first, and files never matched by folders.
+#include <gtest/gtest.h>
+
+#include "platform/FileLookup.h"
+#include "platform/TextCodec.h"
+#include "support/TempFolder.h"
+
+using platform::EntryKind;
+using platform::FindFileNoCase;
+
+TEST(FileLookupTest, ShiftJisSecondByteBackslashIsNoSeparator) {
+  TempFolder game;
+  // Katakana so, and kanji whose second byte is 0x5C: hyou, nou, juu, yo.
+  struct {
+    const char* sjis;
+    const char* utf8;
+  } names[] = {
+      {"\x83\x5C", "\xE3\x82\xBD"}, {"\x95\x5C", "\xE8\xA1\xA8"}, {"\x94\x5C", "\xE8\x83\xBD"},
+      {"\x8F\x5C", "\xE5\x8D\x81"}, {"\x97\x5C", "\xE4\xBA\x88"},
+  };
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.utf8);
+    const std::string file = game.Write(std::string("Picture/") + n.utf8 + ".png", "x");
+    EXPECT_TRUE(platform::IsSafeRelativeName(n.sjis));
+    EXPECT_EQ(FindFileNoCase(game.Path() + "Picture", std::string(n.sjis) + ".png"), file);
+    // A real backslash before the name still separates the folder.
+    EXPECT_EQ(FindFileNoCase(game.Path(), std::string("picture\\") + n.sjis + ".PNG"), file);
+  }
+}
+
+TEST(FileLookupTest, CaseFoldingLeavesShiftJisSecondBytesAlone) {
+  TempFolder game;
+  // Katakana ni (83 6A) stored on disk as its Shift-JIS bytes; katakana ka (83 4A) differs from
+  // it only in what a byte-wise fold would take for the letter J.
+  const std::string ni = game.Write("\x83\x6A.png", "x");
+  EXPECT_EQ(FindFileNoCase(game.Path(), "\x83\x6A.PNG"), ni);
+  EXPECT_EQ(FindFileNoCase(game.Path(), "\x83\x4A.png"), "");
+
+  struct {
+    std::string text, folded;
+  } cases[] = {
+      {"Hero.PNG", "hero.png"},
+      {"\x83\x4A"
+       "A",
+       "\x83\x4A"
+       "a"},                               // Shift-JIS: the second byte is kept, the letter folds
+      {"\xE3\x82\xABX", "\xE3\x82\xABx"},  // UTF-8
+      {"\xB1Z", "\xB1z"},                  // half-width katakana is one byte
+  };
+  for (const auto& c : cases) EXPECT_EQ(FoldAsciiCase(c.text), c.folded) << c.text;
+}
+
+TEST(FileLookupTest, ExactSpellingWinsAndTheRestIsInByteOrder) {
+  TempFolder game;
+  const std::string lower = game.Write("CharSet/hero.png", "a");
+  const std::string upper = game.Write("CharSet/Hero.png", "b");
+  const std::string folder = game.Path() + "CharSet";
+  EXPECT_EQ(FindFileNoCase(folder, "hero.png"), lower);
+  EXPECT_EQ(FindFileNoCase(folder, "Hero.png"), upper);
+  EXPECT_EQ(FindFileNoCase(folder, "HERO.png"), upper);  // "H" sorts before "h"
+}
+
+TEST(FileLookupTest, FoldersNeverMatchFiles) {
+  TempFolder game;
+  game.MakeFolder("Picture/face.png");
+  const std::string file = game.Write("Picture/FACE.png", "x");
+  const std::string folder = game.Path() + "Picture/face.png";
+  EXPECT_EQ(FindFileNoCase(game.Path(), "Picture/face.png", EntryKind::File), file);
+  EXPECT_EQ(FindFileNoCase(game.Path(), "Picture/FACE.png", EntryKind::Folder), folder);
+  EXPECT_EQ(FindFileNoCase(game.Path(), "Picture/face.png"), folder);  // any kind: exact first
+  EXPECT_EQ(FindFileNoCase(game.Path(), "Picture/face.png/x", EntryKind::Any), "");
+  // A file is no folder to look inside.
+  game.Write("Music", "x");
+  EXPECT_EQ(FindFileNoCase(game.Path(), "Music/x.mid"), "");
+}
