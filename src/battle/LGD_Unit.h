@@ -1,0 +1,222 @@
+#pragma once
+// LGD_Unit: the battler base (`TLcfgUnitItem`), shared by the actors
+// (TLcfgPlayerItem) and the monsters of a battle. It holds what every battler
+// has (HP, MP, state turn counters, battle-time parameter changes and element
+// rank shifts) and the rules that are the same on both sides: effective
+// parameters, state priorities and restrictions, element ranks and their
+// shifts, HP and MP changes, and whether a skill can be used.
+//
+// The side-specific answers (maximum HP, base parameters, ranks, what the
+// equipment adds) are virtual operations that each side implements.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/Catalog.h"
+
+class TLcfStatusItem;
+class TLcfSkillItem;
+
+// The action a battler has queued.
+class TLcfgUnitActItem {
+public:
+  // Kinds.
+  enum : uint8_t {
+    akBasic = 0,
+    akSkill = 1,
+    akTransform = 2,
+    akItem = 3,
+    akNothing = 4,
+    akAutomatic = 5
+  };
+
+  void Reset() { *this = TLcfgUnitActItem(); }
+
+  uint8_t Kind = akBasic;
+  uint8_t Basic = 0;
+  int32_t SkillId = 0;
+  int32_t TransformTo = 0;
+  int32_t ItemId = 0;
+  int32_t SkillCursor = 0;
+  int32_t SwitchOn = 0;
+  int32_t SwitchOff = 0;
+};
+
+class TLcfgUnitItem : public TCatalogItem {
+public:
+  // Which parameter ChangeBattleParam changes.
+  enum : int { bpAttack = 2, bpDefence = 3, bpSpirit = 4, bpAgility = 5 };
+  // Battle poses that the state rules set.
+  enum : uint8_t { psStanding = 15, psDead = 7, psState = 9 };
+  static constexpr int kDeathState = 1;
+  static constexpr int kTopStates = 5;
+
+  // --- The battler's virtual operations
+  // -----------------------------------------------------
+  virtual std::string GetName() const = 0;
+  virtual int MaxHp() const = 0;
+  virtual int MaxMp() const = 0;
+  virtual int BaseAttack() const = 0;
+  virtual int BaseDefence() const = 0;
+  virtual int BaseSpirit() const = 0;
+  virtual int BaseAgility() const = 0;
+  // Agility counting only the weapon of the hand in use (actors).
+  virtual int HandAgility() const { return BaseAgility(); }
+  // Element and state ranks 0..4 (A..E) before the battle shift.
+  virtual int AttributeRank(int AttributeId) const = 0;
+  virtual int StateRank(int StateId) const = 0;
+  virtual bool WeaponHasAttribute(int) const { return false; }
+  virtual int WeaponStateChance(int) const { return 0; }
+  virtual int ArmourStateResist(int) const { return 0; }
+  // Critical hit chance in percent.
+  virtual double CriticalRate() const = 0;
+  virtual int HitRate() const = 0;
+  virtual bool HasSuperGuard() const { return false; }
+  virtual bool HasPreemptive() const { return false; }
+  virtual bool HasDoubleAttack() const { return false; }
+  virtual bool HasAttackAll() const { return false; }
+  virtual bool IgnoresEvasion() const { return false; }
+  virtual bool PreventsCritical() const { return false; }
+  virtual bool RaisesEvasion() const { return false; }
+  virtual bool HalvesMpCost() const { return false; }
+  virtual bool NoTerrainDamage() const { return false; }
+  virtual int WeaponMpCost() const { return 0; }
+  virtual bool IsSameSide(const TLcfgUnitItem &Other) const {
+    return Other.IsActor() == IsActor();
+  }
+  virtual bool IsActor() const = 0;
+  bool IsMonster() const { return !IsActor(); }
+  virtual bool CanUseItem(int) const { return false; }
+  // The shared rule: MP, seal states, weapon elements, and what the current
+  // scene allows.
+  virtual bool CanUseSkill(int SkillId) const;
+  // Chooses the action when the battler acts by itself; the battle units decide
+  // it.
+  virtual void ChooseAction() {}
+
+  // --- States
+  // ------------------------------------------------------------------------------
+  // Turns the state has been held (0 not held); 0 for an id outside the table.
+  int StateTurns(int StateId) const;
+  void SetStateTurns(int StateId, int Turns);
+  bool HasState(int StateId) const { return StateTurns(StateId) > 0; }
+  void AddState(int StateId);
+  // An actor keeps a state that equipped armour inflicts (see KeepsState).
+  void RemoveState(int StateId);
+  // The held state of highest priority (the higher id on equal priority), 0
+  // when none.
+  int TopState() const;
+  // The top state's name, or the vocabulary's word for the normal condition.
+  std::string StateName() const;
+  // The top state's colour, 0 when none.
+  int StateColor() const;
+  // The five held states of highest priority, 0 for the unused places.
+  std::array<int, kTopStates> TopStatesForDisplay() const;
+
+  bool IsAlive() const { return Present && Hp > 0; }
+  bool CanAct() const;
+  bool AttacksEnemiesAtRandom() const;
+  bool AttacksAlliesAtRandom() const;
+  bool ActsNormally() const {
+    return CanAct() && !AttacksEnemiesAtRandom() && !AttacksAlliesAtRandom();
+  }
+  bool IsIncapacitated() const;
+
+  // State-derived values.
+  int StateHitRate() const;
+  bool StatesAvoidAttacks() const;
+  bool StatesReflectMagic() const;
+  bool StatesLockEquipment() const;
+
+  // --- Parameters
+  // --------------------------------------------------------------------------
+  int Attack() const;
+  int Defence() const;
+  int Spirit() const;
+  int Agility() const;
+  // Changes the battle-time change of `Which` (bpAttack .. bpAgility) by Delta
+  // within
+  // -(base / 2) .. base; returns the change made.
+  int ChangeBattleParam(int Which, int Delta);
+
+  // Element rank shifts (battle-time), -1..+1 on top of AttributeRank.
+  int AttributeShift(int AttributeId) const;
+  int EffectiveAttributeRank(int AttributeId) const {
+    return AttributeRank(AttributeId) + AttributeShift(AttributeId);
+  }
+  bool LowerAttributeShift(int AttributeId);
+  bool RaiseAttributeShift(int AttributeId);
+
+  // --- HP and MP
+  // ---------------------------------------------------------------------------
+  // Each returns the change actually made.
+  int GainHp(int Amount);
+  int LoseHp(int Amount, bool MayKill);
+  // Like LoseHp, but the pop-up shows only when HP fell; without MayKill at
+  // least 1 HP stays.
+  int DrainHp(int Amount, bool MayKill);
+  int GainMp(int Amount);
+  int LoseMp(int Amount);
+  // The MP a skill costs this battler (percentages and the half-cost armour
+  // applied).
+  int SkillMpCost(const TLcfSkillItem &Skill) const;
+
+  void FullRecover();
+  void EndBattleCleanup();
+  // The states' effects of one step of the hero; StepCount is the party's step
+  // counter.
+  void StepStates(int StepCount);
+
+  // --- Data
+  // ----------------------------------------------------------------------------------
+  uint8_t Present = 1;
+  TLcfgUnitActItem Act;
+  int32_t Hp = 0;
+  int32_t Mp = 0;
+  int32_t AttackMod = 0, DefenceMod = 0, SpiritMod = 0, AgilityMod = 0;
+  // Per element id (from 1): the shift stored as shift + 1.
+  std::vector<uint16_t> AttributeShifts;
+  // Per state id (from 1): turns held, 0 not held.
+  std::vector<uint16_t> States;
+  // Battle members used by the shared rules.
+  uint8_t Charged = 0;
+  int32_t Gauge = 0;
+  uint8_t Pose = psStanding;
+  int32_t ActState = 0;
+  // The last damage pop-up: amount and font colour (shown by the battle
+  // drawing).
+  int32_t PopupValue = 0;
+  int32_t PopupColor = 0;
+  int32_t PopupCount = 0;
+  int32_t Row = 0;
+  int32_t ClassId = -1;
+
+protected:
+  // Clear of the battler base: present, no action, HP, MP, changes, shifts and
+  // states emptied, no class.
+  void ClearUnit();
+  // Whether RemoveState must keep the state (actors: armour that inflicts it).
+  virtual bool KeepsState(int) const { return false; }
+  // The states that equipped armour inflicts, added by FullRecover (actors).
+  virtual void AddEquipmentStates() {}
+  // Recomputes the pose from the states (actors in battle).
+  virtual void RefreshStatePose();
+  // Shows a damage pop-up of Amount in font colour Color.
+  virtual void ShowPopup(int Amount, int Color);
+
+private:
+  // Calls Visit(state record, id) for every held state the table has.
+  template <class F> void ForEachHeldState(F &&Visit) const;
+  const TLcfStatusItem *
+  LowestHeldState(bool (*Flag)(const TLcfStatusItem &)) const;
+  int ApplyDoubleOrHalf(int Value, bool (*Flag)(const TLcfStatusItem &)) const;
+  int ApplyLowestState(int Value, bool (*Flag)(const TLcfStatusItem &)) const;
+  bool HasRestriction(int Restriction) const;
+  void ReactToNewState();
+  void GrowStates();
+  void GrowAttributeShifts();
+  int32_t *BattleChange(int Which);
+  int BaseOf(int Which) const;
+};
