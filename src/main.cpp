@@ -1,10 +1,11 @@
 // torvel-rt: the player program.
-#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 
 #include "platform/Host.h"
+#include "platform/UserSettings.h"
 #include "startup/GameFiles.h"
 #include "startup/GameMain.h"
 #include "startup/PlayerOptions.h"
@@ -12,8 +13,9 @@
 
 namespace {
 
-std::unique_ptr<platform::Host> CreateHost(const PlayerOptions& options) {
-  if (!options.headless) return platform::CreateSdlHost(options.frames);
+std::unique_ptr<platform::Host> CreateHost(const PlayerOptions &options) {
+  if (!options.headless)
+    return platform::CreateSdlHost(options.frames);
   platform::HeadlessOptions headless;
   headless.frames = options.frames;
   headless.inputScriptPath = options.inputScript;
@@ -22,29 +24,41 @@ std::unique_ptr<platform::Host> CreateHost(const PlayerOptions& options) {
   return platform::CreateHeadlessHost(headless);
 }
 
-}  // namespace
+int RunPlayer(const PlayerOptions &options, const char *programPath) {
+  // A headless run is reproducible: the user's own settings play no part in it.
+  if (options.headless)
+    platform::SetUserSettingsEnabled(false);
+  SetGameFolder(ChooseGameFolder(options, GetExeFolder()), programPath);
 
-int main(int argc, char** argv) {
-  PlayerOptions options;
-  try {
-    options = ParsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const std::invalid_argument& error) {
-    std::fprintf(stderr, "torvel-rt: %s\n%s", error.what(), PlayerUsage());
-    return 2;
-  }
-  SetGameFolder(ChooseGameFolder(options, GetExeFolder()), argv[0]);
-
-  std::unique_ptr<platform::Host> host;
-  try {
-    host = CreateHost(options);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "torvel-rt: %s\n", error.what());
-    return 1;
-  }
+  std::unique_ptr<platform::Host> host = CreateHost(options);
   if (!RuntimePackageAvailable()) {
-    host->ShowMessage("Runtime package missing", RuntimePackageMissingMessage());
+    host->ShowMessage("Runtime package missing",
+                      RuntimePackageMissingMessage());
     return 1;
   }
   TFormLcfGameMain form(*host, options);
   return form.Run();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  PlayerOptions options;
+  try {
+    options =
+        ParsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::invalid_argument &error) {
+    std::fprintf(stderr, "torvel-rt: %s\n%s", error.what(), PlayerUsage());
+    return 2;
+  }
+  // Whatever the main window could not show still ends the program with its
+  // message.
+  try {
+    return RunPlayer(options, argv[0]);
+  } catch (const std::bad_alloc &) {
+    std::fprintf(stderr, "torvel-rt: Insufficient memory.\n");
+  } catch (const std::exception &error) {
+    std::fprintf(stderr, "torvel-rt: %s\n", error.what());
+  }
+  return 1;
 }

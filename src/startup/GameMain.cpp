@@ -3,40 +3,67 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <new>
 
 #include "audio/Cadence.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "platform/Random.h"
 #include "platform/TextCodec.h"
 #include "platform/UserSettings.h"
-#include "platform/Random.h"
+#include "platform/VirtualKeys.h"
+#include "scenes/LS_GameOver.h"
+#include "scenes/LS_Title.h"
+#include "startup/BattleTest.h"
 #include "startup/GameFiles.h"
+#include "startup/Screenshot.h"
+#include "world/LGD_System.h"
 
 bool BattleTestMode = false;
 bool TestPlayMode = false;
 bool ShowLogo = true;
 bool ShowTitle = true;
 bool ExeReadOnly = false;
-TTesselDraw* GameDraw = nullptr;
-TMultiInput* Input = nullptr;
+TTesselDraw *GameDraw = nullptr;
+TMultiInput *Input = nullptr;
+TLcfTitleScene *TitleScene = nullptr;
+TLcfGameOverScene *GameOverScene = nullptr;
+
+TLcfScene *SceneObject(int number) {
+  switch (number) {
+  case scTitle:
+    return TitleScene;
+  case scGameOver:
+    return GameOverScene;
+  default:
+    return nullptr;
+  }
+}
 
 namespace {
-// The audio front finds music and sounds through the resource lookup; a name found nowhere
-// gives no path, so nothing outside the game's folders is opened.
-std::string FindAudioFile(const std::string& name, const std::string& folder) {
-  std::string found = FindResourceFile(name, folder, folder == "Sound" ? SoundExts : MusicExts);
+// The audio front finds music and sounds through the resource lookup; a name
+// found nowhere gives no path, so nothing outside the game's folders is opened.
+std::string FindAudioFile(const std::string &name, const std::string &folder) {
+  std::string found =
+      FindResourceFile(name, folder, folder == "Sound" ? SoundExts : MusicExts);
   return found == name ? std::string{} : found;
 }
 
+// The platform's own message for running out of memory.
+constexpr const char *kOutOfMemoryMessage = "Insufficient memory.";
+
 uint32_t ClockSeed() {
   auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-}  // namespace
+} // namespace
 
-TFormLcfGameMain::TFormLcfGameMain(platform::Host& host, const PlayerOptions& options)
+TFormLcfGameMain::TFormLcfGameMain(platform::Host &host,
+                                   const PlayerOptions &options)
     : host_(host), options_(options) {}
 
 TFormLcfGameMain::~TFormLcfGameMain() { FormDestroy(); }
@@ -55,7 +82,8 @@ void TFormLcfGameMain::FormCreate() {
   TestPlayMode = BattleTestMode || options_.Argument(1) == "STJMBPCW";
   ShowLogo = !TestPlayMode;
   ShowTitle = options_.Argument(2) != "HideTitle";
-  GameDraw->SetScreenMode(options_.Argument(3) == "Window" ? smWindow : smFullScreen);
+  GameDraw->SetScreenMode(options_.Argument(3) == "Window" ? smWindow
+                                                           : smFullScreen);
 
   ExeReadOnly = access(GameFolder.c_str(), W_OK) != 0;
   GameDraw->ApplicationTitle = DisplayText(ReadGameTitle());
@@ -68,8 +96,43 @@ void TFormLcfGameMain::FormShow() {
   SeedRandom(options_.seed ? *options_.seed : ClockSeed());
   input_ = std::make_unique<TMultiInput>(host_);
   Input = input_.get();
-  GameDraw->OnInputEvent = [](const platform::Event& event) { Input->OnEvent(event); };
+  GameDraw->OnInputEvent = [this](const platform::Event &event) {
+    OnInputEvent(event);
+  };
+  fastForward_ = std::make_unique<TFastForward>(host_, *GameDraw);
+  GameFastForward = fastForward_.get();
   LoadGameData();
+  // The system state stands in for its owner, the save-state object, until that
+  // exists.
+  gameSystem_ = std::make_unique<TLcfgSystem>();
+  GameSystem = gameSystem_.get();
+  GameSystem->OnMusicStarted = [] { GameDraw->ResetTiming(); };
+  GameSystem->CreateSystemGraphic(GameDraw->Board);
+  CreateScenes();
+}
+
+void TFormLcfGameMain::CreateScenes() {
+  titleScene_ = std::make_unique<TLcfTitleScene>();
+  TitleScene = titleScene_.get();
+  gameOverScene_ = std::make_unique<TLcfGameOverScene>();
+  GameOverScene = gameOverScene_.get();
+}
+
+void TFormLcfGameMain::OnInputEvent(const platform::Event &event) {
+  Input->OnEvent(event);
+  if (event.type == platform::Event::Type::KeyDown &&
+      event.key == platform::vk::F8 && !event.repeat)
+    TakeScreenshot();
+}
+
+void TFormLcfGameMain::TakeScreenshot() {
+  try {
+    std::printf("%s\n", SaveScreenshot(GameDraw->Board).c_str());
+    std::fflush(stdout);
+  } catch (const std::exception &error) {
+    // A screenshot that cannot be written is no reason to stop the game.
+    std::fprintf(stderr, "torvel-rt: %s\n", error.what());
+  }
 }
 
 void TFormLcfGameMain::StartAudio() {
@@ -92,7 +155,8 @@ void TFormLcfGameMain::LoadGameData() {
 }
 
 bool TFormLcfGameMain::FormCloseQuery() {
-  if (!GameDraw) return true;
+  if (!GameDraw)
+    return true;
   for (int i = 0; i < 2; ++i) {
     GameDraw->Board.Clear();
     GameDraw->Present();
@@ -103,7 +167,10 @@ bool TFormLcfGameMain::FormCloseQuery() {
 
 void TFormLcfGameMain::FormDestroy() {
   CadenceShutdown();
-  if (GameDraw) GameDraw->OnInputEvent = nullptr;
+  if (GameDraw)
+    GameDraw->OnInputEvent = nullptr;
+  GameFastForward = nullptr;
+  fastForward_.reset();
   Input = nullptr;
   input_.reset();
   CurrentMap = nullptr;
@@ -111,32 +178,95 @@ void TFormLcfGameMain::FormDestroy() {
   MapTree = nullptr;
   mapTree_.reset();
   database_.reset();
+  GameSystem = nullptr;
+  gameSystem_.reset();
+  TitleScene = nullptr;
+  titleScene_.reset();
+  GameOverScene = nullptr;
+  gameOverScene_.reset();
   GameDraw = nullptr;
   gameDraw_.reset();
 }
 
 void TFormLcfGameMain::TesselDrawMain() {
-  // Until the scenes arrive, the handler presents the board every frame.
-  for (;;) {
-    Input->Update();
-    GameDraw->Present();
+  ResetGame();
+  while (!BattleTestMode || GameSystem->Scene == scBattle) {
+    // Until the battle scene exists, a battle test ends after its set-up.
+    if (BattleTestMode && !SceneObject(scBattle))
+      break;
+    RunScenePass(SceneObject);
+  }
+  // Only a battle test leaves the loop: the program ends as if the window were
+  // closed.
+  throw ETesselDrawAbort();
+}
+
+void TFormLcfGameMain::ResetGame() {
+  CadenceStopMusic();
+  CadenceStopSounds();
+  GameDraw->Board.Clear();
+  GameDraw->Board.Brightness = 0;
+  GameDraw->Present();
+  GameSystem->Reset();
+  for (int number : {scField, scMenu, scBattle, scShop, scName, scSaveFile,
+                     scTitle, scGameOver}) {
+    if (TLcfScene *scene = SceneObject(number))
+      scene->Reset();
+  }
+  while (host_.IsKeyDown(platform::vk::F12))
     GameDraw->WaitForNextFrame();
+  for (int i = 0; i < 20; ++i)
+    GameDraw->WaitForNextFrame();
+  if (BattleTestMode) {
+    StartBattleTest();
+  } else {
+    GameSystem->Scene = scTitle;
+  }
+}
+
+void TFormLcfGameMain::StartBattleTest() {
+  GameSystem->Scene = scBattle;
+  // FIXME: the battle scene takes this set-up, and the test party (levels,
+  // equipment, items) is formed, once the battle scene and the party exist.
+  const TBattleTestSetup setup = PrepareBattleTest(options_);
+  (void)setup;
+  GameSystem->PlayMusic(GameSystem->GetBattleMusic());
+  GameSystem->PlaySound(GameSystem->GetBattleStartSound());
+}
+
+void TFormLcfGameMain::ReportFatalError(const std::string &message) {
+  // The headless host's message already goes to standard error.
+  if (!host_.IsHeadless())
+    std::fprintf(stderr, "torvel-rt: %s\n", message.c_str());
+  try {
+    host_.ShowMessage(GameDraw ? GameDraw->ApplicationTitle
+                               : std::string("torvel-rt"),
+                      message);
+  } catch (...) {
+    // No message box either: standard error has it.
   }
 }
 
 int TFormLcfGameMain::Run() {
-  FormCreate();
   int status = 0;
   try {
+    FormCreate();
     FormShow();
     status = GameDraw->Run();
-  } catch (const ETesselDrawAbort&) {
+  } catch (const ETesselDrawAbort &) {
     status = 0;
-  } catch (const std::exception& error) {
-    GameDraw->HandleApplicationError(error.what());
+  } catch (const std::bad_alloc &) {
+    ReportFatalError(kOutOfMemoryMessage);
+    status = 1;
+  } catch (const std::exception &error) {
+    ReportFatalError(error.what());
     status = 1;
   }
-  FormCloseQuery();
+  try {
+    FormCloseQuery();
+  } catch (const std::exception &) {
+    // The screen may be what failed; closing goes on.
+  }
   FormDestroy();
   return status;
 }

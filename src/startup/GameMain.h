@@ -1,6 +1,7 @@
 #pragma once
-// The main window object: creates the global objects in their order, runs the game through
-// the display component, and frees everything in its order when the window closes.
+// The main window object: creates the global objects in their order, runs the
+// game through the display component, and frees everything in its order when
+// the window closes.
 
 #include <memory>
 #include <string>
@@ -8,56 +9,93 @@
 #include "graphics/TesselDraw.h"
 #include "input/MultiInput.h"
 #include "platform/Host.h"
+#include "startup/LcfScene.h"
 #include "startup/PlayerOptions.h"
 
 class TSTJMBPCWUW;
 class TLcfMap;
 class TSTJMBPCWUWX;
+class TLcfgSystem;
+class TLcfTitleScene;
+class TLcfGameOverScene;
 
 // Run-wide state set up at start-up.
-extern bool BattleTestMode;  // first argument is exactly "BattleTest"
-extern bool TestPlayMode;    // BattleTestMode, or the first argument is exactly "STJMBPCW"
-extern bool ShowLogo;        // the title scene shows the logo once while set
-extern bool ShowTitle;       // the second argument is not exactly "HideTitle"
-extern bool ExeReadOnly;     // the game folder cannot be written (saves go elsewhere)
+extern bool BattleTestMode; // first argument is exactly "BattleTest"
+extern bool
+    TestPlayMode; // BattleTestMode, or the first argument is exactly "STJMBPCW"
+extern bool ShowLogo;  // the title scene shows the logo once while set
+extern bool ShowTitle; // the second argument is not exactly "HideTitle"
+extern bool
+    ExeReadOnly; // the game folder cannot be written (saves go elsewhere)
 
-// The global objects (owned by the main window; valid between FormCreate/FormShow and
-// FormDestroy).
-extern TTesselDraw* GameDraw;
-extern TMultiInput* Input;
+// The global objects (owned by the main window; valid between
+// FormCreate/FormShow and FormDestroy).
+extern TTesselDraw *GameDraw;
+extern TMultiInput *Input;
+// The scenes that exist so far; the others arrive with their own units.
+extern TLcfTitleScene *TitleScene;
+extern TLcfGameOverScene *GameOverScene;
+
+// The scene object of a scene number; nullptr for a number without one (yet).
+TLcfScene *SceneObject(int number);
 
 class TFormLcfGameMain {
- public:
-  TFormLcfGameMain(platform::Host& host, const PlayerOptions& options);
+public:
+  TFormLcfGameMain(platform::Host &host, const PlayerOptions &options);
   ~TFormLcfGameMain();
 
-  // Creates the display component and reads the command line, the title and the folder's
-  // write access.
+  // Creates the display component and reads the command line, the title and the
+  // folder's write access.
   void FormCreate();
-  // Creates the remaining global objects in their order. Raises what loading the game's files
-  // raises.
+  // Creates the remaining global objects in their order. Raises what loading
+  // the game's files raises.
   void FormShow();
-  // Clears the screen to black twice and stops the audio. Closing is always allowed.
+  // Clears the screen to black twice and stops the audio. Closing is always
+  // allowed.
   bool FormCloseQuery();
   // Frees the global objects in their order.
   void FormDestroy();
-  // The game's main handler, called by the display component.
+  // The game's main handler, called by the display component: resets the game,
+  // then runs the frame loop. Leaves the loop only in a battle test, when the
+  // battle is over (or there is no battle scene to run it).
   void TesselDrawMain();
+  // Stops the audio, blacks the screen, resets the run-time state and the
+  // scenes, waits while F12 is held and 20 frames more, then selects the title
+  // or sets up the battle test.
+  void ResetGame();
 
-  // The whole life of the window: create, show, run, close. Returns the exit status.
+  // The whole life of the window: create, show, run, close. Returns the exit
+  // status: 0 after a quit, 1 after an error was shown.
   int Run();
 
- private:
-  // Creates and starts the audio front (--audio-out, the SoundFont setting, the resource lookup).
+private:
+  // Arguments 4 to 7 into the battle's set-up, the test party's music and
+  // sound.
+  void StartBattleTest();
+  // F8: the board as a PNG file in the user's picture folder; the path goes to
+  // standard output.
+  void TakeScreenshot();
+  void OnInputEvent(const platform::Event &event);
+  // Shows an error that ends the program: standard error (a message box may not
+  // be showable) and the host's message.
+  void ReportFatalError(const std::string &message);
+  void CreateScenes();
+  // Creates and starts the audio front (--audio-out, the SoundFont setting, the
+  // resource lookup).
   void StartAudio();
-  // Creates the map tree, the current map and the database and loads their files.
+  // Creates the map tree, the current map and the database and loads their
+  // files.
   void LoadGameData();
 
-  platform::Host& host_;
+  platform::Host &host_;
   PlayerOptions options_;
   std::unique_ptr<TTesselDraw> gameDraw_;
   std::unique_ptr<TMultiInput> input_;
   std::unique_ptr<TSTJMBPCWUW> mapTree_;
   std::unique_ptr<TLcfMap> currentMap_;
   std::unique_ptr<TSTJMBPCWUWX> database_;
+  std::unique_ptr<TLcfgSystem> gameSystem_;
+  std::unique_ptr<TFastForward> fastForward_;
+  std::unique_ptr<TLcfTitleScene> titleScene_;
+  std::unique_ptr<TLcfGameOverScene> gameOverScene_;
 };
