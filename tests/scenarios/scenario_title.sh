@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The logo and the title on the demo game, headless: golden pictures at fixed frames; new game
+# leaves the title after its fade and waits (back to the title, cursor on continue, until the
+# field exists); shut down ends the run with status 0; F12 returns to the title, black for as
+# long as the key is held; a battle test checks its arguments.
+# Frames: 20 after the reset, the logo 110 (10 + fade 10 + 20 + 60 + fade 10), the title's
+# fade-in 34, its window opens in 8.
+set -u
+player=$1
+demo=$2
+tool=$3
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+golden=$root/tests/golden/title
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export TORVEL_SETTINGS=$work/settings.ini
+failures=0
+passes=0
+check() {  # check NAME CONDITION...
+  local name=$1; shift
+  if "$@"; then passes=$((passes + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
+}
+same() { python3 "$here/pngdiff.py" "$1" "$golden/$2"; }
+black() {  # every pixel of the picture is black
+  python3 -c 'import sys; sys.path.insert(0, sys.argv[2]); import pngdiff; rows = pngdiff.decode(sys.argv[1])[2]; sys.exit(any(any(r) for r in rows))' "$1" "$here"
+}
+not_black() { ! black "$1"; }
+run() { "$player" --headless --game "$demo" --seed 1 "$@"; }
+shots() { local prefix=$1; shift; for f in "$@"; do printf -- '--screenshot %s:%s/%s%s.png ' "$f" "$work" "$prefix" "$f"; done; }
+
+# Logo, then the title picture with its window opening and open.
+run --frames 180 $(shots a 60 167 180)
+check "plain run exits 0" test $? -eq 0
+check "logo at frame 60" same "$work/a60.png" logo.png
+check "window opening at frame 167" same "$work/a167.png" title_opening.png
+check "title with its window at frame 180" same "$work/a180.png" title.png
+
+# New game: five frames of fade (the last one black), then 64 black frames; the title comes back without the logo or
+# the first fade, its cursor on continue.
+printf '230 tap Decision\n' > "$work/newgame.txt"
+run --frames 304 --input "$work/newgame.txt" $(shots n 233 235 298 304)
+check "new game run exits 0" test $? -eq 0
+check "title still fading at frame 233" not_black "$work/n233.png"
+check "black from frame 235" black "$work/n235.png"
+check "black until frame 298" black "$work/n298.png"
+check "title back at frame 304, cursor on continue" same "$work/n304.png" title_continue.png
+
+# Shut down: the run ends by itself, with status 0, long before its last frame. (The cursor
+# moves on held keys: a tap within one frame is a press but no repeat.)
+printf '200 down Down\n202 up Down\n206 down Down\n208 up Down\n210 tap Decision\n' > "$work/quit.txt"
+run --frames 1000 --input "$work/quit.txt" $(shots q 215 900)
+check "shut down exits 0" test $? -eq 0
+check "shut down ran its fade-out" test -s "$work/q215.png"
+check "shut down ended the run" test ! -e "$work/q900.png"
+
+# F12 held from frame 200 to 280: black meanwhile and 20 frames after, then the title afresh.
+printf '200 down F12\n280 up F12\n' > "$work/f12.txt"
+run --frames 340 --input "$work/f12.txt" $(shots r 201 279 299 340)
+check "F12 run exits 0" test $? -eq 0
+check "black at once after F12" black "$work/r201.png"
+check "black while F12 is held" black "$work/r279.png"
+check "black for 20 frames after the release" black "$work/r299.png"
+check "title again, without the logo" same "$work/r340.png" title.png
+
+# Battle test: arguments that are missing or not numbers give the troop message.
+for args in "BattleTest Normal Window 1 0 0" "BattleTest Normal Window 1 0 x 0" "BattleTest Normal Window 99 0 0 0"; do
+  # shellcheck disable=SC2086
+  "$player" --headless --frames 60 --game "$demo" -- $args 2> "$work/err.txt"
+  check "battle test '$args' exits 1" test $? -eq 1
+  check "battle test '$args' names the troop" grep -q "monster group that does not exist" "$work/err.txt"
+done
+
+echo "$passes passed, $failures failed"
+test "$failures" -eq 0
