@@ -1,13 +1,13 @@
 #include "graphics/GR_CharSet.h"
 
-#include <strings.h>
-
 #include "data/LD_Map.h"
-#include "startup/GameFiles.h"
+#include "platform/TextCodec.h"
 
 int TLcfCharSetGraphic::IndexOfName(const std::string& fileName) const {
+  // Folded per character: the second byte of a Shift-JIS name is no letter to fold.
+  const std::string wanted = FoldAsciiCase(fileName);
   for (size_t i = 0; i < Names.size(); ++i)
-    if (strcasecmp(Names[i].c_str(), fileName.c_str()) == 0) return static_cast<int>(i);
+    if (FoldAsciiCase(Names[i]) == wanted) return static_cast<int>(i);
   return -1;
 }
 
@@ -20,7 +20,7 @@ int TLcfCharSetGraphic::Acquire(const std::string& fileName) {
   InUse.push_back(true);
   Sheets.push_back(std::make_unique<TTesselSheet>(SheetWidth, SheetHeight));
   ++LoadCount;
-  Sheets.back()->LoadFromFile(FindResourceFile(fileName, "CharSet", ImageExts), true);
+  Sheets.back()->LoadFromGameFile(fileName, "CharSet", true);
   return Count() - 1;
 }
 

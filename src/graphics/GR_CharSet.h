@@ -23,7 +23,8 @@ class TLcfCharSetGraphic {
   // Unused sheets are evicted only while the cache holds this many names or more.
   static constexpr int KeepBelow = 20;
 
-  // The index of the sheet for `fileName` (names compare without regard to letter case), marked
+  // The index of the sheet for `fileName` (names compare without regard to ASCII letter case,
+  // per character, so Shift-JIS second bytes are never folded), marked
   // used. A new name is added first and then loaded; a missing or unreadable file raises the
   // loader's error with the entry already added and its sheet cleared.
   int Acquire(const std::string& fileName);

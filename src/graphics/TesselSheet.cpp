@@ -9,6 +9,7 @@
 #include "graphics/TesselBmp.h"
 #include "graphics/TesselPng.h"
 #include "graphics/TesselXyz.h"
+#include "startup/GameFiles.h"
 
 namespace {
 
@@ -248,6 +249,15 @@ void TTesselSheet::LoadFromFile(const std::string& fileName, TPoint offset, bool
     return;
   }
   LoadGuarded(raiseErrors, [&] { LoadFromBytes(ReadWholeFile(fileName), false, offset); });
+}
+
+void TTesselSheet::LoadFromGameFile(const std::string& name, const std::string& folder, TPoint offset,
+                                    bool raiseErrors) {
+  if (name.empty()) {
+    Clear();
+    return;
+  }
+  LoadGuarded(raiseErrors, [&] { LoadFromBytes(ReadResourceFile(name, folder, ImageExts), false, offset); });
 }
 
 void TTesselSheet::LoadFromResource(const std::string& resourceName, bool raiseErrors) {

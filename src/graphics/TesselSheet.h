@@ -100,9 +100,19 @@ class TTesselSheet {
   void LoadFromBitmap(const TPictureBitmap& bitmap, TPoint offset = {});
   // Clears the sheet and, for a non-empty name, reads the picture file (format chosen by its
   // first bytes). Errors are raised only when `raiseErrors` is set; otherwise the sheet stays
-  // cleared.
+  // cleared. `fileName` is a path the caller chose (a tool's argument, a test's file); pictures
+  // that a game names are loaded with LoadFromGameFile.
   void LoadFromFile(const std::string& fileName, TPoint offset, bool raiseErrors);
   void LoadFromFile(const std::string& fileName, bool raiseErrors) { LoadFromFile(fileName, {}, raiseErrors); }
+  // The same for the picture `name` of the game's resource folder `folder` ("ChipSet",
+  // "CharSet" ...), found and read through the resource lookup (ReadResourceFile of
+  // startup/GameFiles.h): only regular files inside the game folder or the runtime package are
+  // read. An empty name clears the sheet; a name that is refused or found nowhere raises
+  // EResourceNotFound naming the picture (when `raiseErrors` is set).
+  void LoadFromGameFile(const std::string& name, const std::string& folder, TPoint offset, bool raiseErrors);
+  void LoadFromGameFile(const std::string& name, const std::string& folder, bool raiseErrors) {
+    LoadFromGameFile(name, folder, {}, raiseErrors);
+  }
   // The same from a picture that the program carries ("EXFONT"). A missing resource raises
   // EInvalidGraphic("Resource NAME not found") under the same rule.
   void LoadFromResource(const std::string& resourceName, bool raiseErrors);

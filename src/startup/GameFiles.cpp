@@ -1,7 +1,5 @@
 #include "startup/GameFiles.h"
 
-#include <ini.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +7,8 @@
 #include <fstream>
 
 #include "platform/FileLookup.h"
+#include "platform/IniFile.h"
+#include "platform/TextCodec.h"
 #include "platform/UserSettings.h"
 
 namespace fs = std::filesystem;
@@ -27,39 +27,15 @@ namespace {
 constexpr const char* kIniSection = "TORVEL_RT";
 constexpr const char* kRuntimePackageKey = "RuntimePackagePath";
 
-struct IniQuery {
-  std::string section, key, value;
-  bool found = false;
-};
-
 // An ini file of the game folder, found without regard to letter case.
 std::string GameIniPath(const std::string& baseName) {
-  std::string found = platform::FindFileNoCase(GameFolder, baseName + ".ini");
+  std::string found = platform::FindFileNoCase(GameFolder, baseName + ".ini", platform::EntryKind::File);
   return found.empty() ? GameFolder + baseName + ".ini" : found;
 }
 
-// Decimal, or hexadecimal with a "0x" prefix; false for anything else.
-bool ParseIniInteger(const std::string& text, int& value) {
-  std::string t = text;
-  while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r')) t.pop_back();
-  if (t.empty()) return false;
-  int base = 10;
-  size_t start = 0;
-  bool negative = false;
-  if (t[0] == '-' || t[0] == '+') {
-    negative = t[0] == '-';
-    start = 1;
-  }
-  if (t.size() > start + 2 && t[start] == '0' && (t[start + 1] == 'x' || t[start + 1] == 'X')) {
-    base = 16;
-    start += 2;
-  }
-  if (start >= t.size()) return false;
-  char* end = nullptr;
-  long long parsed = std::strtoll(t.c_str() + start, &end, base);
-  if (*end != '\0' || end == t.c_str() + start) return false;
-  value = static_cast<int>(negative ? -parsed : parsed);
-  return true;
+// The resource as a person reads it in a message: "ChipSet/World".
+std::string ResourceLabel(const std::string& name, const std::string& folder) {
+  return folder + "/" + DisplayText(name);
 }
 
 }  // namespace
@@ -79,26 +55,12 @@ void SetGameFolder(const std::string& folder, const std::string& exePath) {
 
 std::string ReadIniString(const std::string& path, const std::string& section,
                           const std::string& key, const std::string& fallback) {
-  IniQuery query{section, key, {}, false};
-  ini_parse(
-      path.c_str(),
-      [](void* user, const char* s, const char* k, const char* v) -> int {
-        auto* q = static_cast<IniQuery*>(user);
-        if (!q->found && strcasecmp(s, q->section.c_str()) == 0 && strcasecmp(k, q->key.c_str()) == 0) {
-          q->value = v;
-          q->found = true;
-        }
-        return 1;
-      },
-      &query);
-  return query.found ? query.value : fallback;
+  return platform::IniFile::Load(path).Value(section, key).value_or(fallback);
 }
 
 int ReadIniInteger(const std::string& path, const std::string& section, const std::string& key,
                    int fallback) {
-  std::string text = ReadIniString(path, section, key, "");
-  int value = fallback;
-  return ParseIniInteger(text, value) ? value : fallback;
+  return platform::IniFile::Load(path).Integer(section, key).value_or(fallback);
 }
 
 bool ReadFullPackageFlag() {
@@ -115,12 +77,13 @@ std::string GetRuntimePackagePath() { return GetRuntimePackagePath(GetExeFolder(
 std::string GetRuntimePackagePath(const std::string& exeFolder) {
   std::string path = platform::ReadUserSetting(kRuntimePackageKey);
   if (path.empty()) {
-    std::string beside = AddBackslash(exeFolder) + "RTP";
-    std::error_code error;
-    if (fs::is_directory(beside, error)) {
-      path = beside;
-      SetRuntimePackagePath(path);
+    // A package that travels with the game comes before one beside the player.
+    for (const std::string& folder : {GameFolder, exeFolder}) {
+      if (folder.empty()) continue;
+      path = platform::FindFileNoCase(folder, "RTP", platform::EntryKind::Folder);
+      if (!path.empty()) break;
     }
+    if (!path.empty()) SetRuntimePackagePath(path);
   }
   return path.empty() ? std::string{} : AddBackslash(path);
 }
@@ -146,29 +109,56 @@ std::string RuntimePackageMissingMessage() {
 }
 
 std::string FindResourceFile(const std::string& name, const std::string& folder, const TExtList& exts) {
-  if (name.empty()) return {};
-  if (!platform::IsSafeRelativeName(name)) return name;
+  if (name.empty() || !platform::IsSafeRelativeName(name)) return {};
   auto lookIn = [&](const std::string& root) -> std::string {
     if (root.empty()) return {};
-    std::string dir = platform::FindFileNoCase(root, folder);
+    std::string dir = platform::FindFileNoCase(root, folder, platform::EntryKind::Folder);
     if (dir.empty()) return {};
     for (const auto& ext : exts) {
-      std::string found = platform::FindFileNoCase(dir, name + "." + ext);
-      if (!found.empty()) return found;
+      std::string found = platform::FindFileNoCase(dir, name + "." + ext, platform::EntryKind::File);
+      // A link that leads out of the folder is no file of the game.
+      if (!found.empty() && platform::IsInsideFolder(found, root)) return found;
     }
     return {};
   };
   if (std::string found = lookIn(GameFolder); !found.empty()) return found;
-  if (std::string found = lookIn(GetRuntimePackagePath()); !found.empty()) return found;
-  return name;
+  return lookIn(GetRuntimePackagePath());
+}
+
+bool IsResourcePath(const std::string& path) {
+  if (!GameFolder.empty() && platform::IsInsideFolder(path, GameFolder)) return true;
+  const std::string package = GetRuntimePackagePath();
+  return !package.empty() && platform::IsInsideFolder(path, package);
+}
+
+std::vector<uint8_t> ReadFoundResource(const std::string& path, size_t maxBytes) {
+  if (!IsResourcePath(path))
+    throw platform::EFileRefused("Cannot read \"" + path +
+                                 "\": it lies outside the game folder and the runtime package.");
+  return platform::ReadRegularFile(path, maxBytes);
+}
+
+std::vector<uint8_t> ReadResourceFile(const std::string& name, const std::string& folder,
+                                      const TExtList& exts, size_t maxBytes) {
+  if (name.empty()) throw EResourceNotFound("No file name given for a file of the folder " + folder + ".");
+  if (!platform::IsSafeRelativeName(name))
+    throw EResourceNotFound("The file name \"" + ResourceLabel(name, folder) +
+                            "\" was refused: names in game data must stay inside the game's folders.");
+  const std::string path = FindResourceFile(name, folder, exts);
+  if (path.empty())
+    throw EResourceNotFound("The file \"" + ResourceLabel(name, folder) +
+                            "\" was not found in the game folder or the runtime package.");
+  return ReadFoundResource(path, maxBytes);
 }
 
 std::string GameDataFile(const std::string& name) {
-  std::string found = platform::FindFileNoCase(GameFolder, name);
+  std::string found = platform::FindFileNoCase(GameFolder, name, platform::EntryKind::File);
   return found.empty() ? GameFolder + name : found;
 }
 
 bool IsRiffFile(const std::string& path) {
+  // A pipe or a device would block or never end; only a regular file is opened.
+  if (!platform::IsRegularFile(path)) return false;
   std::ifstream in(path, std::ios::binary);
   char head[4] = {};
   if (!in.read(head, 4)) return false;

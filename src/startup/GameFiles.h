@@ -6,9 +6,13 @@
 // without an extension; they are looked up without regard to letter case and never leave their
 // folder: a name with a ".." component, or an absolute one, is not looked up at all.
 
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/SafeFile.h"
 
 // Folder of the game, ending in '/'.
 extern std::string GameFolder;
@@ -33,16 +37,17 @@ bool ReadFullPackageFlag();
 // "GameTitle" of section "TORVEL_RT" in the ini file named after the program file; "Untitled"
 // when missing.
 std::string ReadGameTitle();
-// Reads an integer ini value the way the game's ini files are read; `fallback` when the file,
-// section or key is missing or the text is not a number. Section and key ignore letter case.
+// Reads an ini value the way the game's ini files are read (platform/IniFile.h); `fallback` when
+// the file, section or key is missing, or for an integer, when the text is not a number that
+// fits in 32 bits. Section and key ignore letter case.
 int ReadIniInteger(const std::string& path, const std::string& section, const std::string& key,
                    int fallback);
 std::string ReadIniString(const std::string& path, const std::string& section,
                           const std::string& key, const std::string& fallback);
 
 // The runtime package folder ending in '/', or empty when there is none. Read from the user's
-// settings on every call; when unset and a folder "RTP" sits beside the program, that folder is
-// stored as the setting and used.
+// settings on every call; when unset and a folder "RTP" (in any letter case) sits in the game
+// folder, or else beside the program, that folder is stored as the setting and used.
 std::string GetRuntimePackagePath();
 // The same, looking for the "RTP" folder beside `exeFolder` instead of beside the program.
 std::string GetRuntimePackagePath(const std::string& exeFolder);
@@ -53,9 +58,30 @@ bool RuntimePackageAvailable();
 std::string RuntimePackageMissingMessage();
 
 // The resource lookup: every extension in the game folder's `folder`, then every extension in
-// the runtime package's. Returns the path found, the empty string for an empty name, and the
-// bare name when nothing is found (the caller's loader then reports the failure).
+// the runtime package's; only regular files that lie inside that folder once links are followed
+// match. Returns the path found, or the empty string
+// when the name is empty, is refused (absolute, or with a ".." component) or is found nowhere:
+// a name that is not found never comes back as a path to open.
 std::string FindResourceFile(const std::string& name, const std::string& folder, const TExtList& exts);
+
+// Raised when a resource that the game names is refused or found nowhere; the message names it.
+class EResourceNotFound : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The one way a resource file is opened: finds `name` with FindResourceFile and reads the whole
+// file. Raises EResourceNotFound for an empty, refused or missing name, and
+// platform::EFileRefused for a file that lies outside the game folder and the runtime package
+// once links are followed, is no regular file, or is larger than `maxBytes`.
+std::vector<uint8_t> ReadResourceFile(const std::string& name, const std::string& folder,
+                                      const TExtList& exts,
+                                      size_t maxBytes = platform::MaxResourceBytes);
+// Reads a path that FindResourceFile returned, under the rules of ReadResourceFile.
+std::vector<uint8_t> ReadFoundResource(const std::string& path,
+                                       size_t maxBytes = platform::MaxResourceBytes);
+// True when `path`, with links followed, lies inside the game folder or the runtime package.
+bool IsResourcePath(const std::string& path);
 
 // A data file of the game folder ("TORVEL_RT.ldb", "Map0001.lmu" ...), found without regard to
 // letter case; the exact name in the game folder when there is no such file.

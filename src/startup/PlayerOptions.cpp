@@ -73,6 +73,7 @@ PlayerOptions ParsePlayerOptions(const std::vector<std::string>& args) {
 
 std::string ChooseGameFolder(const PlayerOptions& options, const std::string& exeFolder) {
   if (!options.gameFolder.empty()) return options.gameFolder;
-  if (!platform::FindFileNoCase(exeFolder, "TORVEL_RT.ldb").empty()) return exeFolder;
+  if (!platform::FindFileNoCase(exeFolder, "TORVEL_RT.ldb", platform::EntryKind::File).empty())
+    return exeFolder;
   return TORVEL_DEMO_GAME;
 }

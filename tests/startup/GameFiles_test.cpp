@@ -1,7 +1,10 @@
 // Resource lookup, the runtime package setting, ini files and the small helpers.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/FileLookup.h"
 #include "platform/UserSettings.h"
@@ -41,6 +44,8 @@ TEST_F(GameFilesTest, LookupOrderAndFallbacks) {
   sandbox.Write("game/Picture/both.png", "x");
   sandbox.Write("game/Picture/both.bmp", "x");
   sandbox.Write("game/music/Theme.mid", "x");
+  sandbox.MakeFolder("game/Picture/face.bmp");
+  sandbox.Write("game/Picture/face.png", "x");
   struct {
     const char* name;
     const char* folder;
@@ -51,10 +56,12 @@ TEST_F(GameFilesTest, LookupOrderAndFallbacks) {
       {"Monk", "CharSet", rtp + "CharSet/Monk.bmp"},
       // Within one folder the list order decides.
       {"both", "Picture", game + "Picture/both.bmp"},
+      // A folder is never taken for a picture.
+      {"face", "Picture", game + "Picture/face.png"},
       // Folder names ignore letter case too.
       {"THEME", "Music", game + "music/Theme.mid"},
-      // Not found anywhere: the bare name.
-      {"Nobody", "CharSet", "Nobody"},
+      // Not found anywhere: nothing to open.
+      {"Nobody", "CharSet", ""},
       // Empty name: empty result.
       {"", "CharSet", ""},
   };
@@ -79,10 +86,65 @@ TEST_F(GameFilesTest, NamesNeverLeaveTheirFolder) {
   sandbox.Write("game/Picture/ok.png", "x");
   for (const char* name : {"../../secret", "..\\..\\secret", "/etc/passwd", "\\secret", "C:secret",
                            "sub/../../secret", "."}) {
-    EXPECT_EQ(FindResourceFile(name, "Picture", ImageExts), name) << name;
+    EXPECT_EQ(FindResourceFile(name, "Picture", ImageExts), "") << name;
   }
   EXPECT_FALSE(platform::IsSafeRelativeName(".."));
   EXPECT_TRUE(platform::IsSafeRelativeName("sub/ok"));
+}
+
+// The message of a call that raises `Error`, or "" when it raises nothing.
+template <class Error, class Call>
+std::string ErrorOf(Call call) {
+  try {
+    call();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+TEST_F(GameFilesTest, ResourcesAreReadOnlyFromRegularFilesInsideTheGameFolders) {
+  sandbox.Write("game/ChipSet/World.png", "picture");
+  sandbox.Write("rtp/ChipSet/Basic.png", "package");
+  const std::vector<uint8_t> picture = ReadResourceFile("world", "chipset", ImageExts);
+  EXPECT_EQ(std::string(picture.begin(), picture.end()), "picture");
+  EXPECT_EQ(ReadResourceFile("Basic", "ChipSet", ImageExts).size(), 7u);
+
+  // Refused names and missing ones never reach the file system's open; the message names them.
+  struct {
+    const char* name;
+    const char* mentions;
+  } refused[] = {
+      {"/dev/zero", "ChipSet//dev/zero"},
+      {"../outside", "ChipSet/../outside"},
+      {"Nobody", "ChipSet/Nobody"},
+  };
+  sandbox.Write("outside.png", "x");
+  for (const auto& c : refused) {
+    const std::string message = ErrorOf<EResourceNotFound>([&] { ReadResourceFile(c.name, "ChipSet", ImageExts); });
+    EXPECT_NE(message.find(c.mentions), std::string::npos) << c.name << ": " << message;
+  }
+
+  // What the lookup finds must be a regular file inside the game folder or the package.
+  ASSERT_EQ(::mkfifo((game + "ChipSet/Pipe.png").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", game + "ChipSet/Zero.png");
+  std::filesystem::create_symlink(sandbox.Path() + "outside.png", game + "ChipSet/Away.png");
+  EXPECT_EQ(FindResourceFile("Pipe", "ChipSet", ImageExts), "");
+  EXPECT_EQ(FindResourceFile("Zero", "ChipSet", ImageExts), "");
+  EXPECT_EQ(FindResourceFile("Away", "ChipSet", ImageExts), "");
+  EXPECT_NE(ErrorOf<EResourceNotFound>([&] { ReadResourceFile("Pipe", "ChipSet", ImageExts); }), "");
+  EXPECT_NE(ErrorOf<EResourceNotFound>([&] { ReadResourceFile("Away", "ChipSet", ImageExts); }), "");
+  EXPECT_NE(ErrorOf<platform::EFileRefused>([&] { ReadFoundResource(sandbox.Path() + "outside.png"); }), "");
+  // The size cap.
+  EXPECT_NE(ErrorOf<platform::EFileRefused>([&] { ReadResourceFile("World", "ChipSet", ImageExts, 6); }), "");
+}
+
+TEST_F(GameFilesTest, RuntimePackageInTheGameFolderComesFirst) {
+  SetRuntimePackagePath("");
+  std::string exeFolder = sandbox.MakeFolder("bin");
+  sandbox.MakeFolder("bin/RTP");
+  sandbox.MakeFolder("game/rtp");
+  EXPECT_EQ(GetRuntimePackagePath(exeFolder), game + "rtp/");
 }
 
 TEST_F(GameFilesTest, RuntimePackageFolderBesideTheProgramIsStoredOnFirstUse) {
@@ -112,6 +174,12 @@ TEST_F(GameFilesTest, FullPackageFlagValues) {
       {"[TORVEL_RT]\nFullPackageFlag=0x10\n", true}, {"[TORVEL_RT]\nFullPackageFlag=0x0\n", false},
       {"[torvel_rt]\nfullpackageflag=2\n", true},  {"[TORVEL_RT]\nFullPackageFlag=yes\n", false},
       {"[Other]\nFullPackageFlag=1\n", false},     {"", false},
+      // Out of the 32-bit range: no number at all, not the low bits of one.
+      {"[TORVEL_RT]\nFullPackageFlag=4294967297\n", false},
+      // A ';' after the value is part of it, so the value is no number.
+      {"[TORVEL_RT]\nFullPackageFlag=1 ; complete\n", false},
+      // An indented line is a key of its own, not more of the title.
+      {"[TORVEL_RT]\nGameTitle=Quest\n  FullPackageFlag=1\n", true},
   };
   for (const auto& c : cases) {
     sandbox.Write("game/TORVEL_RT.ini", c.ini);

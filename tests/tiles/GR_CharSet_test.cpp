@@ -65,12 +65,29 @@ TEST(CharSetGraphic, AcquireSharesSheetsAndReportsMissingFiles) {
   EXPECT_FALSE(cache.InUse[first]);
   EXPECT_EQ(cache.Acquire("people"), first);
   EXPECT_TRUE(cache.InUse[first]);
-  EXPECT_THROW(cache.Acquire("Nobody"), std::exception);
+  try {
+    cache.Acquire("Nobody");
+    ADD_FAILURE() << "a missing sheet loaded";
+  } catch (const EResourceNotFound& e) {
+    EXPECT_NE(std::string(e.what()).find("CharSet/Nobody"), std::string::npos) << e.what();
+  }
   // The entry was added before the error, with a cleared sheet.
   ASSERT_EQ(cache.Count(), 2);
   EXPECT_EQ(cache.SheetAt(1).ScanLine(0)[0], 0);
   cache.Clear();
   EXPECT_EQ(cache.Count(), 0);
+}
+
+TEST(CharSetGraphic, NamesFoldLettersButNotShiftJisSecondBytes) {
+  TLcfCharSetGraphic cache = CacheOf(0, {});
+  for (const char* name : {"Hero", "\x83\x6A" /* ni */}) {
+    cache.Names.push_back(name);
+    cache.Sheets.push_back(std::make_unique<TTesselSheet>(8, 8));
+    cache.InUse.push_back(false);
+  }
+  EXPECT_EQ(cache.IndexOfName("hERO"), 0);
+  EXPECT_EQ(cache.IndexOfName("\x83\x6A"), 1);
+  EXPECT_EQ(cache.IndexOfName("\x83\x4A"), -1);  // ka
 }
 
 TEST(CharSetGraphic, CellsAndFrames) {
