@@ -26,6 +26,10 @@ black() {  # every pixel of the picture is black
   python3 -c 'import sys; sys.path.insert(0, sys.argv[2]); import pngdiff; rows = pngdiff.decode(sys.argv[1])[2]; sys.exit(any(any(r) for r in rows))' "$1" "$here"
 }
 not_black() { ! black "$1"; }
+same_pixels() {  # two pictures of the run (never rebaselined)
+  python3 -c 'import sys; sys.path.insert(0, sys.argv[3]); import pngdiff; sys.exit(pngdiff.decode(sys.argv[1]) != pngdiff.decode(sys.argv[2]))' "$1" "$2" "$here"
+}
+differ() { ! same_pixels "$1" "$2"; }
 run() { "$player" --headless --game "$demo" --seed 1 "$@"; }
 shots() { local prefix=$1; shift; for f in "$@"; do printf -- '--screenshot %s:%s/%s%s.png ' "$f" "$work" "$prefix" "$f"; done; }
 
@@ -62,6 +66,23 @@ check "black at once after F12" black "$work/r201.png"
 check "black while F12 is held" black "$work/r279.png"
 check "black for 20 frames after the release" black "$work/r299.png"
 check "title again, without the logo" same "$work/r340.png" title.png
+
+# Tab held from the first frame: four logic frames per shown frame once the reset's 20 frames are
+# over, so the logo is at full brightness by frame 30 (at normal speed it is still fading in).
+printf '1 down Tab\n' > "$work/tab.txt"
+run --frames 30 --input "$work/tab.txt" $(shots t 30)
+check "Tab runs the logo four times as fast" same "$work/t30.png" logo.png
+run --frames 30 $(shots p 30)
+check "without Tab the logo is still fading in at frame 30" differ "$work/p30.png" "$work/t30.png"
+
+# F8: the board as a new PNG file in the picture folder, its path on standard output.
+mkdir -p "$work/home"
+printf '190 tap F8\n' > "$work/f8.txt"
+HOME=$work/home XDG_PICTURES_DIR= XDG_CONFIG_HOME=$work/home/.config \
+  run --frames 200 --input "$work/f8.txt" $(shots s 189) > "$work/f8out.txt"
+shot=$(head -n 1 "$work/f8out.txt")
+check "F8 prints a path in the picture folder" test "${shot#"$work"/home/Pictures/Torvel/torvel-}" != "$shot"
+check "F8 writes the picture shown" same_pixels "$shot" "$work/s189.png"
 
 # Battle test: arguments that are missing or not numbers give the troop message.
 for args in "BattleTest Normal Window 1 0 0" "BattleTest Normal Window 1 0 x 0" "BattleTest Normal Window 99 0 0 0"; do

@@ -7,7 +7,8 @@
 // `down`, `up` or `tap` (down and up within the same frame: the press counts, the hold does
 // not). NAME is a game button (Down, Left, Right, Up, Decision, Cancel, MouseLeft, MouseRight,
 // Shift, Ctrl, Digit0..Digit9, Plus, Minus, Multiply, Divide, Point), a function key (F4, F5,
-// F9, F10, F12) or one of Alt, Enter, Space, Escape. Blank lines and text after '#' are ignored.
+// F8, F9, F10, F12) or one of Alt, Enter, Space, Escape, Tab. The player's own keys (Tab runs
+// the game fast, F8 takes a screenshot) reach a headless run only this way. Blank lines and text after '#' are ignored.
 
 #include <string>
 #include <vector>
