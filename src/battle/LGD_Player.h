@@ -22,7 +22,7 @@ class TLcfPlayerRulesItem;
 class TLcfItemItem;
 
 class TLcfgPlayerItem : public TLcfgUnitItem, public TLcfgPartyMember {
-public:
+ public:
   static constexpr int kSlots = 5;
   static constexpr int kCommandSlots = 7;
   static constexpr int kMaxExp = 9999999;
@@ -31,23 +31,23 @@ public:
   static inline const std::string kUseDatabase = "\x01";
 
   TLcfgPlayerItem() { Reset(); }
-  void DescribeField(int Id, TCatalogVarData &VarData, bool Reading) override;
+  void DescribeField(int Id, TCatalogVarData& VarData, bool Reading) override;
   // Clear: the actor as the database starts it (level, experience, HP, MP,
   // skills learned up to the level, initial equipment).
   void Reset() override;
   // A read starts from the record's defaults, not from the database actor, so
   // that a value that a save left out as a default stays that default.
-  void LoadFromStream(ByteReader &Stream) override;
+  void LoadFromStream(ByteReader& Stream) override;
   void AfterLoad() override;
   void BeforeSave() override;
 
   // --- Where the rules come from
   // -------------------------------------------------------- The database actor
   // (an empty record when the table lacks the id).
-  const TLcfPlayerItem &ActorRecord() const;
+  const TLcfPlayerItem& ActorRecord() const;
   // The class record when ClassId is 1 or more and the table has it, else the
   // actor record.
-  const TLcfPlayerRulesItem &Source() const;
+  const TLcfPlayerRulesItem& Source() const;
   // The class id the rest of the game sees: ClassId, or the database actor's
   // when it is -1.
   int ShownClassId() const;
@@ -55,16 +55,16 @@ public:
   // --- Names and graphics
   // ---------------------------------------------------------------
   std::string GetName() const override;
-  void SetName(const std::string &Text);
+  void SetName(const std::string& Text);
   std::string GetTitle() const;
-  void SetTitle(const std::string &Text);
+  void SetTitle(const std::string& Text);
   std::string GetCharSetName() const;
   int GetCharSetIndex() const;
   bool GetCharSetTranslucent() const;
-  void SetCharSet(const std::string &File, int Index, bool Translucent);
+  void SetCharSet(const std::string& File, int Index, bool Translucent);
   std::string GetFaceName() const;
   int GetFaceIndex() const;
-  void SetFace(const std::string &File, int Index);
+  void SetFace(const std::string& File, int Index);
 
   // --- Levels and experience
   // ------------------------------------------------------------ The experience
@@ -97,9 +97,7 @@ public:
   void Unequip(int Slot) { Equip(Slot, 0); }
   // Stores the id without inventory or states (then only the two-handed rule).
   void SetEquipmentRaw(int Slot, int ItemId);
-  int EquipmentAt(int Slot) const {
-    return Slot >= 0 && Slot < kSlots ? Equipment[Slot] : 0;
-  }
+  int EquipmentAt(int Slot) const { return Slot >= 0 && Slot < kSlots ? Equipment[Slot] : 0; }
   bool IsEquipped(int ItemId) const;
   // Inventory entries that fit the slot, for the equipment window.
   int FittingItemCount(int Slot) const;
@@ -109,8 +107,7 @@ public:
   // -------------------------------------------------------- Parameter modes: 0
   // keep the values, 1 halve them, 2 the class's level-1 values, 3 no bonuses.
   // Skill modes: 0 keep the old skills, 1 only the new class's, 2 both.
-  void ChangeClass(int NewClass, bool ResetLevel, bool Report, int ParamMode,
-                   int SkillMode);
+  void ChangeClass(int NewClass, bool ResetLevel, bool Report, int ParamMode, int SkillMode);
   // The battle command at Index (-1 above 5).
   int BattleCommand(int Index) const;
   void ChangeBattleCommand(int Command, bool Add);
@@ -177,8 +174,7 @@ public:
   int32_t FaceIndex = 0;
   int32_t Level = 1;
   int32_t Exp = 0;
-  int32_t MaxHpBonus = 0, MaxMpBonus = 0, AttackBonus = 0, DefenceBonus = 0,
-          SpiritBonus = 0, AgilityBonus = 0;
+  int32_t MaxHpBonus = 0, MaxMpBonus = 0, AttackBonus = 0, DefenceBonus = 0, SpiritBonus = 0, AgilityBonus = 0;
   // Ascending, without duplicates.
   std::vector<uint16_t> Skills;
   uint16_t Equipment[kSlots] = {};
@@ -193,27 +189,27 @@ public:
   // The hand (equipment slot 0 or 1) of the blow in progress.
   int32_t CurrentHand = 0;
 
-protected:
+ protected:
   bool KeepsState(int StateId) const override;
   void AddEquipmentStates() override;
   void RefreshStatePose() override;
 
-private:
-  const TLcfItemItem *ItemInSlot(int Slot) const;
+ private:
+  const TLcfItemItem* ItemInSlot(int Slot) const;
   // The weapon of slot 0, or of slot 1 when it holds one; nullptr otherwise.
-  const TLcfItemItem *WeaponInSlot(int Slot) const;
-  const TLcfItemItem *HandWeapon() const { return WeaponInSlot(CurrentHand); }
-  bool MayUse(const TLcfItemItem &Item) const;
-  int ParameterWithEquipment(int Row, int Bonus,
-                             int (*Value)(const TLcfItemItem &)) const;
-  template <class F> bool AnyArmour(F &&Test) const;
+  const TLcfItemItem* WeaponInSlot(int Slot) const;
+  const TLcfItemItem* HandWeapon() const { return WeaponInSlot(CurrentHand); }
+  bool MayUse(const TLcfItemItem& Item) const;
+  int ParameterWithEquipment(int Row, int Bonus, int (*Value)(const TLcfItemItem&)) const;
+  template <class F>
+  bool AnyArmour(F&& Test) const;
   void ReplaceEquipment(int Slot, int ItemId);
   void ApplyTwoHandedRule(int ChangedSlot, bool ThroughInventory);
-  void AddInflictedStates(const TLcfItemItem &Item);
+  void AddInflictedStates(const TLcfItemItem& Item);
   void GainExpLearning(int Amount, bool Report, bool Learn);
   void LearnFromList(int FromLevel, int ToLevel, bool LevelOneToo, bool Report);
-  void CopyRulesFrom(const TLcfPlayerRulesItem &Rules);
-  void AdjustBonuses(int ParamMode, const std::array<int, 6> &Old);
+  void CopyRulesFrom(const TLcfPlayerRulesItem& Rules);
+  void AdjustBonuses(int ParamMode, const std::array<int, 6>& Old);
 
   // The record's own defaults (before a read).
   void ResetFields();
@@ -227,40 +223,37 @@ private:
 };
 
 // All actors of the running game: one entry per database actor.
-class TLcfgPlayer : public TCatalogOf<TLcfgPlayerItem>,
-                    public TLcfgPartyRoster {
-public:
+class TLcfgPlayer : public TCatalogOf<TLcfgPlayerItem>, public TLcfgPartyRoster {
+ public:
   // The actor with that id; raises ERecordNotFound("Event script referenced a
   // hero that does not exist.") when there is none.
-  TLcfgPlayerItem &Get(int Id) const;
+  TLcfgPlayerItem& Get(int Id) const;
   // New game: one cleared entry per database actor.
   void ResetAll();
   // Reads the catalog, then creates and clears an entry for every database
   // actor the save lacked.
-  void LoadFromStream(ByteReader &Stream) override;
+  void LoadFromStream(ByteReader& Stream) override;
 
   int ActorCount() const override { return Count(); }
-  TLcfgPartyMember *FindActor(int ActorId) const override {
-    return ItemById(ActorId);
-  }
+  TLcfgPartyMember* FindActor(int ActorId) const override { return ItemById(ActorId); }
 };
 
 // The actors of the running game; valid while their owner lives, nullptr
 // otherwise.
-extern TLcfgPlayer *GamePlayer;
+extern TLcfgPlayer* GamePlayer;
 
 // The actor of party slot I, or nullptr.
-TLcfgPlayerItem *PartyMember(const TLcfgPartyInfo &Party, int I);
+TLcfgPlayerItem* PartyMember(const TLcfgPartyInfo& Party, int I);
 
 // Owns the actors and the party of one game and points GamePlayer and
 // GamePartyInfo at them for as long as it lives. The main loop keeps one; tests
 // make their own.
 class TLcfgPartyState {
-public:
+ public:
   TLcfgPartyState();
   ~TLcfgPartyState();
-  TLcfgPartyState(const TLcfgPartyState &) = delete;
-  TLcfgPartyState &operator=(const TLcfgPartyState &) = delete;
+  TLcfgPartyState(const TLcfgPartyState&) = delete;
+  TLcfgPartyState& operator=(const TLcfgPartyState&) = delete;
 
   // New game: every actor cleared, then the starting party.
   void NewGame();

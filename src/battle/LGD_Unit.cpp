@@ -10,34 +10,29 @@ namespace {
 // Vocabulary term of the normal condition.
 constexpr int kNormalStateTerm = 126;
 // Screen flash of a step that costs HP or MP.
-constexpr int kStepFlashRed = 31, kStepFlashGreen = 10, kStepFlashBlue = 10,
-              kStepFlashStrength = 20, kStepFlashFrames = 6;
+constexpr int kStepFlashRed = 31, kStepFlashGreen = 10, kStepFlashBlue = 10, kStepFlashStrength = 20,
+              kStepFlashFrames = 6;
 // Damage pop-up colours.
 constexpr int kPopupHealColor = 9, kPopupDamageColor = 0;
 
-int Clamp64(int64_t value, int lo, int hi) {
-  return static_cast<int>(std::clamp<int64_t>(value, lo, hi));
-}
+int Clamp64(int64_t value, int lo, int hi) { return static_cast<int>(std::clamp<int64_t>(value, lo, hi)); }
 
 int StateTableCount() { return LcfStatus ? LcfStatus->Count() : 0; }
 int AttributeTableCount() { return LcfAttrib ? LcfAttrib->Count() : 0; }
 
-bool AffectsAttack(const TLcfStatusItem &s) { return s.ChangesAttack != 0; }
-bool AffectsDefence(const TLcfStatusItem &s) { return s.ChangesDefence != 0; }
-bool AffectsSpirit(const TLcfStatusItem &s) { return s.ChangesSpirit != 0; }
-bool AffectsAgility(const TLcfStatusItem &s) { return s.ChangesAgility != 0; }
+bool AffectsAttack(const TLcfStatusItem& s) { return s.ChangesAttack != 0; }
+bool AffectsDefence(const TLcfStatusItem& s) { return s.ChangesDefence != 0; }
+bool AffectsSpirit(const TLcfStatusItem& s) { return s.ChangesSpirit != 0; }
+bool AffectsAgility(const TLcfStatusItem& s) { return s.ChangesAgility != 0; }
 
-} // namespace
+}  // namespace
 
-template <class F> void TLcfgUnitItem::ForEachHeldState(F &&Visit) const {
-  if (!LcfStatus)
-    return;
+template <class F>
+void TLcfgUnitItem::ForEachHeldState(F&& Visit) const {
+  if (!LcfStatus) return;
   for (size_t i = 0; i < States.size(); ++i) {
-    if (States[i] == 0)
-      continue;
-    if (const TLcfStatusItem *state =
-            LcfStatus->ItemById(static_cast<int>(i) + 1))
-      Visit(*state);
+    if (States[i] == 0) continue;
+    if (const TLcfStatusItem* state = LcfStatus->ItemById(static_cast<int>(i) + 1)) Visit(*state);
   }
 }
 
@@ -62,62 +57,47 @@ void TLcfgUnitItem::ClearUnit() {
 
 void TLcfgUnitItem::GrowStates() {
   const size_t count = static_cast<size_t>(StateTableCount());
-  if (States.size() < count)
-    States.resize(count, 0);
+  if (States.size() < count) States.resize(count, 0);
 }
 
 void TLcfgUnitItem::GrowAttributeShifts() {
   const size_t count = static_cast<size_t>(AttributeTableCount());
-  if (AttributeShifts.size() < count)
-    AttributeShifts.resize(count, 1);
+  if (AttributeShifts.size() < count) AttributeShifts.resize(count, 1);
 }
 
 int TLcfgUnitItem::StateTurns(int StateId) const {
-  if (StateId < 1 || StateId > static_cast<int>(States.size()))
-    return 0;
+  if (StateId < 1 || StateId > static_cast<int>(States.size())) return 0;
   return States[static_cast<size_t>(StateId - 1)];
 }
 
 void TLcfgUnitItem::SetStateTurns(int StateId, int Turns) {
   GrowStates();
-  if (StateId < 1 || StateId > static_cast<int>(States.size()))
-    return;
-  States[static_cast<size_t>(StateId - 1)] =
-      static_cast<uint16_t>(std::clamp(Turns, 0, 0xFFFF));
+  if (StateId < 1 || StateId > static_cast<int>(States.size())) return;
+  States[static_cast<size_t>(StateId - 1)] = static_cast<uint16_t>(std::clamp(Turns, 0, 0xFFFF));
 }
 
 void TLcfgUnitItem::AddState(int StateId) {
   GrowStates();
-  if (StateId < 1 || StateId > static_cast<int>(States.size()))
-    return;
+  if (StateId < 1 || StateId > static_cast<int>(States.size())) return;
   States[static_cast<size_t>(StateId - 1)] = 1;
-  if (StateId == kDeathState)
-    Hp = 0;
+  if (StateId == kDeathState) Hp = 0;
   int highest = INT32_MIN;
-  ForEachHeldState([&](const TLcfStatusItem &s) {
-    highest = std::max(highest, s.Priority);
-  });
+  ForEachHeldState([&](const TLcfStatusItem& s) { highest = std::max(highest, s.Priority); });
   std::vector<int> outranked;
-  ForEachHeldState([&](const TLcfStatusItem &s) {
-    if (int64_t{s.Priority} <= int64_t{highest} - 10)
-      outranked.push_back(s.Id);
+  ForEachHeldState([&](const TLcfStatusItem& s) {
+    if (int64_t{s.Priority} <= int64_t{highest} - 10) outranked.push_back(s.Id);
   });
-  for (int id : outranked)
-    RemoveState(id);
-  if (WorldLinks().InBattle())
-    ReactToNewState();
+  for (int id : outranked) RemoveState(id);
+  if (WorldLinks().InBattle()) ReactToNewState();
 }
 
 void TLcfgUnitItem::ReactToNewState() {
   Pose = psState;
-  if ((AttacksEnemiesAtRandom() || AttacksAlliesAtRandom()) &&
-      Act.Kind != TLcfgUnitActItem::akAutomatic) {
+  if ((AttacksEnemiesAtRandom() || AttacksAlliesAtRandom()) && Act.Kind != TLcfgUnitActItem::akAutomatic) {
     Charged = 0;
-    if (IsMonster())
-      ChooseAction();
+    if (IsMonster()) ChooseAction();
   }
-  if (!CanAct() ||
-      (Act.Kind == TLcfgUnitActItem::akSkill && !CanUseSkill(Act.SkillId))) {
+  if (!CanAct() || (Act.Kind == TLcfgUnitActItem::akSkill && !CanUseSkill(Act.SkillId))) {
     Charged = 0;
     Act.Kind = TLcfgUnitActItem::akNothing;
   }
@@ -131,35 +111,28 @@ void TLcfgUnitItem::ReactToNewState() {
 }
 
 void TLcfgUnitItem::RemoveState(int StateId) {
-  if (StateId < 1 || StateId > static_cast<int>(States.size()))
-    return;
-  if (KeepsState(StateId))
-    return;
+  if (StateId < 1 || StateId > static_cast<int>(States.size())) return;
+  if (KeepsState(StateId)) return;
   const bool wasRandom = AttacksEnemiesAtRandom() || AttacksAlliesAtRandom();
   States[static_cast<size_t>(StateId - 1)] = 0;
-  if (StateId == kDeathState)
-    Hp = std::max(Hp, 1);
-  if (!WorldLinks().InBattle())
-    return;
-  if (wasRandom && !AttacksEnemiesAtRandom() && !AttacksAlliesAtRandom())
-    Act.Kind = TLcfgUnitActItem::akNothing;
+  if (StateId == kDeathState) Hp = std::max(Hp, 1);
+  if (!WorldLinks().InBattle()) return;
+  if (wasRandom && !AttacksEnemiesAtRandom() && !AttacksAlliesAtRandom()) Act.Kind = TLcfgUnitActItem::akNothing;
   RefreshStatePose();
 }
 
 void TLcfgUnitItem::RefreshStatePose() {}
 
 int TLcfgUnitItem::TopState() const {
-  const TLcfStatusItem *top = nullptr;
-  ForEachHeldState([&](const TLcfStatusItem &s) {
-    if (!top || s.Priority >= top->Priority)
-      top = &s;
+  const TLcfStatusItem* top = nullptr;
+  ForEachHeldState([&](const TLcfStatusItem& s) {
+    if (!top || s.Priority >= top->Priority) top = &s;
   });
   return top ? top->Id : 0;
 }
 
 std::string TLcfgUnitItem::StateName() const {
-  if (int top = TopState())
-    return LcfStatus->ItemById(top)->Name;
+  if (int top = TopState()) return LcfStatus->ItemById(top)->Name;
   return LcfVocabulary ? LcfVocabulary->Term(kNormalStateTerm) : std::string();
 }
 
@@ -168,52 +141,38 @@ int TLcfgUnitItem::StateColor() const {
   return top ? LcfStatus->ItemById(top)->Color : 0;
 }
 
-std::array<int, TLcfgUnitItem::kTopStates>
-TLcfgUnitItem::TopStatesForDisplay() const {
-  std::vector<const TLcfStatusItem *> held;
-  ForEachHeldState([&](const TLcfStatusItem &s) { held.push_back(&s); });
-  std::stable_sort(held.begin(), held.end(),
-                   [](const TLcfStatusItem *a, const TLcfStatusItem *b) {
-                     return a->Priority != b->Priority
-                                ? a->Priority > b->Priority
-                                : a->Id > b->Id;
-                   });
+std::array<int, TLcfgUnitItem::kTopStates> TLcfgUnitItem::TopStatesForDisplay() const {
+  std::vector<const TLcfStatusItem*> held;
+  ForEachHeldState([&](const TLcfStatusItem& s) { held.push_back(&s); });
+  std::stable_sort(held.begin(), held.end(), [](const TLcfStatusItem* a, const TLcfStatusItem* b) {
+    return a->Priority != b->Priority ? a->Priority > b->Priority : a->Id > b->Id;
+  });
   std::array<int, kTopStates> top{};
-  for (size_t i = 0; i < top.size() && i < held.size(); ++i)
-    top[i] = held[i]->Id;
+  for (size_t i = 0; i < top.size() && i < held.size(); ++i) top[i] = held[i]->Id;
   return top;
 }
 
 bool TLcfgUnitItem::HasRestriction(int Restriction) const {
   bool found = false;
-  ForEachHeldState(
-      [&](const TLcfStatusItem &s) { found |= s.Restriction == Restriction; });
+  ForEachHeldState([&](const TLcfStatusItem& s) { found |= s.Restriction == Restriction; });
   return found;
 }
 
-bool TLcfgUnitItem::CanAct() const {
-  return !HasRestriction(TLcfStatusItem::srCannotAct);
-}
-bool TLcfgUnitItem::AttacksEnemiesAtRandom() const {
-  return HasRestriction(TLcfStatusItem::srAttackEnemies);
-}
-bool TLcfgUnitItem::AttacksAlliesAtRandom() const {
-  return HasRestriction(TLcfStatusItem::srAttackAllies);
-}
+bool TLcfgUnitItem::CanAct() const { return !HasRestriction(TLcfStatusItem::srCannotAct); }
+bool TLcfgUnitItem::AttacksEnemiesAtRandom() const { return HasRestriction(TLcfStatusItem::srAttackEnemies); }
+bool TLcfgUnitItem::AttacksAlliesAtRandom() const { return HasRestriction(TLcfStatusItem::srAttackAllies); }
 
 bool TLcfgUnitItem::IsIncapacitated() const {
   bool found = false;
-  ForEachHeldState([&](const TLcfStatusItem &s) {
-    found |=
-        s.Restriction == TLcfStatusItem::srCannotAct && s.ReleaseChance == 0;
-  });
+  ForEachHeldState(
+      [&](const TLcfStatusItem& s) { found |= s.Restriction == TLcfStatusItem::srCannotAct && s.ReleaseChance == 0; });
   return found;
 }
 
 int TLcfgUnitItem::StateHitRate() const {
   int rate = 100;
   bool any = false;
-  ForEachHeldState([&](const TLcfStatusItem &s) {
+  ForEachHeldState([&](const TLcfStatusItem& s) {
     rate = any ? std::min(rate, s.HitRate) : s.HitRate;
     any = true;
   });
@@ -222,22 +181,19 @@ int TLcfgUnitItem::StateHitRate() const {
 
 bool TLcfgUnitItem::StatesAvoidAttacks() const {
   bool found = false;
-  ForEachHeldState(
-      [&](const TLcfStatusItem &s) { found |= s.AvoidAttacks != 0; });
+  ForEachHeldState([&](const TLcfStatusItem& s) { found |= s.AvoidAttacks != 0; });
   return found;
 }
 
 bool TLcfgUnitItem::StatesReflectMagic() const {
   bool found = false;
-  ForEachHeldState(
-      [&](const TLcfStatusItem &s) { found |= s.ReflectMagic != 0; });
+  ForEachHeldState([&](const TLcfStatusItem& s) { found |= s.ReflectMagic != 0; });
   return found;
 }
 
 bool TLcfgUnitItem::StatesLockEquipment() const {
   bool found = false;
-  ForEachHeldState(
-      [&](const TLcfStatusItem &s) { found |= s.LocksEquipment != 0; });
+  ForEachHeldState([&](const TLcfStatusItem& s) { found |= s.LocksEquipment != 0; });
   return found;
 }
 
@@ -245,94 +201,70 @@ bool TLcfgUnitItem::StatesLockEquipment() const {
 // --------------------------------------------------------------------------------
 
 // Attack and defence: halving and doubling states cancel each other out.
-int TLcfgUnitItem::ApplyDoubleOrHalf(
-    int Value, bool (*Flag)(const TLcfStatusItem &)) const {
+int TLcfgUnitItem::ApplyDoubleOrHalf(int Value, bool (*Flag)(const TLcfStatusItem&)) const {
   bool halves = false, doubles = false;
-  ForEachHeldState([&](const TLcfStatusItem &s) {
-    if (!Flag(s))
-      return;
+  ForEachHeldState([&](const TLcfStatusItem& s) {
+    if (!Flag(s)) return;
     halves |= s.ParamChangeType == 0;
     doubles |= s.ParamChangeType == 1;
   });
-  if (halves && !doubles)
-    return std::max(1, Value / 2);
-  if (doubles && !halves)
-    return Value * 2;
+  if (halves && !doubles) return std::max(1, Value / 2);
+  if (doubles && !halves) return Value * 2;
   return Value;
 }
 
-const TLcfStatusItem *
-TLcfgUnitItem::LowestHeldState(bool (*Flag)(const TLcfStatusItem &)) const {
-  const TLcfStatusItem *lowest = nullptr;
-  ForEachHeldState([&](const TLcfStatusItem &s) {
-    if (!lowest && Flag(s))
-      lowest = &s;
+const TLcfStatusItem* TLcfgUnitItem::LowestHeldState(bool (*Flag)(const TLcfStatusItem&)) const {
+  const TLcfStatusItem* lowest = nullptr;
+  ForEachHeldState([&](const TLcfStatusItem& s) {
+    if (!lowest && Flag(s)) lowest = &s;
   });
   return lowest;
 }
 
 // Spirit and agility: only the held state of lowest id counts.
-int TLcfgUnitItem::ApplyLowestState(
-    int Value, bool (*Flag)(const TLcfStatusItem &)) const {
-  const TLcfStatusItem *state = LowestHeldState(Flag);
-  if (!state)
-    return Value;
-  if (state->ParamChangeType == 0)
-    return std::max(1, Value / 2);
-  if (state->ParamChangeType == 1)
-    return Value * 2;
+int TLcfgUnitItem::ApplyLowestState(int Value, bool (*Flag)(const TLcfStatusItem&)) const {
+  const TLcfStatusItem* state = LowestHeldState(Flag);
+  if (!state) return Value;
+  if (state->ParamChangeType == 0) return std::max(1, Value / 2);
+  if (state->ParamChangeType == 1) return Value * 2;
   return Value;
 }
 
 int TLcfgUnitItem::Attack() const {
-  return ApplyDoubleOrHalf(Clamp64(int64_t{BaseAttack()} + AttackMod, 1, 9999),
-                           AffectsAttack);
+  return ApplyDoubleOrHalf(Clamp64(int64_t{BaseAttack()} + AttackMod, 1, 9999), AffectsAttack);
 }
 int TLcfgUnitItem::Defence() const {
-  return ApplyDoubleOrHalf(
-      Clamp64(int64_t{BaseDefence()} + DefenceMod, 1, 9999), AffectsDefence);
+  return ApplyDoubleOrHalf(Clamp64(int64_t{BaseDefence()} + DefenceMod, 1, 9999), AffectsDefence);
 }
 int TLcfgUnitItem::Spirit() const {
-  return ApplyLowestState(Clamp64(int64_t{BaseSpirit()} + SpiritMod, 1, 9999),
-                          AffectsSpirit);
+  return ApplyLowestState(Clamp64(int64_t{BaseSpirit()} + SpiritMod, 1, 9999), AffectsSpirit);
 }
 int TLcfgUnitItem::Agility() const {
-  return ApplyLowestState(Clamp64(int64_t{BaseAgility()} + AgilityMod, 1, 9999),
-                          AffectsAgility);
+  return ApplyLowestState(Clamp64(int64_t{BaseAgility()} + AgilityMod, 1, 9999), AffectsAgility);
 }
 
-int32_t *TLcfgUnitItem::BattleChange(int Which) {
+int32_t* TLcfgUnitItem::BattleChange(int Which) {
   switch (Which) {
-  case bpAttack:
-    return &AttackMod;
-  case bpDefence:
-    return &DefenceMod;
-  case bpSpirit:
-    return &SpiritMod;
-  case bpAgility:
-    return &AgilityMod;
-  default:
-    return nullptr;
+    case bpAttack: return &AttackMod;
+    case bpDefence: return &DefenceMod;
+    case bpSpirit: return &SpiritMod;
+    case bpAgility: return &AgilityMod;
+    default: return nullptr;
   }
 }
 
 int TLcfgUnitItem::BaseOf(int Which) const {
   switch (Which) {
-  case bpAttack:
-    return BaseAttack();
-  case bpDefence:
-    return BaseDefence();
-  case bpSpirit:
-    return BaseSpirit();
-  default:
-    return BaseAgility();
+    case bpAttack: return BaseAttack();
+    case bpDefence: return BaseDefence();
+    case bpSpirit: return BaseSpirit();
+    default: return BaseAgility();
   }
 }
 
 int TLcfgUnitItem::ChangeBattleParam(int Which, int Delta) {
-  int32_t *change = BattleChange(Which);
-  if (!change)
-    return 0;
+  int32_t* change = BattleChange(Which);
+  if (!change) return 0;
   const int base = BaseOf(Which);
   const int old = *change;
   *change = Clamp64(int64_t{old} + Delta, -(base / 2), base);
@@ -343,27 +275,22 @@ int TLcfgUnitItem::ChangeBattleParam(int Which, int Delta) {
 // ----------------------------------------------------------------------------
 
 int TLcfgUnitItem::AttributeShift(int AttributeId) const {
-  if (AttributeId < 1 || AttributeId > static_cast<int>(AttributeShifts.size()))
-    return 0;
+  if (AttributeId < 1 || AttributeId > static_cast<int>(AttributeShifts.size())) return 0;
   return AttributeShifts[static_cast<size_t>(AttributeId - 1)] - 1;
 }
 
 bool TLcfgUnitItem::LowerAttributeShift(int AttributeId) {
   GrowAttributeShifts();
-  if (AttributeId < 1 || AttributeId > static_cast<int>(AttributeShifts.size()))
-    return false;
-  if (AttributeRank(AttributeId) < 1 || AttributeShift(AttributeId) <= -1)
-    return false;
+  if (AttributeId < 1 || AttributeId > static_cast<int>(AttributeShifts.size())) return false;
+  if (AttributeRank(AttributeId) < 1 || AttributeShift(AttributeId) <= -1) return false;
   --AttributeShifts[static_cast<size_t>(AttributeId - 1)];
   return true;
 }
 
 bool TLcfgUnitItem::RaiseAttributeShift(int AttributeId) {
   GrowAttributeShifts();
-  if (AttributeId < 1 || AttributeId > static_cast<int>(AttributeShifts.size()))
-    return false;
-  if (AttributeRank(AttributeId) > 3 || AttributeShift(AttributeId) >= 1)
-    return false;
+  if (AttributeId < 1 || AttributeId > static_cast<int>(AttributeShifts.size())) return false;
+  if (AttributeRank(AttributeId) > 3 || AttributeShift(AttributeId) >= 1) return false;
   ++AttributeShifts[static_cast<size_t>(AttributeId - 1)];
   return true;
 }
@@ -378,8 +305,7 @@ void TLcfgUnitItem::ShowPopup(int Amount, int Color) {
 }
 
 int TLcfgUnitItem::GainHp(int Amount) {
-  if (Hp == 0)
-    return 0;
+  if (Hp == 0) return 0;
   const int old = Hp;
   Hp = Clamp64(int64_t{Hp} + Amount, 1, std::max(1, MaxHp()));
   ShowPopup(Amount, kPopupHealColor);
@@ -387,8 +313,7 @@ int TLcfgUnitItem::GainHp(int Amount) {
 }
 
 int TLcfgUnitItem::LoseHp(int Amount, bool MayKill) {
-  if (Hp == 0)
-    return 0;
+  if (Hp == 0) return 0;
   const int old = Hp;
   Hp = Clamp64(int64_t{Hp} - Amount, 0, MaxHp());
   if (Hp == 0) {
@@ -403,14 +328,11 @@ int TLcfgUnitItem::LoseHp(int Amount, bool MayKill) {
 }
 
 int TLcfgUnitItem::DrainHp(int Amount, bool MayKill) {
-  if (Hp == 0)
-    return 0;
+  if (Hp == 0) return 0;
   const int old = Hp;
   Hp = Clamp64(int64_t{Hp} - Amount, MayKill ? 0 : 1, MaxHp());
-  if (Hp == 0)
-    AddState(kDeathState);
-  if (Hp < old)
-    ShowPopup(Amount, kPopupDamageColor);
+  if (Hp == 0) AddState(kDeathState);
+  if (Hp < old) ShowPopup(Amount, kPopupDamageColor);
   return old - Hp;
 }
 
@@ -438,29 +360,24 @@ void TLcfgUnitItem::EndBattleCleanup() {
   Act.Reset();
   AttackMod = DefenceMod = SpiritMod = AgilityMod = 0;
   std::vector<int> ending;
-  ForEachHeldState([&](const TLcfStatusItem &s) {
-    if (!s.Persists || s.ReleaseChance > 0)
-      ending.push_back(s.Id);
+  ForEachHeldState([&](const TLcfStatusItem& s) {
+    if (!s.Persists || s.ReleaseChance > 0) ending.push_back(s.Id);
   });
-  for (int id : ending)
-    RemoveState(id);
+  for (int id : ending) RemoveState(id);
   AttributeShifts.clear();
   Charged = 0;
   ActState = 0;
 }
 
 void TLcfgUnitItem::StepStates(int StepCount) {
-  const TLcfgWorldLinks &links = WorldLinks();
-  auto due = [&](int interval) {
-    return interval > 0 && StepCount % interval == 0;
-  };
+  const TLcfgWorldLinks& links = WorldLinks();
+  auto due = [&](int interval) { return interval > 0 && StepCount % interval == 0; };
   auto flash = [&] {
-    links.FlashScreen(kStepFlashRed, kStepFlashGreen, kStepFlashBlue,
-                      kStepFlashStrength, kStepFlashFrames);
+    links.FlashScreen(kStepFlashRed, kStepFlashGreen, kStepFlashBlue, kStepFlashStrength, kStepFlashFrames);
   };
-  std::vector<const TLcfStatusItem *> held;
-  ForEachHeldState([&](const TLcfStatusItem &s) { held.push_back(&s); });
-  for (const TLcfStatusItem *s : held) {
+  std::vector<const TLcfStatusItem*> held;
+  ForEachHeldState([&](const TLcfStatusItem& s) { held.push_back(&s); });
+  for (const TLcfStatusItem* s : held) {
     if (due(s->HpStepInterval)) {
       if (s->HpEffect == 0) {
         LoseHp(s->HpStepAmount, false);
@@ -483,72 +400,49 @@ void TLcfgUnitItem::StepStates(int StepCount) {
 // --- Skills
 // ------------------------------------------------------------------------------------
 
-int TLcfgUnitItem::SkillMpCost(const TLcfSkillItem &Skill) const {
+int TLcfgUnitItem::SkillMpCost(const TLcfSkillItem& Skill) const {
   if (Skill.MpCostInPercent) {
-    const int cost =
-        Clamp64(int64_t{MaxMp()} * Skill.MpPercent / 100, INT32_MIN, INT32_MAX);
+    const int cost = Clamp64(int64_t{MaxMp()} * Skill.MpPercent / 100, INT32_MIN, INT32_MAX);
     return HalvesMpCost() ? cost / 2 : cost;
   }
-  return HalvesMpCost()
-             ? Clamp64((int64_t{Skill.MpCost} + 1) / 2, INT32_MIN, INT32_MAX)
-             : Skill.MpCost;
+  return HalvesMpCost() ? Clamp64((int64_t{Skill.MpCost} + 1) / 2, INT32_MIN, INT32_MAX) : Skill.MpCost;
 }
 
 bool TLcfgUnitItem::CanUseSkill(int SkillId) const {
-  const TLcfSkillItem *skill =
-      SkillId != 0 && LcfSkill ? LcfSkill->ItemById(SkillId) : nullptr;
-  if (!skill || Mp < SkillMpCost(*skill))
-    return false;
+  const TLcfSkillItem* skill = SkillId != 0 && LcfSkill ? LcfSkill->ItemById(SkillId) : nullptr;
+  if (!skill || Mp < SkillMpCost(*skill)) return false;
   int physicalSeal = 11, magicalSeal = 11;
-  ForEachHeldState([&](const TLcfStatusItem &s) {
-    if (s.SealSkills)
-      physicalSeal = std::min(physicalSeal, s.SealPhysicalRate);
-    if (s.SealMagic)
-      magicalSeal = std::min(magicalSeal, s.SealMagicalRate);
+  ForEachHeldState([&](const TLcfStatusItem& s) {
+    if (s.SealSkills) physicalSeal = std::min(physicalSeal, s.SealPhysicalRate);
+    if (s.SealMagic) magicalSeal = std::min(magicalSeal, s.SealMagicalRate);
   });
-  if (skill->PhysicalRate >= physicalSeal || skill->MagicalRate >= magicalSeal)
-    return false;
+  if (skill->PhysicalRate >= physicalSeal || skill->MagicalRate >= magicalSeal) return false;
   if (IsActor() && !skill->LowersAttributeDefence) {
     for (int a = 1; a <= skill->Attributes.Count; ++a) {
-      const TLcfAttribItem *attribute =
-          LcfAttrib ? LcfAttrib->ItemById(a) : nullptr;
-      if (skill->Attribute(a) && attribute && attribute->Type == 0 &&
-          !WeaponHasAttribute(a))
-        return false;
+      const TLcfAttribItem* attribute = LcfAttrib ? LcfAttrib->ItemById(a) : nullptr;
+      if (skill->Attribute(a) && attribute && attribute->Type == 0 && !WeaponHasAttribute(a)) return false;
     }
   }
-  const TLcfgWorldLinks &links = WorldLinks();
+  const TLcfgWorldLinks& links = WorldLinks();
   const int type = skill->EffectiveType();
   switch (links.Scene()) {
-  case kSceneMenu:
-    switch (type) {
-    case TLcfSkillItem::skTeleport:
-      return links.TeleportAllowed() && links.TeleportEntries() > 1 &&
-             !links.InVehicle();
-    case TLcfSkillItem::skEscape:
-      return links.EscapeAllowed() && links.EscapeMapId() > 0 &&
-             !links.InVehicle();
-    case TLcfSkillItem::skSwitch:
-      return skill->UsableOnMap != 0;
-    default:
-      break;
-    }
-    if (skill->Scope < TLcfSkillItem::ssSelf ||
-        skill->Scope > TLcfSkillItem::ssAllAllies)
+    case kSceneMenu:
+      switch (type) {
+        case TLcfSkillItem::skTeleport:
+          return links.TeleportAllowed() && links.TeleportEntries() > 1 && !links.InVehicle();
+        case TLcfSkillItem::skEscape: return links.EscapeAllowed() && links.EscapeMapId() > 0 && !links.InVehicle();
+        case TLcfSkillItem::skSwitch: return skill->UsableOnMap != 0;
+        default: break;
+      }
+      if (skill->Scope < TLcfSkillItem::ssSelf || skill->Scope > TLcfSkillItem::ssAllAllies) return false;
+      if (skill->AffectsHp || skill->AffectsMp) return true;
+      for (int s = 1; s <= skill->States.Count; ++s) {
+        const TLcfStatusItem* state = LcfStatus ? LcfStatus->ItemById(s) : nullptr;
+        if (skill->State(s) && state && state->Persists) return true;
+      }
       return false;
-    if (skill->AffectsHp || skill->AffectsMp)
-      return true;
-    for (int s = 1; s <= skill->States.Count; ++s) {
-      const TLcfStatusItem *state =
-          LcfStatus ? LcfStatus->ItemById(s) : nullptr;
-      if (skill->State(s) && state && state->Persists)
-        return true;
-    }
-    return false;
-  case kSceneBattle:
-    return type == TLcfSkillItem::skNormal ||
-           (type == TLcfSkillItem::skSwitch && skill->UsableInBattle);
-  default:
-    return false;
+    case kSceneBattle:
+      return type == TLcfSkillItem::skNormal || (type == TLcfSkillItem::skSwitch && skill->UsableInBattle);
+    default: return false;
   }
 }

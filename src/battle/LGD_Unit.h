@@ -21,16 +21,9 @@ class TLcfSkillItem;
 
 // The action a battler has queued.
 class TLcfgUnitActItem {
-public:
+ public:
   // Kinds.
-  enum : uint8_t {
-    akBasic = 0,
-    akSkill = 1,
-    akTransform = 2,
-    akItem = 3,
-    akNothing = 4,
-    akAutomatic = 5
-  };
+  enum : uint8_t { akBasic = 0, akSkill = 1, akTransform = 2, akItem = 3, akNothing = 4, akAutomatic = 5 };
 
   void Reset() { *this = TLcfgUnitActItem(); }
 
@@ -45,7 +38,7 @@ public:
 };
 
 class TLcfgUnitItem : public TCatalogItem {
-public:
+ public:
   // Which parameter ChangeBattleParam changes.
   enum : int { bpAttack = 2, bpDefence = 3, bpSpirit = 4, bpAgility = 5 };
   // Battle poses that the state rules set.
@@ -83,9 +76,7 @@ public:
   virtual bool HalvesMpCost() const { return false; }
   virtual bool NoTerrainDamage() const { return false; }
   virtual int WeaponMpCost() const { return 0; }
-  virtual bool IsSameSide(const TLcfgUnitItem &Other) const {
-    return Other.IsActor() == IsActor();
-  }
+  virtual bool IsSameSide(const TLcfgUnitItem& Other) const { return Other.IsActor() == IsActor(); }
   virtual bool IsActor() const = 0;
   bool IsMonster() const { return !IsActor(); }
   virtual bool CanUseItem(int) const { return false; }
@@ -119,9 +110,7 @@ public:
   bool CanAct() const;
   bool AttacksEnemiesAtRandom() const;
   bool AttacksAlliesAtRandom() const;
-  bool ActsNormally() const {
-    return CanAct() && !AttacksEnemiesAtRandom() && !AttacksAlliesAtRandom();
-  }
+  bool ActsNormally() const { return CanAct() && !AttacksEnemiesAtRandom() && !AttacksAlliesAtRandom(); }
   bool IsIncapacitated() const;
 
   // State-derived values.
@@ -143,9 +132,7 @@ public:
 
   // Element rank shifts (battle-time), -1..+1 on top of AttributeRank.
   int AttributeShift(int AttributeId) const;
-  int EffectiveAttributeRank(int AttributeId) const {
-    return AttributeRank(AttributeId) + AttributeShift(AttributeId);
-  }
+  int EffectiveAttributeRank(int AttributeId) const { return AttributeRank(AttributeId) + AttributeShift(AttributeId); }
   bool LowerAttributeShift(int AttributeId);
   bool RaiseAttributeShift(int AttributeId);
 
@@ -161,7 +148,7 @@ public:
   int LoseMp(int Amount);
   // The MP a skill costs this battler (percentages and the half-cost armour
   // applied).
-  int SkillMpCost(const TLcfSkillItem &Skill) const;
+  int SkillMpCost(const TLcfSkillItem& Skill) const;
 
   void FullRecover();
   void EndBattleCleanup();
@@ -193,7 +180,7 @@ public:
   int32_t Row = 0;
   int32_t ClassId = -1;
 
-protected:
+ protected:
   // Clear of the battler base: present, no action, HP, MP, changes, shifts and
   // states emptied, no class.
   void ClearUnit();
@@ -206,17 +193,17 @@ protected:
   // Shows a damage pop-up of Amount in font colour Color.
   virtual void ShowPopup(int Amount, int Color);
 
-private:
+ private:
   // Calls Visit(state record, id) for every held state the table has.
-  template <class F> void ForEachHeldState(F &&Visit) const;
-  const TLcfStatusItem *
-  LowestHeldState(bool (*Flag)(const TLcfStatusItem &)) const;
-  int ApplyDoubleOrHalf(int Value, bool (*Flag)(const TLcfStatusItem &)) const;
-  int ApplyLowestState(int Value, bool (*Flag)(const TLcfStatusItem &)) const;
+  template <class F>
+  void ForEachHeldState(F&& Visit) const;
+  const TLcfStatusItem* LowestHeldState(bool (*Flag)(const TLcfStatusItem&)) const;
+  int ApplyDoubleOrHalf(int Value, bool (*Flag)(const TLcfStatusItem&)) const;
+  int ApplyLowestState(int Value, bool (*Flag)(const TLcfStatusItem&)) const;
   bool HasRestriction(int Restriction) const;
   void ReactToNewState();
   void GrowStates();
   void GrowAttributeShifts();
-  int32_t *BattleChange(int Which);
+  int32_t* BattleChange(int Which);
   int BaseOf(int Which) const;
 };

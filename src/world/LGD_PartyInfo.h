@@ -48,18 +48,16 @@ struct TLcfgWorldLinks {
   // The hero takes the leader's walking graphic.
   std::function<void()> RefreshHeroGraphic = [] {};
   // Flashes the screen: colour 0..31 per component, strength, frames.
-  std::function<void(int, int, int, int, int)> FlashScreen = [](int, int, int,
-                                                                int, int) {};
+  std::function<void(int, int, int, int, int)> FlashScreen = [](int, int, int, int, int) {};
   // Queues one line to the message pool (an empty line ends a group).
-  std::function<void(const std::string &)> QueueMessage =
-      [](const std::string &) {};
+  std::function<void(const std::string&)> QueueMessage = [](const std::string&) {};
 
   bool InBattle() const { return Scene() == kSceneBattle; }
 };
 
 // An actor as the party sees it. The actor state (TLcfgPlayerItem) answers.
 class TLcfgPartyMember {
-public:
+ public:
   virtual ~TLcfgPartyMember() = default;
   virtual int MemberActorId() const = 0;
   // The current face file and index (the override or the database's).
@@ -81,16 +79,16 @@ public:
 
 // The actor table as the party sees it.
 class TLcfgPartyRoster {
-public:
+ public:
   virtual ~TLcfgPartyRoster() = default;
   // Number of actor entries (ids 1..count).
   virtual int ActorCount() const = 0;
   // The actor with that id, or nullptr.
-  virtual TLcfgPartyMember *FindActor(int ActorId) const = 0;
+  virtual TLcfgPartyMember* FindActor(int ActorId) const = 0;
 };
 
 class TLcfgPartyInfo : public TCatalogBaseItem {
-public:
+ public:
   static constexpr int kMaxMembers = 4;
   static constexpr int kMaxItemCount = 99;
   static constexpr int kMaxGold = 999999;
@@ -98,13 +96,13 @@ public:
   static constexpr int kFaceSize = 48;
 
   TLcfgPartyInfo();
-  void DescribeField(int Id, TCatalogVarData &VarData, bool Reading) override;
+  void DescribeField(int Id, TCatalogVarData& VarData, bool Reading) override;
   // The record's defaults: no members, no items, no gold, timers and counters
   // 0. Reset for a new game is NewGame.
   void Reset() override;
   // Decodes the blocks and loads the faces of the loaded members; the hero
   // takes the leader's graphic.
-  void LoadFromStream(ByteReader &Stream) override;
+  void LoadFromStream(ByteReader& Stream) override;
   void AfterLoad() override;
   void BeforeSave() override;
 
@@ -117,18 +115,16 @@ public:
   int MemberCount() const { return static_cast<int>(Members.size()); }
   // The actor of slot I; nullptr outside the party (or for an id the actor
   // table lacks).
-  TLcfgPartyMember *Member(int I) const;
-  int MemberId(int I) const {
-    return I >= 0 && I < MemberCount() ? Members[static_cast<size_t>(I)] : 0;
-  }
+  TLcfgPartyMember* Member(int I) const;
+  int MemberId(int I) const { return I >= 0 && I < MemberCount() ? Members[static_cast<size_t>(I)] : 0; }
   void AddMember(int ActorId);
   void RemoveMember(int ActorId);
   bool IsMember(int ActorId) const;
   // Loads the face of member slot I into FaceSheets[I]; raises the picture
   // loader's error.
   void LoadMemberFace(int I);
-  TTesselSheet &MemberFace(int I) { return FaceSheets[static_cast<size_t>(I)]; }
-  void DrawMemberFace(TTesselBoard &Board, int I, int X, int Y);
+  TTesselSheet& MemberFace(int I) { return FaceSheets[static_cast<size_t>(I)]; }
+  void DrawMemberFace(TTesselBoard& Board, int I, int X, int Y);
 
   // --- Inventory
   // -------------------------------------------------------------------------
@@ -141,9 +137,7 @@ public:
   void UseItem(int ItemId);
   int HeldCount(int ItemId) const;
   int EquippedCount(int ItemId) const;
-  bool IsHeld(int ItemId) const {
-    return HeldCount(ItemId) > 0 || EquippedCount(ItemId) > 0;
-  }
+  bool IsHeld(int ItemId) const { return HeldCount(ItemId) > 0 || EquippedCount(ItemId) > 0; }
   // Whether the item may be used now, by the current scene's rules.
   bool CanUseItem(int ItemId) const;
 
@@ -157,9 +151,7 @@ public:
   void StartTimer(bool Timer, bool Visible, bool InBattle);
   void StopTimer(bool Timer);
   int TimerLeft(bool Timer) const { return TimerFrames(Timer) / 60; }
-  int TimerFrames(bool Timer) const {
-    return Timer ? Timer2Frames : Timer1Frames;
-  }
+  int TimerFrames(bool Timer) const { return Timer ? Timer2Frames : Timer1Frames; }
   // One frame of both running timers.
   void TickTimers();
   void CountBattle() { ++BattleCount; }
@@ -182,7 +174,7 @@ public:
 
   // The actor table and the world answers (set by the owner of the run-time
   // state).
-  TLcfgPartyRoster *Roster = nullptr;
+  TLcfgPartyRoster* Roster = nullptr;
   TLcfgWorldLinks Links;
 
   std::vector<uint16_t> Members;
@@ -199,7 +191,7 @@ public:
   int32_t Timer2Frames = 0;
   uint8_t Timer2Running = 0, Timer2Visible = 0, Timer2InBattle = 0;
 
-private:
+ private:
   int IndexOfItem(int ItemId) const;
   void TickTimer(bool Timer);
   bool CanUseInMenu(int ItemId) const;
@@ -216,8 +208,8 @@ private:
 
 // The party of the running game; valid while its owner lives, nullptr
 // otherwise.
-extern TLcfgPartyInfo *GamePartyInfo;
+extern TLcfgPartyInfo* GamePartyInfo;
 
 // The world answers of the running game's party, or neutral defaults when there
 // is none.
-const TLcfgWorldLinks &WorldLinks();
+const TLcfgWorldLinks& WorldLinks();

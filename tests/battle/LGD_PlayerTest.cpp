@@ -13,12 +13,9 @@ class Actors : public ActorFixture {};
 
 // The experience need in closed form, capped: (L - 1) x (base + correction) +
 // inflation x L x (L - 1) / 2.
-int64_t ClosedFormNeed(int64_t base, int64_t inflation, int64_t correction,
-                       int64_t level) {
-  if (level < 2)
-    return 0;
-  const int64_t need =
-      (level - 1) * (base + correction) + inflation * level * (level - 1) / 2;
+int64_t ClosedFormNeed(int64_t base, int64_t inflation, int64_t correction, int64_t level) {
+  if (level < 2) return 0;
+  const int64_t need = (level - 1) * (base + correction) + inflation * level * (level - 1) / 2;
   return need > 9999999 ? 10000000 : need;
 }
 
@@ -33,16 +30,14 @@ TEST_F(Actors, ExperienceForEveryLevelMatchesTheClosedForm) {
                           {25, 7, 1000},
                           {999, 999, 999},
                           {INT32_MAX, INT32_MAX, INT32_MAX}};
-  for (const Curve &c : curves) {
-    TLcfPlayerItem &record = *LcfPlayer->ItemById(kCarl);
+  for (const Curve& c : curves) {
+    TLcfPlayerItem& record = *LcfPlayer->ItemById(kCarl);
     record.ExpBase = c.base;
     record.ExpIncrease = c.inflation;
     record.ExpCorrection = c.correction;
     for (int level = -1; level <= 100; ++level)
-      ASSERT_EQ(Actor(kCarl).ExpForLevel(level),
-                ClosedFormNeed(c.base, c.inflation, c.correction, level))
-          << c.base << "/" << c.inflation << "/" << c.correction << " level "
-          << level;
+      ASSERT_EQ(Actor(kCarl).ExpForLevel(level), ClosedFormNeed(c.base, c.inflation, c.correction, level))
+          << c.base << "/" << c.inflation << "/" << c.correction << " level " << level;
   }
   EXPECT_EQ(Actor(kAlex).ExpForLevel(1), 0);
   EXPECT_EQ(Actor(kAlex).ExpForLevel(2), 600);
@@ -51,7 +46,7 @@ TEST_F(Actors, ExperienceForEveryLevelMatchesTheClosedForm) {
 
 TEST_F(Actors, LevelsStopWhereTheNeedStillFits) {
   // Dora's curve passes 9999999 after level 5.
-  TLcfgPlayerItem &dora = Actor(kDora);
+  TLcfgPlayerItem& dora = Actor(kDora);
   EXPECT_EQ(dora.MaxReachableLevel(), 5);
   dora.GainExp(INT32_MAX, false);
   EXPECT_EQ(dora.Level, 5);
@@ -67,7 +62,7 @@ TEST_F(Actors, LevelsStopWhereTheNeedStillFits) {
 }
 
 TEST_F(Actors, GainingLevelsLearnsAndReports) {
-  TLcfgPlayerItem &alex = Actor(kAlex);
+  TLcfgPlayerItem& alex = Actor(kAlex);
   ASSERT_EQ(alex.Level, 3);
   EXPECT_EQ(alex.Exp, alex.ExpForLevel(3));
   EXPECT_EQ(alex.Skills, (std::vector<uint16_t>{kHeal}));
@@ -75,25 +70,24 @@ TEST_F(Actors, GainingLevelsLearnsAndReports) {
   alex.ChangeLevelUp(3, true);
   EXPECT_EQ(alex.Level, 6);
   EXPECT_EQ(alex.Skills, (std::vector<uint16_t>{kHeal, kFire, kSlash}));
-  EXPECT_EQ(messages,
-            (std::vector<std::string>{"Alex  Lv\x01"
-                                      "6\x01 up!",
-                                      "Fire learned", "Slash learned", ""}));
+  EXPECT_EQ(messages, (std::vector<std::string>{"Alex  Lv\x01"
+                                                "6\x01 up!",
+                                                "Fire learned", "Slash learned", ""}));
   alex.FullRecover();
   alex.ChangeLevelDown(4);
   EXPECT_EQ(alex.Level, 2);
-  EXPECT_EQ(alex.Hp, alex.MaxHp()); // cut down to the lower maximum
-  EXPECT_EQ(alex.SkillCount(), 3);  // skills stay
+  EXPECT_EQ(alex.Hp, alex.MaxHp());  // cut down to the lower maximum
+  EXPECT_EQ(alex.SkillCount(), 3);   // skills stay
   alex.ChangeLevelUp(INT32_MAX, false);
   EXPECT_EQ(alex.Level, 50);
   alex.ChangeLevelDown(INT32_MAX);
   EXPECT_EQ(alex.Level, 1);
-  alex.LoseExp(INT32_MIN); // a negative loss is a gain, capped
+  alex.LoseExp(INT32_MIN);  // a negative loss is a gain, capped
   EXPECT_EQ(alex.Exp, 9999999);
 }
 
 TEST_F(Actors, ParametersAddBonusesAndEquipmentWithinTheirLimits) {
-  TLcfgPlayerItem &alex = Actor(kAlex);
+  TLcfgPlayerItem& alex = Actor(kAlex);
   EXPECT_EQ(alex.BaseAttack(), 28 + 10);
   EXPECT_EQ(alex.BaseDefence(), 29 + 5);
   alex.ChangeParameter(0, INT32_MAX);
@@ -105,14 +99,14 @@ TEST_F(Actors, ParametersAddBonusesAndEquipmentWithinTheirLimits) {
   alex.ChangeParameter(1, -999);
   EXPECT_EQ(alex.MaxMp(), 0);
   EXPECT_EQ(alex.Mp, 0);
-  alex.ChangeParameter(6, 5); // no such parameter
+  alex.ChangeParameter(6, 5);  // no such parameter
   alex.Hp = alex.MaxHp();
   EXPECT_EQ(alex.HpColor(), 0);
   alex.Hp = alex.MaxHp() / 4;
   EXPECT_EQ(alex.HpColor(), 4);
   alex.Hp = 0;
   EXPECT_EQ(alex.HpColor(), 5);
-  EXPECT_EQ(alex.MpColor(), 0); // no MP at all is not low MP
+  EXPECT_EQ(alex.MpColor(), 0);  // no MP at all is not low MP
 }
 
 TEST_F(Actors, WhoMayEquipWhatWhere) {
@@ -121,17 +115,14 @@ TEST_F(Actors, WhoMayEquipWhatWhere) {
     bool fits;
   };
   const Case cases[] = {
-      {kAlex, 0, kSword, true},          {kAlex, 0, kShield, false},
-      {kAlex, 1, kShield, true},         {kAlex, 1, kSword, false},
-      {kBrina, 1, kSword, true},         {kAlex, 2, kCursedMail, true},
-      {kAlex, 2, kHelmet, false},        {kAlex, 3, kHelmet, true},
-      {kBrina, 3, kHelmet, false},       {kAlex, 4, kRing, true},
-      {kAlex, 4, kPotion, false},        {kAlex, 3, 0, true},
+      {kAlex, 0, kSword, true},          {kAlex, 0, kShield, false}, {kAlex, 1, kShield, true},
+      {kAlex, 1, kSword, false},         {kBrina, 1, kSword, true},  {kAlex, 2, kCursedMail, true},
+      {kAlex, 2, kHelmet, false},        {kAlex, 3, kHelmet, true},  {kBrina, 3, kHelmet, false},
+      {kAlex, 4, kRing, true},           {kAlex, 4, kPotion, false}, {kAlex, 3, 0, true},
       {kAlex, 0, kItemCount + 1, false}, {kAlex, 0, -1, false},
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(Actor(c.actor).CanEquip(c.slot, c.item), c.fits)
-        << c.actor << " " << c.slot << " " << c.item;
+  for (const Case& c : cases)
+    EXPECT_EQ(Actor(c.actor).CanEquip(c.slot, c.item), c.fits) << c.actor << " " << c.slot << " " << c.item;
   EXPECT_THROW(Actor(kAlex).CanEquip(5, kSword), EAssertionFailed);
   EXPECT_THROW(Actor(kAlex).SetEquipmentRaw(-1, kSword), EAssertionFailed);
   // With equipment by class, the class list decides (entry 1 stands for no
@@ -146,24 +137,24 @@ TEST_F(Actors, WhoMayEquipWhatWhere) {
 TEST_F(Actors, InitialEquipmentFollowsTheRules) {
   EXPECT_EQ(Actor(kAlex).EquipmentAt(0), kSword);
   EXPECT_EQ(Actor(kAlex).EquipmentAt(1), kShield);
-  TLcfgPlayerItem &brina = Actor(kBrina);
+  TLcfgPlayerItem& brina = Actor(kBrina);
   EXPECT_EQ(brina.EquipmentAt(0), kGreatAxe);
-  EXPECT_EQ(brina.EquipmentAt(1), 0);        // two-handed axe
-  EXPECT_EQ(brina.EquipmentAt(3), 0);        // the helmet is not for Brina
-  EXPECT_EQ(Actor(kCarl).EquipmentAt(4), 0); // beyond the item table
+  EXPECT_EQ(brina.EquipmentAt(1), 0);         // two-handed axe
+  EXPECT_EQ(brina.EquipmentAt(3), 0);         // the helmet is not for Brina
+  EXPECT_EQ(Actor(kCarl).EquipmentAt(4), 0);  // beyond the item table
   EXPECT_EQ(Actor(kAlex).EquipmentAt(7), 0);
 }
 
 TEST_F(Actors, EquippingGoesThroughTheInventory) {
-  TLcfgPlayerItem &alex = Actor(kAlex);
+  TLcfgPlayerItem& alex = Actor(kAlex);
   Party().GainItem(kGreatAxe, 1);
-  alex.Equip(0, kGreatAxe); // the two-handed axe sends the shield back too
+  alex.Equip(0, kGreatAxe);  // the two-handed axe sends the shield back too
   EXPECT_EQ(alex.EquipmentAt(0), kGreatAxe);
   EXPECT_EQ(alex.EquipmentAt(1), 0);
   EXPECT_EQ(Party().HeldCount(kSword), 1);
   EXPECT_EQ(Party().HeldCount(kShield), 1);
   EXPECT_EQ(Party().HeldCount(kGreatAxe), 0);
-  alex.Equip(1, kShield); // and the shield sends the axe back
+  alex.Equip(1, kShield);  // and the shield sends the axe back
   EXPECT_EQ(alex.EquipmentAt(0), 0);
   EXPECT_EQ(alex.EquipmentAt(1), kShield);
   EXPECT_EQ(Party().HeldCount(kGreatAxe), 1);
@@ -171,24 +162,24 @@ TEST_F(Actors, EquippingGoesThroughTheInventory) {
   Party().GainItem(kCursedAxe, 1);
   alex.Equip(0, kCursedAxe);
   EXPECT_EQ(alex.EquipmentAt(1), 0);
-  alex.Equip(1, kShield); // the cursed two-handed axe holds the other hand
+  alex.Equip(1, kShield);  // the cursed two-handed axe holds the other hand
   EXPECT_EQ(alex.EquipmentAt(1), 0);
   EXPECT_EQ(Party().HeldCount(kShield), 1);
 
   alex.SetEquipmentRaw(1,
-                       kShield); // raw: no inventory, but the two-handed rule
+                       kShield);  // raw: no inventory, but the two-handed rule
   EXPECT_EQ(alex.EquipmentAt(0), 0);
   EXPECT_EQ(Party().HeldCount(kShield), 1);
   EXPECT_EQ(Party().HeldCount(kCursedAxe), 0);
   EXPECT_TRUE(alex.IsEquipped(kShield));
-  EXPECT_EQ(Party().EquippedCount(kShield), 0); // Alex is not in the party
+  EXPECT_EQ(Party().EquippedCount(kShield), 0);  // Alex is not in the party
   Party().AddMember(kAlex);
   EXPECT_EQ(Party().EquippedCount(kShield), 1);
   EXPECT_TRUE(Party().IsHeld(kShield));
 }
 
 TEST_F(Actors, ArmourThatInflictsAStateKeepsIt) {
-  TLcfgPlayerItem &alex = Actor(kAlex);
+  TLcfgPlayerItem& alex = Actor(kAlex);
   Party().GainItem(kCursedMail, 1);
   alex.Equip(2, kCursedMail);
   EXPECT_TRUE(alex.HasState(kBlessing));
@@ -202,20 +193,20 @@ TEST_F(Actors, ArmourThatInflictsAStateKeepsIt) {
 }
 
 TEST_F(Actors, WeaponAndArmourAnswers) {
-  TLcfgPlayerItem &alex = Actor(kAlex);
+  TLcfgPlayerItem& alex = Actor(kAlex);
   EXPECT_TRUE(alex.WeaponHasAttribute(kBlade));
   EXPECT_FALSE(alex.WeaponHasAttribute(kFlame));
   EXPECT_EQ(alex.HitRate(), 95);
   EXPECT_DOUBLE_EQ(alex.CriticalRate(), 100.0 / 30 + 5);
   EXPECT_EQ(alex.AttributeRank(kFlame), 2);
-  alex.SetEquipmentRaw(3, kHelmet); // resists flame: one rank up
+  alex.SetEquipmentRaw(3, kHelmet);  // resists flame: one rank up
   EXPECT_EQ(alex.AttributeRank(kFlame), 3);
   EXPECT_EQ(alex.StateRank(kPoison), 2);
   EXPECT_EQ(alex.StateRank(0), 2);
   alex.SetEquipmentRaw(0, 0);
   EXPECT_EQ(alex.HitRate(), 90);
   // Two weapons: each hand's blow uses its own weapon's agility.
-  TLcfgPlayerItem &brina = Actor(kBrina);
+  TLcfgPlayerItem& brina = Actor(kBrina);
   brina.SetEquipmentRaw(0, kSword);
   brina.SetEquipmentRaw(1, kDagger);
   brina.CurrentHand = 0;
@@ -233,19 +224,15 @@ TEST_F(Actors, ClassChangeModes) {
     std::vector<uint16_t> skills;
   };
   const Case cases[] = {
-      {0, 1, 140, 38, {kSlash}}, // values kept, only the class's skills
-      {1, 0, 70, 19, {kHeal}},   // half the old values, old skills
-      {2,
-       2,
-       50,
-       52,
-       {kHeal, kSlash}},        // the class's level-1 values, both skill lists
-      {3, 1, 60, 62, {kSlash}}, // no bonuses: the class's level-3 values
+      {0, 1, 140, 38, {kSlash}},        // values kept, only the class's skills
+      {1, 0, 70, 19, {kHeal}},          // half the old values, old skills
+      {2, 2, 50, 52, {kHeal, kSlash}},  // the class's level-1 values, both skill lists
+      {3, 1, 60, 62, {kSlash}},         // no bonuses: the class's level-3 values
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.paramMode);
     MakeState();
-    TLcfgPlayerItem &alex = Actor(kAlex);
+    TLcfgPlayerItem& alex = Actor(kAlex);
     alex.ChangeClass(kKnight, false, false, c.paramMode, c.skillMode);
     EXPECT_EQ(alex.ClassId, kKnight);
     EXPECT_EQ(alex.Level, 3);
@@ -253,7 +240,7 @@ TEST_F(Actors, ClassChangeModes) {
     EXPECT_EQ(alex.BaseAttack(), c.attack);
     EXPECT_EQ(alex.Skills, c.skills);
     EXPECT_EQ(alex.EquipmentAt(0),
-              0); // the class changed: everything taken off
+              0);  // the class changed: everything taken off
     EXPECT_EQ(Party().HeldCount(kSword), 1);
     EXPECT_EQ(alex.TwoWeapons, 1);
     EXPECT_EQ(alex.BattleCommand(1), 2);
@@ -265,8 +252,7 @@ TEST_F(Actors, ClassChangeModes) {
   Actor(kAlex).ChangeClass(kKnight, true, true, 0, 1);
   EXPECT_EQ(Actor(kAlex).Level, 1);
   EXPECT_EQ(messages, (std::vector<std::string>{"Slash learned"}));
-  EXPECT_THROW(Actor(kAlex).ChangeClass(9, false, false, 0, 0),
-               ERecordNotFound);
+  EXPECT_THROW(Actor(kAlex).ChangeClass(9, false, false, 0, 0), ERecordNotFound);
   // A class the table lacks (a save of another database) reads the actor's own
   // rules.
   Actor(kAlex).ClassId = 9;
@@ -274,17 +260,14 @@ TEST_F(Actors, ClassChangeModes) {
 }
 
 TEST_F(Actors, BattleCommandChanges) {
-  TLcfgPlayerItem &alex = Actor(kAlex);
-  auto commands = [&] {
-    return std::vector<int32_t>(std::begin(alex.BattleCommands),
-                                std::end(alex.BattleCommands));
-  };
+  TLcfgPlayerItem& alex = Actor(kAlex);
+  auto commands = [&] { return std::vector<int32_t>(std::begin(alex.BattleCommands), std::end(alex.BattleCommands)); };
   EXPECT_EQ(alex.BattleCommand(0), 1);
   EXPECT_EQ(alex.BattleCommand(6), -1);
   alex.ChangeBattleCommand(4, true);
   EXPECT_EQ(commands(), (std::vector<int32_t>{1, 2, 3, 4, 0, -1, -1}));
-  alex.ChangeBattleCommand(2, true); // already there
-  alex.ChangeBattleCommand(9, true); // beyond the battle commands
+  alex.ChangeBattleCommand(2, true);  // already there
+  alex.ChangeBattleCommand(9, true);  // beyond the battle commands
   EXPECT_EQ(commands(), (std::vector<int32_t>{1, 2, 3, 4, 0, -1, -1}));
   alex.ChangeBattleCommand(2, false);
   EXPECT_EQ(commands(), (std::vector<int32_t>{1, 3, 4, 0, -1, -1, -1}));
@@ -294,7 +277,7 @@ TEST_F(Actors, BattleCommandChanges) {
 }
 
 TEST_F(Actors, NamesAndGraphicsOverrideTheDatabase) {
-  TLcfgPlayerItem &alex = Actor(kAlex);
+  TLcfgPlayerItem& alex = Actor(kAlex);
   alex.SetName("Al");
   EXPECT_EQ(alex.GetName(), "Al");
   alex.SetName("Alex");
@@ -305,7 +288,7 @@ TEST_F(Actors, NamesAndGraphicsOverrideTheDatabase) {
   alex.SetCharSet("other", 2, true);
   EXPECT_EQ(alex.GetCharSetName(), "other");
   EXPECT_EQ(alex.CharSetFlags, 3);
-  alex.SetCharSet("hero", 0, false); // the database's: cleared
+  alex.SetCharSet("hero", 0, false);  // the database's: cleared
   EXPECT_EQ(alex.CharSetName, "");
   EXPECT_EQ(alex.GetCharSetName(), "hero");
   alex.SetFace("faces", 3);
@@ -316,19 +299,17 @@ TEST_F(Actors, NamesAndGraphicsOverrideTheDatabase) {
 }
 
 TEST_F(Actors, BattleItemsMergeInventoryAndUsableEquipment) {
-  TLcfgPlayerItem &alex = Actor(kAlex);
+  TLcfgPlayerItem& alex = Actor(kAlex);
   Party().GainItem(kPotion, 5);
   Party().GainItem(kHealStaff, 99);
   alex.SetEquipmentRaw(0, kHealStaff);
-  EXPECT_EQ(alex.BattleItems(),
-            (std::vector<std::pair<int, int>>{{kPotion, 5}, {kHealStaff, 99}}));
+  EXPECT_EQ(alex.BattleItems(), (std::vector<std::pair<int, int>>{{kPotion, 5}, {kHealStaff, 99}}));
   Party().LoseItem(kHealStaff, 99);
-  EXPECT_EQ(alex.BattleItems(),
-            (std::vector<std::pair<int, int>>{{kPotion, 5}, {kHealStaff, 1}}));
+  EXPECT_EQ(alex.BattleItems(), (std::vector<std::pair<int, int>>{{kPotion, 5}, {kHealStaff, 1}}));
 }
 
 TEST_F(Actors, SaveChunksRoundTripByteExact) {
-  TLcfgPlayerItem &alex = Actor(kAlex);
+  TLcfgPlayerItem& alex = Actor(kAlex);
   alex.SetName("Al");
   alex.SetFace("faces", 2);
   alex.SetCharSet("other", 1, true);
@@ -349,7 +330,7 @@ TEST_F(Actors, SaveChunksRoundTripByteExact) {
   EXPECT_EQ(copy.DefenceBonus, -7);
   // A flag cleared against the database's value stays cleared: a read starts
   // from the record's defaults, not from the database actor.
-  TLcfgPlayerItem &brina = Actor(kBrina);
+  TLcfgPlayerItem& brina = Actor(kBrina);
   brina.TwoWeapons = 0;
   TLcfgPlayerItem brinaCopy;
   brinaCopy.Id = kBrina;
@@ -361,13 +342,10 @@ TEST_F(Actors, SaveChunksRoundTripByteExact) {
   // database entry.
   TLcfgPlayerItem plain;
   const std::vector<uint8_t> cleared = Encode(plain);
-  const std::vector<uint8_t> expectedStart = {
-      1,  1, 1, 2,  1, 1, // name and title: the byte 01
-      31, 1, 1, 32, 1, 0, 33, 1, 0, 34, 1, 0, 51, 1, 0, 52, 0};
+  const std::vector<uint8_t> expectedStart = {1,  1, 1, 2,  1, 1,  // name and title: the byte 01
+                                              31, 1, 1, 32, 1, 0, 33, 1, 0, 34, 1, 0, 51, 1, 0, 52, 0};
   ASSERT_GE(cleared.size(), expectedStart.size());
-  EXPECT_EQ(std::vector<uint8_t>(cleared.begin(),
-                                 cleared.begin() + expectedStart.size()),
-            expectedStart);
+  EXPECT_EQ(std::vector<uint8_t>(cleared.begin(), cleared.begin() + expectedStart.size()), expectedStart);
 
   // The catalog creates the actors a save lacks.
   TLcfgPlayer players;
@@ -380,8 +358,8 @@ TEST_F(Actors, SaveChunksRoundTripByteExact) {
   EXPECT_EQ(players.Count(), kActorCount);
   EXPECT_EQ(players.Get(kAlex).Level, 3);
   EXPECT_EQ(players.Get(kBrina).Level,
-            7); // Brina's entry holds what was saved under her id
+            7);  // Brina's entry holds what was saved under her id
   EXPECT_THROW(players.Get(kActorCount + 1), ERecordNotFound);
 }
 
-} // namespace
+}  // namespace

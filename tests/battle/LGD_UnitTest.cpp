@@ -10,27 +10,26 @@ namespace {
 using namespace actortest;
 
 class Battler : public ActorFixture {
-protected:
-  TLcfgPlayerItem &alex() { return Actor(kAlex); }
+ protected:
+  TLcfgPlayerItem& alex() { return Actor(kAlex); }
 };
 
 TEST_F(Battler, LowerPriorityStatesAreDroppedByOnesTenAbove) {
-  TLcfgPlayerItem &a = alex();
-  a.AddState(kPoison); // priority 20
-  a.AddState(kWeak);   // priority 10: removed at once
+  TLcfgPlayerItem& a = alex();
+  a.AddState(kPoison);  // priority 20
+  a.AddState(kWeak);    // priority 10: removed at once
   EXPECT_TRUE(a.HasState(kPoison));
   EXPECT_FALSE(a.HasState(kWeak));
-  a.AddState(kHalfAttack); // priority 30 drops the poison (20 <= 30 - 10)
+  a.AddState(kHalfAttack);  // priority 30 drops the poison (20 <= 30 - 10)
   EXPECT_FALSE(a.HasState(kPoison));
   EXPECT_TRUE(a.HasState(kHalfAttack));
-  a.AddState(kSleep); // 40 drops 30 too (at most 40 - 10)
+  a.AddState(kSleep);  // 40 drops 30 too (at most 40 - 10)
   EXPECT_FALSE(a.HasState(kHalfAttack));
   EXPECT_EQ(a.TopState(), kSleep);
   EXPECT_EQ(a.StateName(), "Sleep");
-  a.AddState(kParalysis); // same priority: the higher id is on top
+  a.AddState(kParalysis);  // same priority: the higher id is on top
   EXPECT_EQ(a.TopState(), kParalysis);
-  EXPECT_EQ(a.TopStatesForDisplay(),
-            (std::array<int, 5>{kParalysis, kSleep, 0, 0, 0}));
+  EXPECT_EQ(a.TopStatesForDisplay(), (std::array<int, 5>{kParalysis, kSleep, 0, 0, 0}));
   a.AddState(kDeath);
   EXPECT_EQ(a.Hp, 0);
   EXPECT_FALSE(a.IsAlive());
@@ -39,7 +38,7 @@ TEST_F(Battler, LowerPriorityStatesAreDroppedByOnesTenAbove) {
 }
 
 TEST_F(Battler, StateIdsOutsideTheTableAreNotHeld) {
-  TLcfgPlayerItem &a = alex();
+  TLcfgPlayerItem& a = alex();
   for (int id : {0, -3, kStateCount + 1, 70000}) {
     a.AddState(id);
     a.SetStateTurns(id, 4);
@@ -57,15 +56,13 @@ TEST_F(Battler, Restrictions) {
   };
   const Case cases[] = {
       {0, true, false, false, true},
-      {kSleep, false, false, false,
-       false}, // release chance 50: only cannot act
-      {kParalysis, false, true, false,
-       false}, // release chance 0: incapacitated
+      {kSleep, false, false, false, false},     // release chance 50: only cannot act
+      {kParalysis, false, true, false, false},  // release chance 0: incapacitated
       {kConfusion, true, false, true, false},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
-    TLcfgPlayerItem &a = alex();
+    TLcfgPlayerItem& a = alex();
     a.FullRecover();
     a.AddState(c.state);
     EXPECT_EQ(a.CanAct(), c.canAct);
@@ -77,7 +74,7 @@ TEST_F(Battler, Restrictions) {
 }
 
 TEST_F(Battler, EffectiveParametersWithStates) {
-  TLcfgPlayerItem &a = alex();
+  TLcfgPlayerItem& a = alex();
   ASSERT_EQ(a.BaseAttack(), 38);
   ASSERT_EQ(a.BaseSpirit(), 30);
   struct Case {
@@ -88,15 +85,14 @@ TEST_F(Battler, EffectiveParametersWithStates) {
       {{}, 38, 30},
       {{kHalfAttack}, 19, 30},
       {{kDoubleAttack}, 76, 30},
-      {{kHalfAttack, kDoubleAttack}, 38, 30}, // both kinds: unchanged
+      {{kHalfAttack, kDoubleAttack}, 38, 30},  // both kinds: unchanged
       {{kHalfSpirit}, 38, 15},
       {{kDoubleSpirit}, 38, 60},
-      {{kHalfSpirit, kDoubleSpirit}, 38, 15}, // only the lower id counts
+      {{kHalfSpirit, kDoubleSpirit}, 38, 15},  // only the lower id counts
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     a.FullRecover();
-    for (int s : c.states)
-      a.AddState(s);
+    for (int s : c.states) a.AddState(s);
     EXPECT_EQ(a.Attack(), c.attack) << testing::PrintToString(c.states);
     EXPECT_EQ(a.Spirit(), c.spirit) << testing::PrintToString(c.states);
   }
@@ -108,7 +104,7 @@ TEST_F(Battler, EffectiveParametersWithStates) {
 }
 
 TEST_F(Battler, BattleChangeIsLimitedByTheBase) {
-  TLcfgPlayerItem &a = alex();
+  TLcfgPlayerItem& a = alex();
   a.AttackBonus = 101 - a.BaseAttack();
   ASSERT_EQ(a.BaseAttack(), 101);
   EXPECT_EQ(a.ChangeBattleParam(TLcfgUnitItem::bpAttack, -500), -50);
@@ -116,44 +112,43 @@ TEST_F(Battler, BattleChangeIsLimitedByTheBase) {
   EXPECT_EQ(a.ChangeBattleParam(TLcfgUnitItem::bpAttack, 1000), 151);
   EXPECT_EQ(a.AttackMod, 101);
   EXPECT_EQ(a.ChangeBattleParam(TLcfgUnitItem::bpAttack, INT32_MAX), 0);
-  EXPECT_EQ(a.ChangeBattleParam(TLcfgUnitItem::bpDefence, INT32_MIN),
-            -(a.BaseDefence() / 2));
+  EXPECT_EQ(a.ChangeBattleParam(TLcfgUnitItem::bpDefence, INT32_MIN), -(a.BaseDefence() / 2));
   EXPECT_EQ(a.ChangeBattleParam(7, 10), 0);
 }
 
 TEST_F(Battler, ElementShiftsMoveOneStepWithinTheRanks) {
-  TLcfgPlayerItem &a = alex();
+  TLcfgPlayerItem& a = alex();
   EXPECT_EQ(a.EffectiveAttributeRank(kBlade), 2);
   EXPECT_TRUE(a.LowerAttributeShift(kBlade));
-  EXPECT_FALSE(a.LowerAttributeShift(kBlade)); // already -1
+  EXPECT_FALSE(a.LowerAttributeShift(kBlade));  // already -1
   EXPECT_EQ(a.EffectiveAttributeRank(kBlade), 1);
   EXPECT_TRUE(a.RaiseAttributeShift(kBlade));
   EXPECT_TRUE(a.RaiseAttributeShift(kBlade));
   EXPECT_FALSE(a.RaiseAttributeShift(kBlade));
   EXPECT_EQ(a.EffectiveAttributeRank(kBlade), 3);
-  EXPECT_FALSE(a.RaiseAttributeShift(9)); // outside the table
+  EXPECT_FALSE(a.RaiseAttributeShift(9));  // outside the table
   EXPECT_EQ(a.AttributeShift(9), 0);
   a.EndBattleCleanup();
   EXPECT_EQ(a.AttributeShift(kBlade), 0);
 }
 
 TEST_F(Battler, HpAndMpChanges) {
-  TLcfgPlayerItem &a = alex();
+  TLcfgPlayerItem& a = alex();
   a.FullRecover();
   const int max = a.MaxHp();
   EXPECT_EQ(a.LoseHp(30, false), 30);
   EXPECT_EQ(a.GainHp(1000), 30);
   EXPECT_EQ(a.Hp, max);
-  EXPECT_EQ(a.LoseHp(max + 5, false), max - 1); // cannot kill: 1 HP stays
+  EXPECT_EQ(a.LoseHp(max + 5, false), max - 1);  // cannot kill: 1 HP stays
   EXPECT_EQ(a.Hp, 1);
   EXPECT_EQ(a.LoseHp(INT32_MAX, true), 1);
   EXPECT_TRUE(a.HasState(kDeath));
-  EXPECT_EQ(a.GainHp(50), 0); // the dead gain nothing
+  EXPECT_EQ(a.GainHp(50), 0);  // the dead gain nothing
   EXPECT_EQ(a.LoseHp(5, true), 0);
   a.FullRecover();
   const int popups = a.PopupCount;
   EXPECT_EQ(a.DrainHp(0, false), 0);
-  EXPECT_EQ(a.PopupCount, popups); // nothing fell, no pop-up
+  EXPECT_EQ(a.PopupCount, popups);  // nothing fell, no pop-up
   EXPECT_EQ(a.DrainHp(INT32_MAX, false), max - 1);
   EXPECT_EQ(a.PopupCount, popups + 1);
   EXPECT_EQ(a.LoseMp(10), 10);
@@ -162,15 +157,15 @@ TEST_F(Battler, HpAndMpChanges) {
 }
 
 TEST_F(Battler, SkillCostsAndSeals) {
-  TLcfgPlayerItem &a = alex();
+  TLcfgPlayerItem& a = alex();
   a.MaxMpBonus = 99 - a.MaxMp();
   a.FullRecover();
   ASSERT_EQ(a.MaxMp(), 99);
-  const TLcfSkillItem &fire = *LcfSkill->ItemById(kFire);
-  const TLcfSkillItem &heal = *LcfSkill->ItemById(kHeal);
-  EXPECT_EQ(a.SkillMpCost(fire), 4); // 5% of 99
+  const TLcfSkillItem& fire = *LcfSkill->ItemById(kFire);
+  const TLcfSkillItem& heal = *LcfSkill->ItemById(kHeal);
+  EXPECT_EQ(a.SkillMpCost(fire), 4);  // 5% of 99
   EXPECT_EQ(a.SkillMpCost(heal), 5);
-  a.Equip(4, kRing); // halves costs
+  a.Equip(4, kRing);  // halves costs
   EXPECT_EQ(a.SkillMpCost(fire), 2);
   EXPECT_EQ(a.SkillMpCost(heal), 3);
 
@@ -181,7 +176,7 @@ TEST_F(Battler, SkillCostsAndSeals) {
   a.Mp = 1;
   EXPECT_FALSE(a.CanUseSkill(kFire));
   a.Mp = 99;
-  a.AddState(kSilence); // seals magical rate 5 and above: fire has 6, heal 3
+  a.AddState(kSilence);  // seals magical rate 5 and above: fire has 6, heal 3
   EXPECT_FALSE(a.CanUseSkill(kFire));
   EXPECT_TRUE(a.CanUseSkill(kHeal));
   // A physical element needs a weapon that carries it.
@@ -191,7 +186,7 @@ TEST_F(Battler, SkillCostsAndSeals) {
 }
 
 TEST_F(Battler, SkillsByScene) {
-  TLcfgPlayerItem &a = alex();
+  TLcfgPlayerItem& a = alex();
   a.FullRecover();
   int teleports = 2, escapeMap = 0;
   bool inVehicle = false;
@@ -203,13 +198,11 @@ TEST_F(Battler, SkillsByScene) {
     bool usable;
   };
   const Case cases[] = {
-      {kSceneMenu, kHeal, true},     {kSceneMenu, kFire, false},
-      {kSceneMenu, kWarp, true},     {kSceneMenu, kEscape, false},
-      {kSceneMenu, kAlarm, true},    {kSceneBattle, kFire, true},
-      {kSceneBattle, kAlarm, false}, {kSceneBattle, kWarp, false},
-      {kSceneField, kHeal, false},
+      {kSceneMenu, kHeal, true},     {kSceneMenu, kFire, false},   {kSceneMenu, kWarp, true},
+      {kSceneMenu, kEscape, false},  {kSceneMenu, kAlarm, true},   {kSceneBattle, kFire, true},
+      {kSceneBattle, kAlarm, false}, {kSceneBattle, kWarp, false}, {kSceneField, kHeal, false},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     scene = c.scene;
     EXPECT_EQ(a.CanUseSkill(c.skill), c.usable) << c.scene << " " << c.skill;
   }
@@ -222,13 +215,13 @@ TEST_F(Battler, SkillsByScene) {
 }
 
 TEST_F(Battler, StatesInBattleStopTheQueuedAction) {
-  TLcfgPlayerItem &a = alex();
+  TLcfgPlayerItem& a = alex();
   a.FullRecover();
   scene = kSceneBattle;
   a.Act.Kind = TLcfgUnitActItem::akSkill;
   a.Act.SkillId = kFire;
   a.Charged = 1;
-  a.AddState(kSilence); // the skill is sealed now
+  a.AddState(kSilence);  // the skill is sealed now
   EXPECT_EQ(a.Act.Kind, TLcfgUnitActItem::akNothing);
   EXPECT_EQ(a.Charged, 0);
   EXPECT_EQ(a.Pose, TLcfgUnitItem::psState);
@@ -238,15 +231,15 @@ TEST_F(Battler, StatesInBattleStopTheQueuedAction) {
   EXPECT_EQ(a.Pose, TLcfgUnitItem::psDead);
   EXPECT_EQ(a.AttackMod, 0);
   EXPECT_EQ(a.Gauge, 0);
-  EXPECT_FALSE(a.HasState(kSilence)); // outranked by death
+  EXPECT_FALSE(a.HasState(kSilence));  // outranked by death
   a.RemoveState(kDeath);
   EXPECT_EQ(a.Pose, TLcfgUnitItem::psStanding);
 }
 
 TEST_F(Battler, EndOfBattleAndSteps) {
-  TLcfgPlayerItem &a = alex();
+  TLcfgPlayerItem& a = alex();
   a.FullRecover();
-  a.AddState(kPoison); // persists, no release chance
+  a.AddState(kPoison);  // persists, no release chance
   a.AddState(kHalfSpirit);
   a.DefenceMod = 7;
   a.EndBattleCleanup();
@@ -254,14 +247,14 @@ TEST_F(Battler, EndOfBattleAndSteps) {
   EXPECT_FALSE(a.HasState(kHalfSpirit));
   EXPECT_EQ(a.DefenceMod, 0);
   const int hp = a.Hp;
-  a.StepStates(3); // every 2nd step
+  a.StepStates(3);  // every 2nd step
   EXPECT_EQ(a.Hp, hp);
   a.StepStates(4);
   EXPECT_EQ(a.Hp, hp - 3);
   EXPECT_EQ(flashes, 1);
   a.Hp = 2;
   a.StepStates(6);
-  EXPECT_EQ(a.Hp, 1); // steps never kill
+  EXPECT_EQ(a.Hp, 1);  // steps never kill
 }
 
-} // namespace
+}  // namespace
