@@ -103,7 +103,8 @@ std::string RuntimePackageMissingMessage() {
   return "This game needs the shared runtime package, and it was not found.\n\n"
          "Set the package's folder in the environment variable TORVEL_RUNTIMEPACKAGEPATH, or as "
          "RuntimePackagePath in the [TORVELKIT] section of " +
-         platform::UserSettingsPath() + ", or place it in a folder named RTP beside the player (" +
+         platform::UserSettingsPath() +
+         ", or place it in a folder named RTP in the game folder or beside the player (" +
          GetExeFolder() + ").\n\nA game that carries every resource itself can say so with "
          "FullPackageFlag=1 in the [TORVEL_RT] section of its TORVEL_RT.ini.";
 }
