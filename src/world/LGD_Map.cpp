@@ -1,0 +1,330 @@
+#include "world/LGD_Map.h"
+
+#include <algorithm>
+
+#include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapGenerator.h"
+#include "data/LD_MapTree.h"
+#include "data/LD_RecordParts.h"
+#include "startup/GameFiles.h"
+#include "world/LGD_Character.h"
+
+TLcfgMap* GameMap = nullptr;
+
+namespace {
+
+// Autotile shapes (tile id mod 50) of a wall-top autotile that can be walked on.
+constexpr std::array<bool, 50> kWallTop = [] {
+  std::array<bool, 50> table{};
+  for (int shape : {20, 21, 22, 23, 33, 34, 35, 36, 37, 42, 43, 45, 46}) table[shape] = true;
+  return table;
+}();
+
+constexpr int kLowerChipBase = 5000;
+constexpr int kUpperChipBase = 10000;
+constexpr int kDirectionBits = 0x0F;
+
+// x mod m in 0 ... m - 1 for any sign of x.
+int PositiveMod(int x, int m) {
+  int r = x % m;
+  return r < 0 ? r + m : r;
+}
+
+int ClampScroll(int v, int mapUnits, int screenUnits) {
+  return std::clamp(v, 0, std::max(0, mapUnits - screenUnits));
+}
+
+}  // namespace
+
+// --- Event list -------------------------------------------------------------------------------
+
+TLcfgCharacter* TLcfgMapEventList::CharacterAt(int Index) const {
+  return static_cast<TLcfgCharacter*>(Items(Index));
+}
+
+TLcfgCharacter* TLcfgMapEventList::CharacterById(int Id) const {
+  return static_cast<TLcfgCharacter*>(ItemById(Id));
+}
+
+void TLcfgMapEventList::CreateFromMap(const TLcfMap& Map) {
+  Clear();
+  for (int i = 0; i < Map.Events.Count(); ++i) Need(Map.Events.Items(i)->Id);
+}
+
+// --- Record -----------------------------------------------------------------------------------
+
+TLcfgMap::TLcfgMap(std::unique_ptr<TLcfgMapEventList> EventList) : Events(std::move(EventList)) {
+  Reset();
+}
+
+TLcfgMap::~TLcfgMap() = default;
+
+void TLcfgMap::DescribeField(int Id, TCatalogVarData& VarData, bool) {
+  switch (Id) {
+    case 1: VarData.SetIntVar(ScrollX, 0, "ScrollX"); break;
+    case 2: VarData.SetIntVar(ScrollY, 0, "ScrollY"); break;
+    case 3: VarData.SetIntVar(EncounterStepsOverride, -1, "EncounterStepsOverride"); break;
+    case 5: VarData.SetIntVar(ChipSetIdOverride, 0, "ChipSetIdOverride"); break;
+    case 11: VarData.SetListVar(*Events, "Events"); break;
+    case 21:
+      VarData.SetFixedVar(LowerSubst.data(), kSubstCount, "LowerSubst", FieldShape::ByteArray);
+      break;
+    case 22:
+      VarData.SetFixedVar(UpperSubst.data(), kSubstCount, "UpperSubst", FieldShape::ByteArray);
+      break;
+    case 32: VarData.SetStringVar(PanoramaName, true, "PanoramaName"); break;
+    case 33: VarData.SetByteVar(PanoramaHScroll, 0, "PanoramaHScroll"); break;
+    case 34: VarData.SetByteVar(PanoramaVScroll, 0, "PanoramaVScroll"); break;
+    case 35: VarData.SetByteVar(PanoramaHAuto, 0, "PanoramaHAuto"); break;
+    case 36: VarData.SetIntVar(PanoramaHSpeed, 0, "PanoramaHSpeed"); break;
+    case 37: VarData.SetByteVar(PanoramaVAuto, 0, "PanoramaVAuto"); break;
+    case 38: VarData.SetIntVar(PanoramaVSpeed, 0, "PanoramaVSpeed"); break;
+    default: break;
+  }
+}
+
+void TLcfgMap::Reset() {
+  TCatalogBaseItem::Reset();
+  for (int i = 0; i < kSubstCount; ++i) {
+    LowerSubst[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+    UpperSubst[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+  }
+}
+
+void TLcfgMap::LoadFromStream(ByteReader& Stream) {
+  TCatalogBaseItem::LoadFromStream(Stream);
+  Links.Panorama(EffectivePanorama(), false);
+}
+
+// --- Geometry ---------------------------------------------------------------------------------
+
+int TLcfgMap::MapWidth() const { return CurrentMap ? std::max(1, CurrentMap->Width) : 20; }
+int TLcfgMap::MapHeight() const { return CurrentMap ? std::max(1, CurrentMap->Height) : 15; }
+bool TLcfgMap::LoopsHorizontally() const {
+  return CurrentMap && (CurrentMap->ScrollType == 2 || CurrentMap->ScrollType == 3);
+}
+bool TLcfgMap::LoopsVertically() const {
+  return CurrentMap && (CurrentMap->ScrollType == 1 || CurrentMap->ScrollType == 3);
+}
+
+bool TLcfgMap::Contains(int X, int Y) const {
+  return (LoopsHorizontally() || (X >= 0 && X < MapWidth())) &&
+         (LoopsVertically() || (Y >= 0 && Y < MapHeight()));
+}
+
+int TLcfgMap::WrapX(int X) const { return LoopsHorizontally() ? PositiveMod(X, MapWidth()) : X; }
+int TLcfgMap::WrapY(int Y) const { return LoopsVertically() ? PositiveMod(Y, MapHeight()) : Y; }
+
+int TLcfgMap::LowerTileAt(int X, int Y) const {
+  if (!CurrentMap) return -1;
+  int id = CurrentMap->Lower.GetCell(X, Y);
+  int chip = id - kLowerChipBase;
+  if (chip >= 0 && chip < kSubstCount) return kLowerChipBase + LowerSubst[static_cast<size_t>(chip)];
+  return id;
+}
+
+int TLcfgMap::UpperTileAt(int X, int Y) const {
+  if (!CurrentMap) return -1;
+  int id = CurrentMap->Upper.GetCell(X, Y);
+  int chip = id - kUpperChipBase;
+  if (chip >= 0 && chip < kSubstCount) return kUpperChipBase + UpperSubst[static_cast<size_t>(chip)];
+  return id;
+}
+
+void TLcfgMap::SubstituteTile(int Layer, int From, int To) {
+  if (Layer != 0 && Layer != 1) return;
+  auto& table = Layer == 0 ? LowerSubst : UpperSubst;
+  for (uint8_t& entry : table)
+    if (entry == From) entry = static_cast<uint8_t>(To);
+}
+
+// --- Scrolling --------------------------------------------------------------------------------
+
+void TLcfgMap::SetScrollX(int V) {
+  int units = MapWidth() * kTileUnits;
+  ScrollX = LoopsHorizontally() ? PositiveMod(V, units) : ClampScroll(V, units, kScreenUnitsX);
+}
+
+void TLcfgMap::SetScrollY(int V) {
+  int units = MapHeight() * kTileUnits;
+  ScrollY = LoopsVertically() ? PositiveMod(V, units) : ClampScroll(V, units, kScreenUnitsY);
+}
+
+bool TLcfgMap::ScrollBy(bool Horizontal, int D, TScrollDirection Dir) {
+  int32_t& scroll = Horizontal ? ScrollX : ScrollY;
+  int old = scroll;
+  int signedD = (Dir == sdRight || Dir == sdDown) ? D : -D;
+  if (Horizontal)
+    SetScrollX(old + signedD);
+  else
+    SetScrollY(old + signedD);
+  if (scroll == old) return false;
+  Links.ViewMoved(Dir, D);
+  return true;
+}
+
+bool TLcfgMap::ScrollRight(int D) { return ScrollBy(true, D, sdRight); }
+bool TLcfgMap::ScrollLeft(int D) { return ScrollBy(true, D, sdLeft); }
+bool TLcfgMap::ScrollDown(int D) { return ScrollBy(false, D, sdDown); }
+bool TLcfgMap::ScrollUp(int D) { return ScrollBy(false, D, sdUp); }
+
+// --- Overrides --------------------------------------------------------------------------------
+
+int TLcfgMap::GetEncounterSteps() const {
+  if (EncounterStepsOverride != -1) return EncounterStepsOverride;
+  if (MapTree && CurrentMap)
+    if (const TSTJMBPCWUWItem* entry = MapTree->ItemById(CurrentMap->Id))
+      return entry->EncounterSteps;
+  return 25;
+}
+
+int TLcfgMap::GetChipSetId() const {
+  if (ChipSetIdOverride != 0) return ChipSetIdOverride;
+  return CurrentMap ? CurrentMap->ChipSetId : 1;
+}
+
+void TLcfgMap::SetChipSet(int Id) {
+  ChipSetIdOverride = Id;
+  if (!LcfChipSet) throw ERecordNotFound("Event script referenced a tileset that does not exist.");
+  ChipSet = &LcfChipSet->Get(GetChipSetId());
+  ChipSetGraphic.SetChipSet(ChipSet);
+}
+
+bool TLcfgMap::UsesPanorama() const {
+  if (!PanoramaName.empty()) return true;
+  return CurrentMap && CurrentMap->PanoramaUsed;
+}
+
+std::string TLcfgMap::GetPanoramaName() const {
+  if (!PanoramaName.empty()) return PanoramaName;
+  return CurrentMap ? CurrentMap->PanoramaName : std::string();
+}
+
+// Each panorama getter: the override's field while an override name is set, else the unit's.
+#define TORVEL_PANORAMA_GETTER(Type, Getter, Field, UnitField)   \
+  Type TLcfgMap::Getter() const {                                 \
+    if (!PanoramaName.empty()) return static_cast<Type>(Field);   \
+    return CurrentMap ? static_cast<Type>(CurrentMap->UnitField) : Type{}; \
+  }
+TORVEL_PANORAMA_GETTER(bool, GetPanoramaHScroll, PanoramaHScroll, PanoramaLoopX)
+TORVEL_PANORAMA_GETTER(bool, GetPanoramaVScroll, PanoramaVScroll, PanoramaLoopY)
+TORVEL_PANORAMA_GETTER(bool, GetPanoramaHAuto, PanoramaHAuto, PanoramaAutoX)
+TORVEL_PANORAMA_GETTER(int, GetPanoramaHSpeed, PanoramaHSpeed, PanoramaSpeedX)
+TORVEL_PANORAMA_GETTER(bool, GetPanoramaVAuto, PanoramaVAuto, PanoramaAutoY)
+TORVEL_PANORAMA_GETTER(int, GetPanoramaVSpeed, PanoramaVSpeed, PanoramaSpeedY)
+#undef TORVEL_PANORAMA_GETTER
+
+TPanoramaSettings TLcfgMap::EffectivePanorama() const {
+  TPanoramaSettings s;
+  s.Name = GetPanoramaName();
+  s.Used = UsesPanorama();
+  s.MapWidth = MapWidth();
+  s.MapHeight = MapHeight();
+  s.HScroll = GetPanoramaHScroll();
+  s.VScroll = GetPanoramaVScroll();
+  s.HAuto = GetPanoramaHAuto();
+  s.HSpeed = GetPanoramaHSpeed();
+  s.VAuto = GetPanoramaVAuto();
+  s.VSpeed = GetPanoramaVSpeed();
+  s.LoopX = LoopsHorizontally();
+  s.LoopY = LoopsVertically();
+  return s;
+}
+
+void TLcfgMap::SetPanorama(const std::string& Name) {
+  bool changed = Name != PanoramaName;
+  PanoramaName = Name;
+  Links.Panorama(EffectivePanorama(), changed);
+}
+
+// --- Lookups ----------------------------------------------------------------------------------
+
+int TLcfgMap::EventIdAt(int X, int Y) const {
+  for (int i = Events->Count() - 1; i >= 0; --i) {
+    const TLcfgCharacter* e = Events->CharacterAt(i);
+    if (e->X == X && e->Y == Y) return e->Id;
+  }
+  return 0;
+}
+
+int TLcfgMap::TileEventAt(int X, int Y, int ExcludeId) const {
+  for (int i = Events->Count() - 1; i >= 0; --i) {
+    const TLcfgCharacter* e = Events->CharacterAt(i);
+    if (e->X == X && e->Y == Y && !e->Through && e->Layer == clBelow && e->ShowsTile() &&
+        e->Id != ExcludeId)
+      return kUpperChipBase + e->CharSetIndex;
+  }
+  return 0;
+}
+
+int TLcfgMap::LowerFlagsOf(int TileId) const { return ChipSet ? ChipSet->LowerFlagsOf(TileId) : 0; }
+int TLcfgMap::UpperFlagsOf(int TileId) const { return ChipSet ? ChipSet->UpperFlagsOf(TileId) : 0; }
+int TLcfgMap::TerrainOf(int TileId) const { return ChipSet ? ChipSet->TerrainOf(TileId) : 0; }
+
+bool TLcfgMap::IsPassable(int X, int Y, int SelfId, int Dir) const {
+  int lower = LowerTileAt(X, Y);
+  int upper = UpperTileAt(X, Y);
+  int tileEvent = TileEventAt(X, Y, SelfId);
+  // A tile-showing event that is not above the characters takes the upper layer's place.
+  if (tileEvent > 0 && !(UpperFlagsOf(tileEvent) & TLcfChipSetItem::pfAbove)) upper = tileEvent;
+  int lf = lower < 0 ? 0 : LowerFlagsOf(lower);
+  int uf = upper < 0 ? 0 : UpperFlagsOf(upper);
+  int wanted = Dir == pdAny ? kDirectionBits : (1 << Dir);
+  // A solid upper tile decides alone; under a transparent ("star") one the lower tile decides.
+  if (!(uf & wanted)) return false;
+  if (!(uf & TLcfChipSetItem::pfAbove)) return true;
+  if (lf & wanted) return true;
+  if (!(lf & TLcfChipSetItem::pfWallTop)) return false;
+  return kWallTop[static_cast<size_t>(PositiveMod(lower, 50))];
+}
+
+int TLcfgMap::CharacterCount() const {
+  int count = Events->Count();
+  if (!Hero) return count;
+  ++count;
+  for (const TLcfgCharacter* v : Vehicles)
+    if (v && v->MapId == Hero->MapId) ++count;
+  return count;
+}
+
+TLcfgCharacter* TLcfgMap::Characters(int I) const {
+  int events = Events->Count();
+  if (I < 0) return nullptr;
+  if (I < events) return Events->CharacterAt(I);
+  if (!Hero) return nullptr;
+  if (I == events) return Hero;
+  int left = I - events - 1;
+  for (TLcfgCharacter* v : Vehicles) {
+    if (!v || v->MapId != Hero->MapId) continue;
+    if (left-- == 0) return v;
+  }
+  return nullptr;
+}
+
+// --- Loading ----------------------------------------------------------------------------------
+
+void TLcfgMap::LoadMap(bool ResetFirst) {
+  if (ResetFirst) Reset();
+  if (!Hero || Hero->MapId == 0) throw ERecordNotFound(kMapMissingError);
+  if (!CurrentMap) throw ERecordNotFound(kMapMissingError);
+  CurrentMap->LoadMap(GameFolder, Hero->MapId);
+  // The tileset comes before a generated map, so that the generator sees the similar autotiles
+  // of this map's own tileset.
+  if (!LcfChipSet) throw ERecordNotFound("Event script referenced a tileset that does not exist.");
+  ChipSet = &LcfChipSet->Get(GetChipSetId());
+  ChipSetGraphic.SetChipSet(ChipSet);
+  if (CurrentMap->Generate) {
+    GenerateMapLayers(*CurrentMap, MapTree ? &MapTree->StartPosition : nullptr, Hero->X, Hero->Y,
+                      [this](int kind) { return ChipSetGraphic.GetSimilarAutotile(kind); });
+  }
+  ChipSetGraphic.SetTransparent(true);
+  CharSetGraphic.Transparent = true;
+  Links.PrepareHero();
+  SetScrollX(Hero->X * kTileUnits - 2304);
+  SetScrollY(Hero->Y * kTileUnits - 1792);
+  Links.Panorama(EffectivePanorama(), true);
+  Links.PanoramaScrollTo(ScrollX, ScrollY);
+  CharSetGraphic.PreloadMapSprites(*CurrentMap);
+  Events->CreateFromMap(*CurrentMap);
+}
