@@ -1,11 +1,13 @@
 #include "data/LD_Map.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
+#include "platform/FileLookup.h"
 
 TLcfMap* CurrentMap = nullptr;
 
@@ -70,7 +72,7 @@ void TLcfMapLayer::SetCell(int X, int Y, int Tile) {
 
 TLcfMap::TLcfMap() { Reset(); }
 
-void TLcfMap::DescribeField(int Id, TCatalogVarData& V, bool) {
+void TLcfMap::DescribeField(int Id, TCatalogVarData& V, bool Reading) {
   switch (Id) {
     case 1: V.SetIntVar(ChipSetId, 1, "ChipSetId"); break;
     case 2: V.SetIntVar(Width, 20, "Width"); break;
@@ -104,10 +106,13 @@ void TLcfMap::DescribeField(int Id, TCatalogVarData& V, bool) {
     case 60: V.SetFixedVar(Unused60, sizeof Unused60); break;
     case 61: V.SetFixedVar(Unused61, sizeof Unused61); break;
     case 62: V.SetFixedVar(GeneratorTiles, sizeof GeneratorTiles, "GeneratorTiles", FieldShape::UInt16Array); break;
+    // A layer chunk asked for while reading is one the data holds, even when it has no bytes.
     case 71:
+      lowerChunkRead_ = lowerChunkRead_ || Reading;
       V.SetBufferVar(lowerBytes_, static_cast<int32_t>(lowerBytes_.size()), "LowerLayer", FieldShape::UInt16Array);
       break;
     case 72:
+      upperChunkRead_ = upperChunkRead_ || Reading;
       V.SetBufferVar(upperBytes_, static_cast<int32_t>(upperBytes_.size()), "UpperLayer", FieldShape::UInt16Array);
       break;
     case 81: V.SetListVar(Events, "Events"); break;
@@ -116,7 +121,15 @@ void TLcfMap::DescribeField(int Id, TCatalogVarData& V, bool) {
 }
 
 void TLcfMap::Reset() {
+  // Chunks 60 to 62 are not reset: a map that lacks them keeps what the last map held.
+  auto unused60 = std::to_array(Unused60);
+  auto unused61 = std::to_array(Unused61);
+  auto generatorTiles = std::to_array(GeneratorTiles);
   TLcfBaseMapUnit::Reset();
+  std::ranges::copy(unused60, Unused60);
+  std::ranges::copy(unused61, Unused61);
+  std::ranges::copy(generatorTiles, GeneratorTiles);
+  lowerChunkRead_ = upperChunkRead_ = false;
   GeneratorSizeY = 2;
   Lower.Reset();
   Upper.Reset();
@@ -124,9 +137,10 @@ void TLcfMap::Reset() {
   Modified = false;
 }
 
-void TLcfMap::TakeLayer(std::vector<uint8_t>& bytes, TLcfMapLayer& layer) {
-  if (bytes.empty()) return;  // no layer chunk: the layer keeps its reset state
-  // The layer takes the map's size; a chunk of another size leaves every cell empty.
+void TLcfMap::TakeLayer(std::vector<uint8_t>& bytes, bool chunkRead, TLcfMapLayer& layer) {
+  if (!chunkRead) return;  // no layer chunk: the layer keeps its reset state
+  // The layer takes the map's size; a chunk of another size (none at all included) leaves
+  // every cell empty.
   layer.Width = Width;
   layer.Height = Height;
   layer.Cells.assign(static_cast<size_t>(Width) * static_cast<size_t>(Height), layer.EmptyTile);
@@ -141,8 +155,9 @@ void TLcfMap::AfterLoad() {
   if (Width < 0 || Height < 0 || Width > kMaxMapSide || Height > kMaxMapSide ||
       static_cast<int64_t>(Width) * Height > kMaxMapCells)
     throw EReadError(kMapSizeError, 0);
-  TakeLayer(lowerBytes_, Lower);
-  TakeLayer(upperBytes_, Upper);
+  TakeLayer(lowerBytes_, lowerChunkRead_, Lower);
+  TakeLayer(upperBytes_, upperChunkRead_, Upper);
+  lowerChunkRead_ = upperChunkRead_ = false;
   bool loopY = ScrollType == 1 || ScrollType == 3;
   bool loopX = ScrollType == 2 || ScrollType == 3;
   Lower.LoopX = Upper.LoopX = loopX;
@@ -176,7 +191,11 @@ void TLcfMap::LoadFile(const std::filesystem::path& Path) { LoadFromBytes(ReadDa
 
 void TLcfMap::LoadMap(const std::filesystem::path& GameFolder, int Id) {
   Reset();
-  LoadFile(GameFolder / FileName(Id));
+  // Games name their units in any letter case; a unit that is missing is reported under the
+  // name it should have.
+  std::string name = FileName(Id);
+  std::string found = platform::FindFileNoCase(GameFolder.string(), name);
+  LoadFile(found.empty() ? GameFolder / name : std::filesystem::path(found));
   if (LcfChipSet && !LcfChipSet->ItemById(ChipSetId)) ChipSetId = 1;
   SetId(Id);
 }

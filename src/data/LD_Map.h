@@ -63,6 +63,8 @@ class TLcfMap : public TLcfBaseMapUnit {
  public:
   TLcfMap();
   void DescribeField(int Id, TCatalogVarData& VarData, bool Reading) override;
+  // The fields to their defaults, both layers reset, no events. Chunks 60 to 62 (the generator's
+  // tiles and the two blocks beside them) keep their values.
   void Reset() override;
   // Takes the layer chunks into the layers and applies ScrollType to their looping.
   void AfterLoad() override;
@@ -71,9 +73,9 @@ class TLcfMap : public TLcfBaseMapUnit {
 
   // "Map%.4d.lmu" for map `Id` (map 7 is Map0007.lmu).
   static std::string FileName(int Id);
-  // Loads the map unit of map `Id` from `GameFolder` and sets the map's Id. A tileset that the
-  // database lacks is replaced by tileset 1. Raises EFileOpenError for a missing file, EReadError
-  // for a wrong signature or damaged data.
+  // Loads the map unit of map `Id` from `GameFolder` (its name found in any letter case) and
+  // sets the map's Id. A tileset that the database lacks is replaced by tileset 1. Raises
+  // EFileOpenError for a missing file, EReadError for a wrong signature or damaged data.
   void LoadMap(const std::filesystem::path& GameFolder, int Id);
   // Reads a map unit file (signature and record), without the tileset check of LoadMap.
   void LoadFile(const std::filesystem::path& Path);
@@ -112,11 +114,12 @@ class TLcfMap : public TLcfBaseMapUnit {
   uint8_t Unused61[36] = {};
 
  private:
-  // Takes a layer chunk read into `bytes` into `layer`.
-  void TakeLayer(std::vector<uint8_t>& bytes, TLcfMapLayer& layer);
+  // Takes a layer chunk read into `bytes` into `layer`; `chunkRead` tells whether there was one.
+  void TakeLayer(std::vector<uint8_t>& bytes, bool chunkRead, TLcfMapLayer& layer);
 
-  // The layer chunks as read or about to be written.
+  // The layer chunks as read or about to be written, and whether the data being read held them.
   std::vector<uint8_t> lowerBytes_, upperBytes_;
+  bool lowerChunkRead_ = false, upperChunkRead_ = false;
 };
 
 // The map unit of the running game; set by its owner, nullptr until then.

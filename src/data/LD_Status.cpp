@@ -16,17 +16,12 @@ void TLcfStatusItem::DescribeField(int Id, TCatalogVarData& VarData, bool) {
     VarData.SetStringVar(Texts[Id - 51], true, kTextNames[Id - 51]);
     return;
   }
-  // The incapacity condition has defaults of its own; the writer leaves out what equals them,
-  // so that a record read back is the record written.
-  bool incapacity = IsIncapacity();
   switch (Id) {
     case 1: VarData.SetStringVar(Name, true, "Name"); break;
-    case 2: VarData.SetFixedVar(&Persists, 1, "Persists", FieldShape::Raw, incapacity ? 1 : 0); break;
-    case 3: VarData.SetIntVar(Color, incapacity ? 5 : 6, "Color"); break;
-    case 4: VarData.SetIntVar(Priority, incapacity ? 100 : 50, "Priority"); break;
-    case 5:
-      VarData.SetFixedVar(&Restriction, 1, "Restriction", FieldShape::Raw, incapacity ? srCannotAct : srNone);
-      break;
+    case 2: VarData.SetFixedVar(&Persists, 1, "Persists"); break;
+    case 3: VarData.SetIntVar(Color, WriteDefault(Color, 6), "Color"); break;
+    case 4: VarData.SetIntVar(Priority, WriteDefault(Priority, 50), "Priority"); break;
+    case 5: VarData.SetFixedVar(&Restriction, 1, "Restriction"); break;
     case 21: VarData.SetIntVar(HoldTurns, 0, "HoldTurns"); break;
     case 22: VarData.SetIntVar(ReleaseChance, 0, "ReleaseChance"); break;
     case 23: VarData.SetIntVar(DamageReleaseChance, 0, "DamageReleaseChance"); break;
@@ -56,6 +51,22 @@ void TLcfStatusItem::DescribeField(int Id, TCatalogVarData& VarData, bool) {
     case 68: VarData.SetIntVar(MpStepAmount, 0, "MpStepAmount"); break;
     default: break;
   }
+}
+
+int32_t TLcfStatusItem::WriteDefault(int32_t Value, int32_t ColumnDefault) const {
+  // Files of the incapacity condition spell out its colour and priority, even at its reset
+  // values; a default that differs from the value keeps the writer from leaving them out.
+  if (!IsIncapacity()) return ColumnDefault;
+  return Value == ColumnDefault ? ColumnDefault + 1 : ColumnDefault;
+}
+
+void TLcfStatusItem::Reset() {
+  TCatalogItem::Reset();
+  if (!IsIncapacity()) return;
+  Persists = 1;
+  Color = 5;
+  Priority = 100;
+  Restriction = srCannotAct;
 }
 
 void TLcfStatusItem::SetId(int32_t NewId) {

@@ -3,7 +3,8 @@
 //
 // Condition 1 is the incapacity condition: it persists after battle, shows in colour 5, has
 // priority 100 and stops its holder from acting unless the data says otherwise, and it never
-// has the already-affected and recovery texts (53 and 54), whatever the data holds.
+// has the already-affected and recovery texts (53 and 54), whatever the data holds. Its colour
+// and priority are always written, as game files carry them.
 
 #include <cstdint>
 #include <string>
@@ -21,6 +22,8 @@ class TLcfStatusItem : public TCatalogItem {
 
   TLcfStatusItem() { Reset(); }
   void DescribeField(int Id, TCatalogVarData& VarData, bool Reading) override;
+  // The defaults of the table, or for condition 1 its own.
+  void Reset() override;
   // A new item that becomes condition 1 takes that condition's defaults.
   void SetId(int32_t NewId) override;
   void AfterLoad() override;
@@ -66,6 +69,11 @@ class TLcfStatusItem : public TCatalogItem {
   int32_t MpTurnAmount = 0;
   int32_t MpStepInterval = 0;
   int32_t MpStepAmount = 0;
+
+ private:
+  // The default a writer compares integer field `Value` with: the column's default, or for
+  // condition 1 one that never equals the value.
+  int32_t WriteDefault(int32_t Value, int32_t ColumnDefault) const;
 };
 
 // The condition table.

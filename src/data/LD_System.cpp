@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 // --- Music and sound ------------------------------------------------------------------------
 
@@ -83,6 +84,14 @@ int ReadBlockWord(const std::vector<uint8_t>& Block, int32_t Count, int Index) {
   return Block[at] | Block[at + 1] << 8;
 }
 
+int32_t WordBlockSize(const std::vector<uint8_t>& Block, int32_t Count) {
+  // The count comes from the file and may be anything; entries past the bytes read back as 0
+  // anyway, so writing them would only pad the file.
+  int64_t counted = static_cast<int64_t>(std::max(Count, 0)) * 2;
+  int64_t present = static_cast<int64_t>(std::min<size_t>(Block.size(), INT32_MAX));
+  return static_cast<int32_t>(std::min(counted, present));
+}
+
 TLcfSystem::TLcfSystem() { Reset(); }
 
 void TLcfSystem::Reset() {
@@ -130,10 +139,11 @@ void TLcfSystem::DescribeField(int Id, TCatalogVarData& V, bool) {
     case 19: V.SetStringVar(SystemGraphic, true, "SystemGraphic"); break;
     case 20: V.SetStringVar(System2Graphic, true, "System2Graphic"); break;
     case 21: V.SetIntVar(PartyCount, 1, "PartyCount"); break;
-    case 22: V.SetBufferVar(PartyBlock, std::max(PartyCount, 0) * 2, "Party", FieldShape::UInt16Array); break;
+    case 22: V.SetBufferVar(PartyBlock, WordBlockSize(PartyBlock, PartyCount), "Party", FieldShape::UInt16Array); break;
     case 26: V.SetIntVar(MenuCommandCount, 1, "MenuCommandCount"); break;
     case 27:
-      V.SetBufferVar(MenuCommandBlock, std::max(MenuCommandCount, 0) * 2, "MenuCommands", FieldShape::UInt16Array);
+      V.SetBufferVar(MenuCommandBlock, WordBlockSize(MenuCommandBlock, MenuCommandCount), "MenuCommands",
+                     FieldShape::UInt16Array);
       break;
     case 61: V.SetFixedVar(&TeleportErase, 1, "TeleportErase"); break;
     case 62: V.SetFixedVar(&TeleportShow, 1, "TeleportShow"); break;

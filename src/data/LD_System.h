@@ -114,3 +114,6 @@ class TLcfSystem : public TCatalogBaseItem {
 
 // Reads little-endian 16-bit entry `Index` of a block holding `Count` entries; 0 outside.
 int ReadBlockWord(const std::vector<uint8_t>& Block, int32_t Count, int Index);
+// The byte count a writer writes for a block of `Count` 16-bit entries: twice the count, but no
+// more than the block holds.
+int32_t WordBlockSize(const std::vector<uint8_t>& Block, int32_t Count);

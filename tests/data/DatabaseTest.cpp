@@ -5,15 +5,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/DataBaseObj.h"
 #include "data/LD_RecordParts.h"
+#include "RecordCoding.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
 
 Bytes Signature() { return {0x0B, 'S', 'T', 'J', 'M', 'B', 'P', 'C', 'W', 'U', 'W', 'X'}; }
 
@@ -153,6 +153,39 @@ TEST(SystemRecords, NarrowEquipmentSlotsAndBoundedArrays) {
   EXPECT_EQ(system.Party(3), 0);
   EXPECT_EQ(system.Party(-1), 0);
   EXPECT_EQ(system.MenuCommands(0), 0);
+}
+
+TEST(SystemRecords, CountedArraysAreWrittenNoLongerThanTheBytesRead) {
+  // A count and a block of two 16-bit entries; whatever the count says, the writer writes at
+  // most the bytes that were read, and a count past twice the largest integer is no fault.
+  struct Case {
+    uint8_t countChunk, blockChunk;
+    int32_t count;
+    size_t writtenBytes;
+  };
+  const Case cases[] = {
+      {21, 22, 0x40000000, 4},  // twice the count passes 32 bits
+      {21, 22, 1000000, 4},     // two megabytes of padding before
+      {21, 22, 1, 2},           // fewer entries than bytes: the count decides
+      {21, 22, -1, 0},
+      {26, 27, 0x7FFFFFFF, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    ByteWriter data;
+    data.WriteByte(c.countChunk);
+    WriteBerInt(data, c.count, true);
+    data.Write(Bytes{c.blockChunk, 4, 7, 0, 9, 0, 0});
+    TLcfSystem system;
+    Decode(system, data.Bytes());
+    int second = c.countChunk == 21 ? system.Party(1) : system.MenuCommands(1);
+    EXPECT_EQ(second, c.count >= 2 ? 9 : 0);
+    std::optional<Bytes> block = Chunk(Encode(system), c.blockChunk);
+    ASSERT_TRUE(block);
+    Bytes expected{7, 0, 9, 0};
+    expected.resize(c.writtenBytes);
+    EXPECT_EQ(*block, expected) << "written " << block->size() << " bytes";
+  }
 }
 
 TEST(SystemRecords, MusicAndSoundDefaultsCopiesAndSilence) {

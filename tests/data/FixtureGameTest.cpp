@@ -147,6 +147,47 @@ TEST(FixtureGame, ChunksThePlayerDoesNotReadSurviveDumpAndBuild) {
   ExpectDumpBuildExact(folder / "Map0001.lmu");
 }
 
+// `Database` as the player writes it, with the payload of top-level chunk `Id` replaced.
+std::vector<uint8_t> WithTable(TSTJMBPCWUWX& Database, int32_t Id, const std::vector<uint8_t>& Payload) {
+  std::vector<uint8_t> written = Database.SaveToBytes();
+  ByteReader reader(written);
+  CheckSignature(reader, kDatabaseSignature);
+  ByteWriter file;
+  file.Write(std::span(written).first(reader.Position()));
+  while (!reader.AtEnd()) {
+    int32_t id = ReadBerInt(reader);
+    auto payload = reader.Take(static_cast<uint32_t>(ReadBerInt(reader)));
+    WriteBerInt(file, id);
+    if (id == Id) {
+      WriteBerInt(file, static_cast<int32_t>(Payload.size()));
+      file.Write(Payload);
+    } else {
+      WriteBerInt(file, static_cast<int32_t>(payload.size()));
+      file.Write(payload);
+    }
+  }
+  return file.Take();
+}
+
+TEST(FixtureGame, IncapacityConditionWithItsValuesSpelledOutIsWrittenAsRead) {
+  // The editor writes condition 1's persist 1, colour 5, priority 100 and restriction 1 although
+  // they are the condition's reset values.
+  const std::vector<uint8_t> conditions = {1, 1,  // one condition, id 1
+                                           2, 1, 1, 3, 1, 5, 4, 1, 100, 5, 1, 1, 0};
+  fs::path folder = fs::path(TORVEL_BINARY_DIR) / "test-data" / "incapacity";
+  fs::create_directories(folder);
+  std::vector<uint8_t> file;
+  {
+    TSTJMBPCWUWX database;
+    file = WithTable(database, 18, conditions);
+  }
+  TSTJMBPCWUWX database;
+  database.LoadFromBytes(file);
+  EXPECT_EQ(database.SaveToBytes(), file);
+  WriteBytes(folder / "TORVEL_RT.ldb", file);
+  ExpectDumpBuildExact(folder / "TORVEL_RT.ldb");
+}
+
 TEST(DataTool, CheckReportsTheMessageOffsetAndPathOfAFault) {
   fs::path game = BuildFixtureGame("game1");
   EXPECT_EQ(RunTool("check " + (game / "TORVEL_RT.ldb").string()).status, 0);

@@ -4,12 +4,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_RecordParts.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -48,10 +50,29 @@ TEST(MapUnit, LayerChunksTakeTheMapSizeOrStayEmpty) {
   // No upper chunk: the upper layer keeps its reset state.
   EXPECT_EQ(map.Upper.Width, 20);
   EXPECT_EQ(map.Upper.GetCell(0, 0), 10000);
+  // A lower chunk of no bytes is there all the same: the layer takes the size, every cell empty.
+  map.LoadFromBytes(MapUnit(30, 20, 0));
+  EXPECT_EQ(map.Lower.Width, 30);
+  EXPECT_EQ(map.Lower.Height, 20);
+  EXPECT_EQ(map.Lower.Cells, std::vector<uint16_t>(600, 0));
   // A size no map has is refused before anything that large is made.
   Bytes huge = MapSignature();
   huge.insert(huge.end(), {0x02, 0x03, 0x84, 0x80, 0x00, 0x03, 0x01, 0x10, 0x47, 0x02, 0x00, 0x00, 0x00});
   EXPECT_THROW(map.LoadFromBytes(huge), EReadError);
+}
+
+TEST(MapUnit, ChunksSixtyToSixtyTwoKeepTheirValuesThroughAReset) {
+  // A unit without chunks 60 to 62 leaves them as the map held them; every other field resets.
+  TLcfMap map;
+  map.Unused60[0] = 1;
+  map.Unused61[35] = 2;
+  map.GeneratorTiles[17] = 5020;
+  map.GeneratorSizeY = 9;
+  map.LoadFromBytes(MapUnit(3, 2, 12));
+  EXPECT_EQ(map.Unused60[0], 1);
+  EXPECT_EQ(map.Unused61[35], 2);
+  EXPECT_EQ(map.GeneratorTiles[17], 5020);
+  EXPECT_EQ(map.GeneratorSizeY, 2);
 }
 
 TEST(MapUnit, WritesAndReadsBackItsLayersAndEvents) {
@@ -156,6 +177,16 @@ TEST(MapUnit, LoadMapReadsByNumberAndFallsBackToTileset1) {
   EXPECT_EQ(loaded.Id, 12);
   EXPECT_EQ(loaded.ChipSetId, 1);
   EXPECT_THROW(loaded.LoadMap(folder, 13), EFileOpenError);
+}
+
+TEST(MapUnit, LoadMapFindsTheUnitWhateverTheLetterCaseOfItsName) {
+  TempFolder game;
+  Bytes unit = MapUnit(3, 2, 12);
+  game.Write("map0012.LMU", std::string(unit.begin(), unit.end()));
+  TLcfMap loaded;
+  loaded.LoadMap(game.Path(), 12);
+  EXPECT_EQ(loaded.Id, 12);
+  EXPECT_EQ(loaded.Width, 3);
 }
 
 }  // namespace

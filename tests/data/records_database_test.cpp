@@ -10,16 +10,6 @@
 
 namespace {
 
-// The payload of chunk `Id` in one encoded record, or nothing when the chunk is absent.
-std::optional<Bytes> Chunk(const Bytes& Encoded, int Id) {
-  ByteReader reader(Encoded);
-  for (int32_t id; (id = ReadBerInt(reader)) != 0;) {
-    auto payload = reader.Take(static_cast<uint32_t>(ReadBerInt(reader)));
-    if (id == Id) return Bytes(payload.begin(), payload.end());
-  }
-  return std::nullopt;
-}
-
 TEST(ByteLists, ConditionAndElementListsKeepNoMoreEntriesThanTheirTables) {
   TSTJMBPCWUWX database;
   LcfStatus->SetCount(2);

@@ -25,16 +25,6 @@
 
 namespace {
 
-// The payload of chunk `Id` in one encoded record, or nothing when the chunk is absent.
-std::optional<Bytes> Chunk(const Bytes& Encoded, int Id) {
-  ByteReader reader(Encoded);
-  for (int32_t id; (id = ReadBerInt(reader)) != 0;) {
-    auto payload = reader.Take(static_cast<uint32_t>(ReadBerInt(reader)));
-    if (id == Id) return Bytes(payload.begin(), payload.end());
-  }
-  return std::nullopt;
-}
-
 // A chunk with a payload of `Length` bytes of `Fill`.
 Bytes FixedChunk(uint8_t Id, size_t Length, uint8_t Fill) {
   ByteWriter w;
@@ -286,7 +276,7 @@ TEST(ConditionRecord, TheIncapacityConditionLosesTexts53And54WhenRead) {
 
 TEST(ConditionRecord, EachConditionReadsBackTheValuesItWrote) {
   // Condition 1 with the ordinary priority 50 and condition 2 with 100 both survive a write
-  // and a read: each is written against the defaults it is read with.
+  // and a read.
   TLcfStatus table;
   table.SetCount(2);
   table.Get(1).Priority = 50;
