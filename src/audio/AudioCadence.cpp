@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
-std::string FirstFourBytes(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot open file \"" + fileName + "\".");
-  char head[4] = {};
-  in.read(head, 4);
-  return std::string(head, size_t(in.gcount()));
+std::string FirstFourBytes(const std::vector<uint8_t>& file) {
+  return std::string(file.begin(), file.begin() + long(std::min<size_t>(file.size(), 4)));
 }
 
 bool HasMp3Extension(const std::string& fileName) {
@@ -52,23 +47,31 @@ void TAudioCadence::OpenWave() {
   WavePlayer->SetBufferCount(SoundSlots);
 }
 
-void TAudioCadence::CloseWave() { WavePlayer.reset(); }
+void TAudioCadence::CloseWave() {
+  WavePlayer.reset();
+  // The slots went with the player: a mark left behind would keep an empty slot from ever
+  // being used again once the player is opened anew.
+  Reserved.fill(false);
+  LastSlot = 0;
+}
 
 bool TAudioCadence::PlayMusic(const std::string& fileName) {
   StopMusic();
-  const std::string head = FirstFourBytes(fileName);
+  // Read once, then handed to the player that takes it.
+  std::vector<uint8_t> file = ReadAudioFile(fileName);
+  const std::string head = FirstFourBytes(file);
   if (head == "MThd" && MidiPlayer) {
-    MidiPlayer->LoadFromFile(fileName);
+    MidiPlayer->LoadFromBytes(file, fileName);
     MidiPlayer->Play();
     return true;
   }
   if (head == "RIFF" && WavePlayer) {
-    WavePlayer->MusicBuffer->LoadFromFile(fileName);
+    WavePlayer->MusicBuffer->LoadFromBytes(file, fileName);
     WavePlayer->MusicBuffer->Play(100, 100, true, 50);
     return true;
   }
   if (HasMp3Extension(fileName) && MP3Player) {
-    MP3Player->Play(fileName);
+    MP3Player->PlayBytes(std::move(file));
     return true;
   }
   return false;
@@ -157,8 +160,13 @@ void TAudioCadence::StopSounds() {
 
 bool TAudioCadence::PreloadSound(const std::string& fileName) {
   if (!WavePlayer) return false;
-  const int slot = TakeFreeSlot();
-  WavePlayer->Buffers[size_t(slot)]->LoadFromFile(FullAudioPath(fileName));
+  const std::string full = FullAudioPath(fileName);
+  // A sound already held keeps its slot: loading it again would take a second one.
+  int slot = SlotHolding(full);
+  if (slot < 0) {
+    slot = TakeFreeSlot();
+    WavePlayer->Buffers[size_t(slot)]->LoadFromFile(full);
+  }
   Reserved[size_t(slot)] = true;
   return true;
 }

@@ -1,6 +1,7 @@
 #include "audio/Cadence.h"
 
 #include <memory>
+#include <optional>
 
 #include "audio/AudioCadence.h"
 #include "platform/audio/AudioOutput.h"
@@ -46,11 +47,19 @@ bool Guarded(Fn fn) {
   return false;
 }
 
-std::string Find(const std::string& name, const char* folder) {
-  const auto& find = TheFront().options.findResource;
+// The path of a game's music or sound. A name the lookup refuses or does not find is never
+// opened as it stands: it could point anywhere (a device, a pipe, a file outside the game).
+// Without a lookup (tools, tests) names are paths.
+std::optional<std::string> Find(const std::string& name, const char* folder) {
+  Front& front = TheFront();
+  const auto& find = front.options.findResource;
   if (!find) return name;
   std::string path = find(name, folder);
-  return path.empty() ? name : path;
+  if (path.empty()) {
+    if (front.cadence) front.lastError = "Cannot find \"" + name + "\" in " + folder + ".";
+    return std::nullopt;
+  }
+  return path;
 }
 
 bool StartFront(const AudioStartOptions& options, std::unique_ptr<platform::AudioOutput> output) {
@@ -160,20 +169,28 @@ int CadencePosition() {
 
 bool CadencePlayMusicNamed(const std::string& name) {
   if (name == OffName) return CadenceStopMusic();
-  return CadencePlayMusic(Find(name, "Music"));
+  const auto path = Find(name, "Music");
+  if (!path) {
+    CadenceStopMusic();  // the previous music stops as it would for a file no player takes
+    return false;
+  }
+  return CadencePlayMusic(*path);
 }
 
 bool CadencePlaySoundNamed(const std::string& name, int volume, int tempo, int balance) {
   if (name == OffName) return true;  // silence asked for, silence given
-  return CadencePlaySound(Find(name, "Sound"), volume, tempo, balance);
+  const auto path = Find(name, "Sound");
+  return path && CadencePlaySound(*path, volume, tempo, balance);
 }
 
 bool CadencePreloadSoundNamed(const std::string& name) {
   if (name == OffName) return true;
-  return CadencePreloadSound(Find(name, "Sound"));
+  const auto path = Find(name, "Sound");
+  return path && CadencePreloadSound(*path);
 }
 
 bool CadenceUnloadSoundNamed(const std::string& name) {
   if (name == OffName) return true;
-  return CadenceUnloadSound(Find(name, "Sound"));
+  const auto path = Find(name, "Sound");
+  return path && CadenceUnloadSound(*path);
 }

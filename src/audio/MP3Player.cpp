@@ -20,7 +20,11 @@ TMP3Player::~TMP3Player() {
 
 void TMP3Player::Play(const std::string& fileName) {
   Stop();
-  std::vector<uint8_t> bytes = ReadAudioFile(fileName);
+  PlayBytes(ReadAudioFile(fileName));
+}
+
+void TMP3Player::PlayBytes(std::vector<uint8_t> bytes) {
+  Stop();
   std::unique_ptr<platform::StreamSource> stream;
   try {
     stream = platform::OpenMp3Stream(std::move(bytes));
@@ -47,8 +51,9 @@ void TMP3Player::ApplyAll() {
   if (voice_ < 0) return;
   mixer_.SetVolume(voice_, VolumeToAttenuation(Volume, Fade.FadeLevel));
   mixer_.SetPan(voice_, BalanceToPan(Balance));
-  // Any rate the tempo asks for: the decoder keeps up with what the mixer consumes.
-  mixer_.SetFrequency(voice_, int(int64_t(sampleRate_) * TempoPercent / 100));
+  // Held to the wave players' range: tempo 10000 would otherwise make the audio thread decode
+  // a hundred times faster than the music plays.
+  mixer_.SetFrequency(voice_, TempoToFrequency(TempoPercent, sampleRate_));
 }
 
 void TMP3Player::FadeIn(int milliseconds) {

@@ -1,12 +1,14 @@
 #pragma once
 // MP3 music on the mixer: one stream decoded while it plays, always looping, with volume,
-// balance, tempo and fades as the wave buffers have them, a 50 ms fade timer of rendered audio,
-// the play position and the looped flag.
+// balance, tempo and fades as the wave buffers have them (the playback rate held to 100..100000
+// frames per second), a 50 ms fade timer of rendered audio, the play position and the looped
+// flag.
 //
 // Threads: every call takes the mixer's lock; the fade timer runs inside the mixer with it.
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "audio/SoundBuffer.h"
 #include "platform/audio/Mixer.h"
@@ -30,6 +32,8 @@ class TMP3Player {
   // std::runtime_error when the file cannot be read, EDirectShowError when it holds no MPEG
   // audio.
   void Play(const std::string& fileName);
+  // The same for a file already read.
+  void PlayBytes(std::vector<uint8_t> bytes);
   // Stops; Playing and Looped become false.
   void Stop();
   // Ignored while a fade of the same kind runs; 0 sets the level at once.

@@ -127,8 +127,11 @@ TMidiPlayer::~TMidiPlayer() {
 }
 
 void TMidiPlayer::Clear() {
-  Events.Clear();
-  SysExList.clear();
+  // The old lists are freed once the lock is released.
+  auto old = std::make_unique<TMidiSong>();
+  std::swap(old->Events, Events);
+  std::swap(old->SysExList, SysExList);
+  mixer_.FreeAfterUnlock(std::move(old));
   LastTime = LoopTime = 0;
   LoopIndex = 0;
 }
@@ -157,7 +160,7 @@ void TMidiPlayer::LoadFromBytes(std::span<const uint8_t> bytes, const std::strin
   }
   auto lock = mixer_.Guard();
   Stop();
-  // Swapped, so that the old song is freed after the lock is released.
+  Clear();
   Division = song.Division;
   std::swap(Events, song.Events);
   std::swap(SysExList, song.SysExList);
@@ -333,7 +336,7 @@ void TMidiPlayer::PlayDueEvents() {
     const TMidiEvent* event = Events.Items(EventIndex);
     if (!event) {
       Looped = true;
-      if (LoopTime >= LastTime || wrapped) return;
+      if (!HasLoop() || wrapped) return;
       EventIndex = LoopIndex;
       CurrentTick = Events.Items(LoopIndex)->Time;
       TickRemainder = 0;
@@ -344,6 +347,13 @@ void TMidiPlayer::PlayDueEvents() {
     ++EventIndex;
     if (Send(*event)) return;
   }
+}
+
+bool TMidiPlayer::HasLoop() const {
+  // A loop of no length (a marker at or after the last event, or a song whose events all share
+  // one time) would send the same events again every step: the song ends instead.
+  const TMidiEvent* start = Events.Items(LoopIndex);
+  return LoopTime < LastTime && start && start->Time < LastTime;
 }
 
 bool TMidiPlayer::Send(const TMidiEvent& event) {

@@ -150,6 +150,7 @@ class TMidiPlayer {
   void Clear();
   void ComputeDivisor();
   void StartSequenceStep(int64_t now);
+  bool HasLoop() const;
   void PlayDueEvents();
   bool Send(const TMidiEvent& event);  // true when the step must end here
   void SendController(int channel, int controller, int value);

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
+
+#include "platform/SafeFile.h"
 
 EDirectSoundError::EDirectSoundError(const std::string& code)
     : std::runtime_error("DirectSound Error\r(" + code + ")") {}
 
 int VolumeToAttenuation(int volume, int fadeLevel) {
-  const int level = volume * fadeLevel / 100;
-  return level <= 0 ? -10000 : level * 35 - 3500;
+  // Silence only when nothing at all is left: volume 50 at fade level 1 is -3500, not silence.
+  if (volume <= 0 || fadeLevel <= 0) return -10000;
+  return volume * fadeLevel / 100 * 35 - 3500;
 }
 
 int BalanceToPan(int balance) { return balance * 60 - 3000; }
@@ -53,7 +54,7 @@ void TAudioFade::Update(int64_t now) {
 }
 
 std::vector<uint8_t> ReadAudioFile(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw std::runtime_error("Cannot open file \"" + fileName + "\".");
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // Only a regular file under the size cap: a name from a game must never read a device or
+  // wait on a pipe.
+  return platform::ReadRegularFile(fileName);
 }

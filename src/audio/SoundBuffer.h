@@ -40,5 +40,6 @@ struct TAudioFade {
   void Update(int64_t now);
 };
 
-// The whole file. Raises std::runtime_error "Cannot open file "<name>"." when it cannot be read.
+// The whole of a regular file (not a folder, device or pipe) no larger than
+// platform::MaxResourceBytes. Raises platform::EFileRefused, naming the file, otherwise.
 std::vector<uint8_t> ReadAudioFile(const std::string& fileName);

@@ -97,8 +97,13 @@ bool TWaveBuffer::IsLoaded() const { return Voices[0].Id >= 0; }
 
 void TWaveBuffer::LoadFromFile(const std::string& fileName) {
   Release();
-  // Reading and converting happen before the lock: the audio thread never waits on a file.
-  auto pcm = std::make_shared<const platform::PcmData>(ReadWaveFile(ReadAudioFile(fileName)));
+  LoadFromBytes(ReadAudioFile(fileName), fileName);
+}
+
+void TWaveBuffer::LoadFromBytes(std::span<const uint8_t> file, const std::string& fileName) {
+  Release();
+  // Converting happens before the lock: the audio thread never waits on a decoder.
+  auto pcm = std::make_shared<const platform::PcmData>(ReadWaveFile(file));
   auto lock = mixer_.Guard();
   Release();
   for (auto& voice : Voices) voice.Id = mixer_.CreateVoice(pcm);

@@ -4,6 +4,7 @@
 // music buffer, the sound buffers and the 50 ms timer (of rendered audio) that advances fades.
 //
 // Threads: every call takes the mixer's lock; the fade timer runs inside the mixer with it.
+// Files are read and decoded before the lock is taken, and released voices are freed after it.
 
 #include <array>
 #include <cstdint>
@@ -43,6 +44,8 @@ class TWaveBuffer {
   // Releases the voices, then loads the file into four voices. Raises as ReadWaveFile, or
   // std::runtime_error when the file cannot be opened.
   void LoadFromFile(const std::string& fileName);
+  // The same for a file already read; `fileName` names it in the slots.
+  void LoadFromBytes(std::span<const uint8_t> file, const std::string& fileName);
   // Plays the next voice of the four from its start (nothing when no file is loaded). Volume
   // 0..100, tempo 1..10000 percent, balance 0..100.
   void Play(int volume, int tempo, bool loop, int balance);

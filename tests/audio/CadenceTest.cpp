@@ -2,6 +2,8 @@
 // wave file and measured.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "audio/AudioCadence.h"
@@ -76,6 +78,26 @@ TEST_F(AudioCadenceTest, PreloadedSoundsKeepTheirSlotAndAreNotReadAgain) {
   EXPECT_THROW(cadence.PlaySound((folder / "missing.wav").string(), 100, 100, 50), std::runtime_error);
 }
 
+TEST_F(AudioCadenceTest, ClosingTheWavePlayerDropsTheReservations) {
+  const std::string cursor = Sound(1), step = Sound(2);
+  ASSERT_TRUE(cadence.PreloadSound(cursor));
+  cadence.CloseWave();  // as around a movie
+  cadence.OpenWave();
+  ASSERT_TRUE(cadence.PlaySound(step, 100, 100, 50));
+  EXPECT_EQ(SlotOf(step), 0);
+  EXPECT_FALSE(cadence.Reserved[0]);
+}
+
+TEST_F(AudioCadenceTest, PreloadingAHeldSoundReservesItsOwnSlot) {
+  const std::string cursor = Sound(1);
+  ASSERT_TRUE(cadence.PlaySound(cursor, 100, 100, 50));  // slot 0, still playing
+  ASSERT_TRUE(cadence.PreloadSound(cursor));
+  EXPECT_EQ(SlotOf(cursor), 0);
+  EXPECT_TRUE(cadence.Reserved[0]);
+  EXPECT_FALSE(cadence.Reserved[1]);
+  EXPECT_FALSE(cadence.WavePlayer->Buffers[1]->IsLoaded());
+}
+
 TEST_F(AudioCadenceTest, MusicGoesToThePlayerItsFirstBytesChoose) {
   // A file named .mp3 that holds a wave plays as a wave.
   WriteFile(folder / "song.mp3", WaveFile(1, 22050, Tone(22050, 1.0)));
@@ -100,6 +122,20 @@ TEST_F(AudioCadenceTest, PositionOfWaveMusicIsInWholeSeconds) {
   EXPECT_EQ(cadence.Position(), 1);
   cadence.StopMusic();
   EXPECT_EQ(cadence.Position(), 0);
+}
+
+// lame writes the MP3 test files; without it these tests cannot run.
+bool MakeMp3(const std::filesystem::path& wave, const std::filesystem::path& mp3) {
+  return std::system(("lame --quiet -b 64 " + wave.string() + " " + mp3.string() + " 2>/dev/null").c_str()) == 0;
+}
+
+TEST_F(AudioCadenceTest, Mp3TempoIsHeldToTheWaveRateLimit) {
+  WriteFile(folder / "long.wav", WaveFile(1, 44100, Tone(44100, 12.0)));
+  if (!MakeMp3(folder / "long.wav", folder / "long.mp3")) GTEST_SKIP() << "lame is not installed";
+  ASSERT_TRUE(cadence.PlayMusic((folder / "long.mp3").string()));
+  cadence.SetTempo(10000);  // 4.41 MHz asked for, 100 kHz played
+  RenderMs(mixer, 100);
+  EXPECT_NEAR(cadence.MP3Player->Position(), 0.1 * 100000 / 44100, 0.01);
 }
 
 // --- The flat front, rendered offline into a wave file ----------------------------------------
@@ -180,6 +216,37 @@ TEST_F(CadenceRunTest, OffNameStopsTheMusicAndPlaysNoSound) {
   EXPECT_FALSE(CadenceLastError().empty());
 }
 
+TEST_F(CadenceRunTest, NamesTheLookupDoesNotFindAreNeverOpened) {
+  Start(false);
+  // Real files, reachable as raw paths, that the game's lookup does not give out.
+  WriteFile(folder / "outside.wav", WaveFile(1, 22050, Tone(22050, 1.0)));
+  const std::string absolute = (folder / "outside.wav").string();
+  const std::string relative = std::filesystem::relative(folder / "outside.wav").string();
+  for (const std::string& name : {absolute, relative}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(CadencePlayMusicNamed(name));
+    EXPECT_FALSE(CadenceIsPlaying());
+    EXPECT_NE(CadenceLastError().find(name), std::string::npos);
+    EXPECT_FALSE(CadencePlaySoundNamed(name, 100, 100, 50));
+    EXPECT_NE(CadenceLastError().find(name), std::string::npos);
+    EXPECT_FALSE(CadencePreloadSoundNamed(name));
+  }
+}
+
+TEST_F(CadenceRunTest, OnlyRegularFilesAreRead) {
+  Start(false);
+  std::filesystem::create_directories(folder / "folder.mid");
+  const std::string fifo = (folder / "pipe.wav").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);  // opening it for reading would wait for a writer
+  for (const std::string& path : {(folder / "folder.mid").string(), fifo, std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    EXPECT_FALSE(CadencePlayMusic(path));
+    EXPECT_NE(CadenceLastError().find(path), std::string::npos);
+    EXPECT_FALSE(CadencePlaySound(path, 100, 100, 50));
+    EXPECT_NE(CadenceLastError().find(path), std::string::npos);
+  }
+}
+
 TEST_F(CadenceRunTest, BrokenMusicAnswersFalseWithTheMessage) {
   Start(false);
   WriteFile(folder / "Music" / "bad.mid", std::vector<uint8_t>{'M', 'T', 'h', 'd', 0, 0, 0, 7});
@@ -205,11 +272,6 @@ TEST_F(CadenceRunTest, MidiMusicSoundsAndLoops) {
   const std::vector<float> mix = Finish();
   EXPECT_GT(Rms(Window(mix, 0.2, 0.6), 0), 0.01);  // the piano sounds
   EXPECT_LT(Rms(Window(mix, 0.0, 0.1), 0), 1e-4);  // the start sequence is silent
-}
-
-// lame writes the MP3 test files; without it these tests cannot run.
-bool MakeMp3(const std::filesystem::path& wave, const std::filesystem::path& mp3) {
-  return std::system(("lame --quiet -b 64 " + wave.string() + " " + mp3.string() + " 2>/dev/null").c_str()) == 0;
 }
 
 TEST_F(CadenceRunTest, Mp3MusicLoopsAndReportsIt) {

@@ -113,6 +113,16 @@ INSTANTIATE_TEST_SUITE_P(
                       LoopCase{"MarkerAtTheEnd", 3840u, {60, 62, 64}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(MidiPlayTest, SongOfOneInstantIsNotReplayedEveryStep) {
+  // No marker and every event at tick 480: the loop from the first event would have no length.
+  Load(MidiFile(0, Division, {Track().NoteOn(480, 0, 60).End()}));
+  Play();
+  RenderMs(mixer, 2000);
+  EXPECT_EQ(Keys(), std::vector<int>{60});
+  EXPECT_TRUE(player.HasLooped());
+  EXPECT_TRUE(player.IsPlaying());
+}
+
 TEST_F(MidiPlayTest, LoopMarkerPointsAtTheFirstEventOfItsTime) {
   // Two tracks: track 1's note at 1920 is merged before track 0's marker at 1920.
   Load(MidiFile(1, Division, {Track().Controller(1920, 0, 111, 0).NoteOn(100, 0, 64).End(),

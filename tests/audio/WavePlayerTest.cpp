@@ -110,6 +110,16 @@ TEST(WaveFileTest, BrokenAdpcmGivesSilenceOrAnError) {
   }
 }
 
+TEST(SoundLevelTest, AttenuationIsSilentOnlyWhenNothingIsLeft) {
+  struct Case {
+    int volume, fadeLevel, hundredthsDb;
+  };
+  for (const Case& c : {Case{100, 100, 0}, Case{1, 100, -3465}, Case{50, 50, -2625},
+                        Case{50, 1, -3500},  // volume x level is 50, only its hundredth is 0
+                        Case{0, 100, -10000}, Case{100, 0, -10000}})
+    EXPECT_EQ(VolumeToAttenuation(c.volume, c.fadeLevel), c.hundredthsDb) << c.volume << " at " << c.fadeLevel;
+}
+
 class WaveBufferTest : public ::testing::Test {
  protected:
   void Load(const std::vector<uint8_t>& wave) {

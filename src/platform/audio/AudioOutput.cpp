@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "platform/audio/WavFileWriter.h"
+#include "platform/audio/MixCapture.h"
 
 namespace platform {
 
 struct AudioOutput::State {
   Mixer mixer;
-  std::unique_ptr<WavFileWriter> capture;
+  std::unique_ptr<MixCapture> capture;  // written on its own thread, never in the callback
   SDL_AudioDeviceID device = 0;
   int64_t framesSeen = 0;      // frames of the host since start (frame-clocked output)
   int64_t renderedFrames = 0;  // audio frames rendered by RenderFrames
@@ -18,7 +18,7 @@ struct AudioOutput::State {
 
   void Render(float* out, int frames) {
     mixer.Render(out, frames);
-    if (capture) capture->Write(out, frames);
+    if (capture) capture->Push(out, frames);
   }
 
   void RenderFrames(int64_t frames) {
@@ -75,7 +75,7 @@ AudioOutput::~AudioOutput() = default;
 
 std::unique_ptr<AudioOutput> AudioOutput::Start(Host& host, const std::string& captureWavPath) {
   auto state = std::make_shared<State>();
-  if (!captureWavPath.empty()) state->capture = std::make_unique<WavFileWriter>(captureWavPath);
+  if (!captureWavPath.empty()) state->capture = std::make_unique<MixCapture>(captureWavPath);
   if (host.IsHeadless() || !state->OpenDevice()) {
     // The host keeps its listeners for ever; the listener must not outlive the output.
     std::weak_ptr<State> weak = state;
@@ -88,7 +88,7 @@ std::unique_ptr<AudioOutput> AudioOutput::Start(Host& host, const std::string& c
 
 std::unique_ptr<AudioOutput> AudioOutput::StartOffline(const std::string& captureWavPath) {
   auto state = std::make_shared<State>();
-  if (!captureWavPath.empty()) state->capture = std::make_unique<WavFileWriter>(captureWavPath);
+  if (!captureWavPath.empty()) state->capture = std::make_unique<MixCapture>(captureWavPath);
   return std::unique_ptr<AudioOutput>(new AudioOutput(std::move(state)));
 }
 

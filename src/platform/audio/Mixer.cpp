@@ -157,6 +157,26 @@ struct Mixer::Voice {
 Mixer::Mixer() : scratch_(size_t(FramesPerMs) * 2) {}
 Mixer::~Mixer() = default;
 
+Mixer::Lock::Lock(const Mixer& mixer) : mixer_(mixer) {
+  mixer_.mutex_.lock();
+  if (mixer_.lockDepth_++ == 0) mixer_.owner_.store(std::this_thread::get_id());
+}
+
+Mixer::Lock::~Lock() {
+  std::vector<std::shared_ptr<void>> doomed;
+  if (--mixer_.lockDepth_ == 0) {
+    doomed.swap(mixer_.retired_);
+    mixer_.owner_.store(std::thread::id());
+  }
+  mixer_.mutex_.unlock();
+  // `doomed` is freed here, with the lock released.
+}
+
+void Mixer::Retire(std::shared_ptr<void> object) {
+  auto lock = Guard();
+  retired_.push_back(std::move(object));
+}
+
 Mixer::Voice* Mixer::Find(VoiceId voice) const {
   if (voice < 0 || size_t(voice) >= voices_.size()) return nullptr;
   return voices_[size_t(voice)].get();
@@ -189,11 +209,8 @@ VoiceId Mixer::CreateStreamVoice(std::unique_ptr<StreamSource> stream) {
 }
 
 void Mixer::DestroyVoice(VoiceId voice) {
-  std::unique_ptr<Voice> doomed;  // freed after the lock is released
-  {
-    auto lock = Guard();
-    if (Find(voice)) doomed = std::move(voices_[size_t(voice)]);
-  }
+  auto lock = Guard();
+  if (Find(voice)) FreeAfterUnlock(std::move(voices_[size_t(voice)]));
 }
 
 void Mixer::SetVolume(VoiceId voice, int hundredthsDb) {
@@ -242,19 +259,19 @@ void Mixer::SetPosition(VoiceId voice, int64_t frame) {
 }
 
 bool Mixer::IsPlaying(VoiceId voice) const {
-  auto lock = std::unique_lock(mutex_);
+  auto lock = Guard();
   const Voice* v = Find(voice);
   return v && v->playing;
 }
 
 int64_t Mixer::Position(VoiceId voice) const {
-  auto lock = std::unique_lock(mutex_);
+  auto lock = Guard();
   const Voice* v = Find(voice);
   return v ? v->Position() : 0;
 }
 
 int Mixer::LoopCount(VoiceId voice) const {
-  auto lock = std::unique_lock(mutex_);
+  auto lock = Guard();
   const Voice* v = Find(voice);
   return v ? v->loops : 0;
 }
@@ -283,7 +300,7 @@ void Mixer::RemoveTimer(int id) {
 }
 
 int64_t Mixer::Milliseconds() const {
-  auto lock = std::unique_lock(mutex_);
+  auto lock = Guard();
   return renderedMs_;
 }
 

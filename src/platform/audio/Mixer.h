@@ -9,12 +9,16 @@
 // every other call comes from the game thread. All of them take the mixer's lock, which Render
 // holds for one millisecond of audio at a time, so the game never waits long. Timers and sources
 // run inside Render with the lock held; code that shares state with them takes the same
-// (recursive) lock through Guard().
+// (recursive) lock through Guard(). Nothing is freed while the lock is held: destroyed voices
+// and whatever FreeAfterUnlock is given are freed when the outermost Guard of the thread ends,
+// so the audio thread never waits on a large free.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -51,10 +55,31 @@ class Mixer {
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
 
-  // The lock shared with the audio thread; hold it around several calls that must be seen together.
-  std::unique_lock<std::recursive_mutex> Guard() { return std::unique_lock(mutex_); }
+  // The lock shared with the audio thread, held while the object lives. Recursive; when the
+  // outermost one of a thread ends it frees what was retired while it was held.
+  class Lock {
+   public:
+    explicit Lock(const Mixer& mixer);
+    ~Lock();
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+   private:
+    const Mixer& mixer_;
+  };
+  // Hold it around several calls that must be seen together.
+  [[nodiscard]] Lock Guard() const { return Lock(*this); }
+  // True when the calling thread holds the lock (for checks that code runs outside it).
+  bool HeldByThisThread() const { return owner_.load() == std::this_thread::get_id(); }
+  // Frees `object` once the calling thread no longer holds the lock (at once when it does not).
+  template <typename T>
+  void FreeAfterUnlock(std::unique_ptr<T> object) {
+    Retire(std::shared_ptr<void>(std::move(object)));
+  }
 
   // --- Voices ---------------------------------------------------------------------------------
+  // Voices are created and destroyed on the game thread; a destroyed voice (with its data or
+  // stream) is freed after the lock is released.
   // A stopped voice at position 0, full volume, centred, playing at the data's own rate.
   VoiceId CreateVoice(std::shared_ptr<const PcmData> data);
   VoiceId CreateStreamVoice(std::unique_ptr<StreamSource> stream);
@@ -102,12 +127,17 @@ class Mixer {
     int id;
     SourceFn fn;
   };
+  void Retire(std::shared_ptr<void> object);
   Voice* Find(VoiceId voice) const;
   VoiceId AddVoice(std::unique_ptr<Voice> voice);
   void RunTimers();
   void RenderBlock(float* out, int frames);
 
   mutable std::recursive_mutex mutex_;
+  // Written only by the thread holding mutex_.
+  mutable int lockDepth_ = 0;
+  mutable std::vector<std::shared_ptr<void>> retired_;
+  mutable std::atomic<std::thread::id> owner_{};
   std::vector<std::unique_ptr<Voice>> voices_;  // index = VoiceId; null = free
   std::vector<Timer> timers_;
   std::vector<Source> sources_;
