@@ -66,8 +66,8 @@ void TLcfCharSetGraphic::Clear() {
   Disabled = false;
 }
 
-void TLcfCharSetGraphic::DrawCharacter(TTesselBoard& board, int x, int y, int sheetIndex,
-                                       int charIndex, int direction, int frame, int bushType) {
+void TLcfCharSetGraphic::DrawCharacter(TTesselBoard& board, int x, int y, int sheetIndex, int charIndex, int direction,
+                                       int frame, int bushType) {
   if (bushType < 0 || bushType > 3) return;
   TTesselSheet& sheet = *Sheets[sheetIndex];
   if (frame == 3) frame = 1;
@@ -86,7 +86,6 @@ void TLcfCharSetGraphic::DrawCharacter(TTesselBoard& board, int x, int y, int sh
   }
   if (fullRows < CellHeight) {
     sheet.Opacity = half;
-    board.Draw(x - 12, y - 32 + fullRows, sheet,
-               {left, top + fullRows, left + CellWidth, top + CellHeight});
+    board.Draw(x - 12, y - 32 + fullRows, sheet, {left, top + fullRows, left + CellWidth, top + CellHeight});
   }
 }

@@ -46,8 +46,8 @@ class TLcfCharSetGraphic {
   // Draws one cell so that its bottom centre is at (x, y). BushType 0 draws the whole cell;
   // 1 and 2 draw the lower 11 or 16 rows at half opacity; 3 the whole cell at half opacity;
   // other values nothing.
-  void DrawCharacter(TTesselBoard& board, int x, int y, int sheetIndex, int charIndex,
-                     int direction, int frame, int bushType);
+  void DrawCharacter(TTesselBoard& board, int x, int y, int sheetIndex, int charIndex, int direction, int frame,
+                     int bushType);
 
   std::vector<std::string> Names;
   std::vector<std::unique_ptr<TTesselSheet>> Sheets;

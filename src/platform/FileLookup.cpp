@@ -38,9 +38,7 @@ std::set<std::string> NameKeys(std::string_view name) {
   return {FoldAsciiCase(DisplayText(name)), FoldAsciiCase(name)};
 }
 
-bool KindMatches(EntryKind wanted, EntryKind actual) {
-  return wanted == EntryKind::Any || wanted == actual;
-}
+bool KindMatches(EntryKind wanted, EntryKind actual) { return wanted == EntryKind::Any || wanted == actual; }
 
 struct FolderListing {
   struct timespec modified {};

@@ -47,9 +47,7 @@ IniLine ParseLine(std::string_view line) {
   if (line.empty() || line.front() == ';') return {};
   if (line.front() == '[') {
     const size_t close = line.find(']');
-    return {IniLine::Section,
-            Trim(line.substr(1, close == std::string_view::npos ? close : close - 1)),
-            {}};
+    return {IniLine::Section, Trim(line.substr(1, close == std::string_view::npos ? close : close - 1)), {}};
   }
   const size_t equals = line.find('=');
   if (equals == std::string_view::npos) return {};
@@ -94,8 +92,7 @@ std::optional<int> ParseIniInteger(std::string_view text) {
   }
   if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
   uint64_t magnitude = 0;
-  const auto [end, error] =
-      std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   const uint64_t limit = uint64_t(std::numeric_limits<int32_t>::max()) + (negative ? 1 : 0);
   if (magnitude > limit) return std::nullopt;
@@ -109,8 +106,7 @@ IniFile IniFile::Parse(std::string_view text) {
     const IniLine parsed = ParseLine(line);
     if (parsed.kind == IniLine::Section) section = parsed.name;
     if (parsed.kind == IniLine::KeyValue)
-      file.entries_.push_back(
-          {std::string(section), std::string(parsed.name), std::string(parsed.value)});
+      file.entries_.push_back({std::string(section), std::string(parsed.name), std::string(parsed.value)});
   }
   return file;
 }
@@ -126,8 +122,7 @@ IniFile IniFile::Load(const std::string& path) {
 
 std::optional<std::string> IniFile::Value(std::string_view section, std::string_view key) const {
   for (const Entry& entry : entries_)
-    if (SameNameIgnoringCase(entry.section, section) && SameNameIgnoringCase(entry.key, key))
-      return entry.value;
+    if (SameNameIgnoringCase(entry.section, section) && SameNameIgnoringCase(entry.key, key)) return entry.value;
   return std::nullopt;
 }
 
@@ -150,8 +145,8 @@ std::string WithIniValue(std::string_view text, std::string_view section, std::s
         break;
       }
       if (SameNameIgnoringCase(parsed.name, section)) sectionStart = i;
-    } else if (parsed.kind == IniLine::KeyValue && sectionStart < lines.size() &&
-               keyLine == lines.size() && SameNameIgnoringCase(parsed.name, key)) {
+    } else if (parsed.kind == IniLine::KeyValue && sectionStart < lines.size() && keyLine == lines.size() &&
+               SameNameIgnoringCase(parsed.name, key)) {
       keyLine = i;
     }
   }

@@ -49,7 +49,6 @@ class IniFile {
 // section, else the section is added at the end. Every other line is kept as it stands. A value
 // that reading would change (spaces at its ends, quotes around it) is written in quotes.
 // `value` must not hold a line break.
-std::string WithIniValue(std::string_view text, std::string_view section, std::string_view key,
-                         std::string_view value);
+std::string WithIniValue(std::string_view text, std::string_view section, std::string_view key, std::string_view value);
 
 }  // namespace platform

@@ -64,13 +64,11 @@ std::string DisplayText(std::string_view text) {
   return ShiftJisToUtf8(text).value_or(std::string(text));
 }
 
-bool IsShiftJisLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
+bool IsShiftJisLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 size_t CharacterLength(std::string_view text, size_t offset, bool shiftJis) {
-  const bool doubleByte = shiftJis && offset + 1 < text.size() &&
-                          IsShiftJisLeadByte(static_cast<unsigned char>(text[offset]));
+  const bool doubleByte =
+      shiftJis && offset + 1 < text.size() && IsShiftJisLeadByte(static_cast<unsigned char>(text[offset]));
   return doubleByte ? 2 : 1;
 }
 

@@ -53,19 +53,16 @@ void SetGameFolder(const std::string& folder, const std::string& exePath) {
   ProgramFile = GameFolder + (exeInGame ? exe.stem().string() : std::string("TORVEL_RT"));
 }
 
-std::string ReadIniString(const std::string& path, const std::string& section,
-                          const std::string& key, const std::string& fallback) {
+std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key,
+                          const std::string& fallback) {
   return platform::IniFile::Load(path).Value(section, key).value_or(fallback);
 }
 
-int ReadIniInteger(const std::string& path, const std::string& section, const std::string& key,
-                   int fallback) {
+int ReadIniInteger(const std::string& path, const std::string& section, const std::string& key, int fallback) {
   return platform::IniFile::Load(path).Integer(section, key).value_or(fallback);
 }
 
-bool ReadFullPackageFlag() {
-  return ReadIniInteger(GameIniPath("TORVEL_RT"), kIniSection, "FullPackageFlag", 0) != 0;
-}
+bool ReadFullPackageFlag() { return ReadIniInteger(GameIniPath("TORVEL_RT"), kIniSection, "FullPackageFlag", 0) != 0; }
 
 std::string ReadGameTitle() {
   std::string base = fs::path(ProgramFile).filename().string();
@@ -88,9 +85,7 @@ std::string GetRuntimePackagePath(const std::string& exeFolder) {
   return path.empty() ? std::string{} : AddBackslash(path);
 }
 
-void SetRuntimePackagePath(const std::string& path) {
-  platform::WriteUserSetting(kRuntimePackageKey, path);
-}
+void SetRuntimePackagePath(const std::string& path) { platform::WriteUserSetting(kRuntimePackageKey, path); }
 
 bool RuntimePackageAvailable() {
   if (ReadFullPackageFlag()) return true;
@@ -104,8 +99,8 @@ std::string RuntimePackageMissingMessage() {
          "Set the package's folder in the environment variable TORVEL_RUNTIMEPACKAGEPATH, or as "
          "RuntimePackagePath in the [TORVELKIT] section of " +
          platform::UserSettingsPath() +
-         ", or place it in a folder named RTP in the game folder or beside the player (" +
-         GetExeFolder() + ").\n\nA game that carries every resource itself can say so with "
+         ", or place it in a folder named RTP in the game folder or beside the player (" + GetExeFolder() +
+         ").\n\nA game that carries every resource itself can say so with "
          "FullPackageFlag=1 in the [TORVEL_RT] section of its TORVEL_RT.ini.";
 }
 
@@ -139,8 +134,8 @@ std::vector<uint8_t> ReadFoundResource(const std::string& path, size_t maxBytes)
   return platform::ReadRegularFile(path, maxBytes);
 }
 
-std::vector<uint8_t> ReadResourceFile(const std::string& name, const std::string& folder,
-                                      const TExtList& exts, size_t maxBytes) {
+std::vector<uint8_t> ReadResourceFile(const std::string& name, const std::string& folder, const TExtList& exts,
+                                      size_t maxBytes) {
   if (name.empty()) throw EResourceNotFound("No file name given for a file of the folder " + folder + ".");
   if (!platform::IsSafeRelativeName(name))
     throw EResourceNotFound("The file name \"" + ResourceLabel(name, folder) +

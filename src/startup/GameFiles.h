@@ -40,10 +40,9 @@ std::string ReadGameTitle();
 // Reads an ini value the way the game's ini files are read (platform/IniFile.h); `fallback` when
 // the file, section or key is missing, or for an integer, when the text is not a number that
 // fits in 32 bits. Section and key ignore letter case.
-int ReadIniInteger(const std::string& path, const std::string& section, const std::string& key,
-                   int fallback);
-std::string ReadIniString(const std::string& path, const std::string& section,
-                          const std::string& key, const std::string& fallback);
+int ReadIniInteger(const std::string& path, const std::string& section, const std::string& key, int fallback);
+std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key,
+                          const std::string& fallback);
 
 // The runtime package folder ending in '/', or empty when there is none. Read from the user's
 // settings on every call; when unset and a folder "RTP" (in any letter case) sits in the game
@@ -74,12 +73,10 @@ class EResourceNotFound : public std::runtime_error {
 // file. Raises EResourceNotFound for an empty, refused or missing name, and
 // platform::EFileRefused for a file that lies outside the game folder and the runtime package
 // once links are followed, is no regular file, or is larger than `maxBytes`.
-std::vector<uint8_t> ReadResourceFile(const std::string& name, const std::string& folder,
-                                      const TExtList& exts,
+std::vector<uint8_t> ReadResourceFile(const std::string& name, const std::string& folder, const TExtList& exts,
                                       size_t maxBytes = platform::MaxResourceBytes);
 // Reads a path that FindResourceFile returned, under the rules of ReadResourceFile.
-std::vector<uint8_t> ReadFoundResource(const std::string& path,
-                                       size_t maxBytes = platform::MaxResourceBytes);
+std::vector<uint8_t> ReadFoundResource(const std::string& path, size_t maxBytes = platform::MaxResourceBytes);
 // True when `path`, with links followed, lies inside the game folder or the runtime package.
 bool IsResourcePath(const std::string& path);
 

@@ -13,8 +13,8 @@ int ParseNumber(const std::string& option, const std::string& text, long long mi
     if (used == text.size() && value >= min && value <= max) return static_cast<int>(value);
   } catch (const std::logic_error&) {
   }
-  throw std::invalid_argument(option + " expects a number from " + std::to_string(min) + " to " +
-                              std::to_string(max) + ", not '" + text + "'");
+  throw std::invalid_argument(option + " expects a number from " + std::to_string(min) + " to " + std::to_string(max) +
+                              ", not '" + text + "'");
 }
 
 }  // namespace
@@ -57,8 +57,7 @@ PlayerOptions ParsePlayerOptions(const std::vector<std::string>& args) {
       size_t colon = shot.find(':');
       if (colon == std::string::npos || colon + 1 >= shot.size())
         throw std::invalid_argument("--screenshot expects FRAME:FILE.png, not '" + shot + "'");
-      options.screenshots.emplace_back(ParseNumber(arg, shot.substr(0, colon), 1, 100000000),
-                                       shot.substr(colon + 1));
+      options.screenshots.emplace_back(ParseNumber(arg, shot.substr(0, colon), 1, 100000000), shot.substr(colon + 1));
     } else if (arg == "--audio-out") {
       options.audioOut = value();
     } else if (arg == "--zoom") {
@@ -73,7 +72,6 @@ PlayerOptions ParsePlayerOptions(const std::vector<std::string>& args) {
 
 std::string ChooseGameFolder(const PlayerOptions& options, const std::string& exeFolder) {
   if (!options.gameFolder.empty()) return options.gameFolder;
-  if (!platform::FindFileNoCase(exeFolder, "TORVEL_RT.ldb", platform::EntryKind::File).empty())
-    return exeFolder;
+  if (!platform::FindFileNoCase(exeFolder, "TORVEL_RT.ldb", platform::EntryKind::File).empty()) return exeFolder;
   return TORVEL_DEMO_GAME;
 }

@@ -15,7 +15,7 @@
 struct PlayerOptions {
   std::string gameFolder;  // empty: the program's folder when it holds a game, else the demo
   bool headless = false;
-  int frames = 0;  // 0: until the game quits
+  int frames = 0;                // 0: until the game quits
   std::optional<uint32_t> seed;  // always set for headless runs (HeadlessSeed without --seed)
   std::string inputScript;
   std::vector<std::pair<int, std::string>> screenshots;

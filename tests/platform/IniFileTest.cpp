@@ -66,10 +66,9 @@ TEST(IniFileTest, SettingAValueKeepsEveryOtherLine) {
   const std::string text =
       "; my settings\n[Fonts]\nGothic=/f/a.pcf\n\n[TORVELKIT]\nSoundFont=/sf.sf2\nPath=old\n\n"
       "[Later]\nPath=keep\n";
-  EXPECT_EQ(
-      WithIniValue(text, "torvelkit", "path", "new"),
-      "; my settings\n[Fonts]\nGothic=/f/a.pcf\n\n[TORVELKIT]\nSoundFont=/sf.sf2\npath=new\n\n"
-      "[Later]\nPath=keep\n");
+  EXPECT_EQ(WithIniValue(text, "torvelkit", "path", "new"),
+            "; my settings\n[Fonts]\nGothic=/f/a.pcf\n\n[TORVELKIT]\nSoundFont=/sf.sf2\npath=new\n\n"
+            "[Later]\nPath=keep\n");
   // A new key goes at the end of its section, before the blank lines that end it.
   EXPECT_EQ(WithIniValue("[A]\nx=1\n\n[B]\n", "A", "y", "2"), "[A]\nx=1\ny=2\n\n[B]\n");
   // A new section goes at the end; a last line without its line break keeps its text.

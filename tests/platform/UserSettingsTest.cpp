@@ -45,16 +45,14 @@ class UserSettingsTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(UserSettingsTest, StoringAValueKeepsTheRestOfTheFile) {
-  const std::string before =
-      "; chosen by hand\n[TORVELKIT]\nGothicFont=/fonts/g.pcf\n[Other]\nx=1\n";
+  const std::string before = "; chosen by hand\n[TORVELKIT]\nGothicFont=/fonts/g.pcf\n[Other]\nx=1\n";
   sandbox.Write("torvel/settings.ini", before);
   const std::string longPath = "/opt/" + std::string(300, 'r') + "/RTP";
   ASSERT_TRUE(WriteUserSetting("RuntimePackagePath", longPath));
   EXPECT_EQ(ReadUserSetting("RuntimePackagePath"), longPath);
   EXPECT_EQ(ReadUserSetting("GothicFont"), "/fonts/g.pcf");
-  EXPECT_EQ(Contents(file),
-            "; chosen by hand\n[TORVELKIT]\nGothicFont=/fonts/g.pcf\nRuntimePackagePath=" +
-                longPath + "\n[Other]\nx=1\n");
+  EXPECT_EQ(Contents(file), "; chosen by hand\n[TORVELKIT]\nGothicFont=/fonts/g.pcf\nRuntimePackagePath=" + longPath +
+                                "\n[Other]\nx=1\n");
   // A line break would smuggle in lines of its own.
   EXPECT_FALSE(WriteUserSetting("RuntimePackagePath", "a\n[Other]\nx=2"));
   EXPECT_EQ(ReadUserSetting("RuntimePackagePath"), longPath);

@@ -1,6 +1,7 @@
 // Resource lookup, the runtime package setting, ini files and the small helpers.
-#include <gtest/gtest.h>
+#include "startup/GameFiles.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -8,7 +9,6 @@
 
 #include "platform/FileLookup.h"
 #include "platform/UserSettings.h"
-#include "startup/GameFiles.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -32,7 +32,7 @@ class GameFilesTest : public ::testing::Test {
 };
 
 // "Hero" in Shift-JIS (katakana) and in UTF-8.
-const std::string kSjisName = "\x83\x6E\x83\x8C";   // ハレ
+const std::string kSjisName = "\x83\x6E\x83\x8C";  // ハレ
 const std::string kUtf8Name = "\xE3\x83\x8F\xE3\x83\xAC";
 
 }  // namespace
@@ -84,8 +84,8 @@ TEST_F(GameFilesTest, NamesInShiftJisOrUtf8FindFilesStoredEitherWay) {
 TEST_F(GameFilesTest, NamesNeverLeaveTheirFolder) {
   sandbox.Write("secret.png", "x");
   sandbox.Write("game/Picture/ok.png", "x");
-  for (const char* name : {"../../secret", "..\\..\\secret", "/etc/passwd", "\\secret", "C:secret",
-                           "sub/../../secret", "."}) {
+  for (const char* name :
+       {"../../secret", "..\\..\\secret", "/etc/passwd", "\\secret", "C:secret", "sub/../../secret", "."}) {
     EXPECT_EQ(FindResourceFile(name, "Picture", ImageExts), "") << name;
   }
   EXPECT_FALSE(platform::IsSafeRelativeName(".."));
@@ -170,10 +170,14 @@ TEST_F(GameFilesTest, FullPackageFlagValues) {
     const char* ini;
     bool expected;
   } cases[] = {
-      {"[TORVEL_RT]\nFullPackageFlag=1\n", true},  {"[TORVEL_RT]\nFullPackageFlag=0\n", false},
-      {"[TORVEL_RT]\nFullPackageFlag=0x10\n", true}, {"[TORVEL_RT]\nFullPackageFlag=0x0\n", false},
-      {"[torvel_rt]\nfullpackageflag=2\n", true},  {"[TORVEL_RT]\nFullPackageFlag=yes\n", false},
-      {"[Other]\nFullPackageFlag=1\n", false},     {"", false},
+      {"[TORVEL_RT]\nFullPackageFlag=1\n", true},
+      {"[TORVEL_RT]\nFullPackageFlag=0\n", false},
+      {"[TORVEL_RT]\nFullPackageFlag=0x10\n", true},
+      {"[TORVEL_RT]\nFullPackageFlag=0x0\n", false},
+      {"[torvel_rt]\nfullpackageflag=2\n", true},
+      {"[TORVEL_RT]\nFullPackageFlag=yes\n", false},
+      {"[Other]\nFullPackageFlag=1\n", false},
+      {"", false},
       // Out of the 32-bit range: no number at all, not the low bits of one.
       {"[TORVEL_RT]\nFullPackageFlag=4294967297\n", false},
       // A ';' after the value is part of it, so the value is no number.

@@ -1,13 +1,13 @@
 // The command line: our options, then the game's positional arguments, and the start-up
 // flags they set.
-#include <gtest/gtest.h>
-
 #include "startup/PlayerOptions.h"
 
+#include <gtest/gtest.h>
+
 TEST(PlayerOptions, OptionsThenPositionalArguments) {
-  auto o = ParsePlayerOptions({"--game", "g", "--headless", "--frames", "120", "--seed", "7",
-                               "--input", "in.txt", "--screenshot", "60:a.png", "--screenshot",
-                               "90:b.png", "STJMBPCW", "HideTitle", "Window"});
+  auto o =
+      ParsePlayerOptions({"--game", "g", "--headless", "--frames", "120", "--seed", "7", "--input", "in.txt",
+                          "--screenshot", "60:a.png", "--screenshot", "90:b.png", "STJMBPCW", "HideTitle", "Window"});
   EXPECT_EQ(o.gameFolder, "g");
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.frames, 120);
@@ -28,9 +28,13 @@ TEST(PlayerOptions, DoubleDashEndsOptions) {
 }
 
 TEST(PlayerOptions, MalformedOptionsAreRefused) {
-  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-           {"--frames"}, {"--frames", "x"}, {"--frames", "0"}, {"--screenshot", "60"},
-           {"--screenshot", "a:b.png"}, {"--zoom", "1"}, {"--bogus"}}) {
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{"--frames"},
+                                                                             {"--frames", "x"},
+                                                                             {"--frames", "0"},
+                                                                             {"--screenshot", "60"},
+                                                                             {"--screenshot", "a:b.png"},
+                                                                             {"--zoom", "1"},
+                                                                             {"--bogus"}}) {
     EXPECT_THROW(ParsePlayerOptions(args), std::invalid_argument) << args[0];
   }
 }

@@ -1,9 +1,10 @@
 // Sprite sheets: the cache with its purge rule, cells, frames and bush depth.
+#include "graphics/GR_CharSet.h"
+
 #include <gtest/gtest.h>
 
 #include "TileTestSheets.h"
 #include "data/LD_Map.h"
-#include "graphics/GR_CharSet.h"
 #include "startup/GameFiles.h"
 
 namespace {
@@ -97,7 +98,10 @@ TEST(CharSetGraphic, CellsAndFrames) {
   struct {
     int character, direction, frame, cell;
   } cases[] = {
-      {0, 0, 0, 1}, {0, 2, 1, 1 + 6 + 1}, {5, 3, 2, 1 + 60 + 9 + 2}, {7, 1, 3, 1 + 84 + 3 + 1},
+      {0, 0, 0, 1},
+      {0, 2, 1, 1 + 6 + 1},
+      {5, 3, 2, 1 + 60 + 9 + 2},
+      {7, 1, 3, 1 + 84 + 3 + 1},
   };
   for (const auto& c : cases) {
     board.Clear();
