@@ -4,9 +4,25 @@
 #include <cmath>
 #include <cstdio>
 
+#include "battle/LGD_Player.h"
+#include "data/DataBaseObj.h"
 #include "input/MultiInput.h"
+#include "world/LGD_PartyInfo.h"
 
 namespace {
+
+// Vocabulary terms the windows show.
+constexpr int kCurrencyTerm = 95, kLevelShortTerm = 128, kHpShortTerm = 129, kMpShortTerm = 130;
+// Font colours of usable and unusable entries.
+constexpr int kUsableColor = 0, kUnusableColor = 3;
+// The battle command type that lists a subset of the skills.
+constexpr int kSubsetCommand = 2;
+
+std::string Format(const char* pattern, int value) {
+  char text[32];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
 
 // Copies a rectangle between sheets at the same position, skipping index 0 when `keyed`.
 void CopyArea(TTesselSheet& target, TTesselSheet& source, const TRect& rect, int x, int y, bool keyed) {
@@ -178,7 +194,8 @@ void TLcfWindow::Compose() {
 
 void TLcfWindow::SetIndex(int index) {
   DrawItemCell(Index, false);
-  Index = std::max(0, std::min(index, ItemCount - 1));
+  // An empty list has no item to point at: the index stays -1, which the scenes test.
+  Index = ItemCount > 0 ? std::max(0, std::min(index, ItemCount - 1)) : -1;
   const int row = Columns > 0 ? Index / Columns : Index;
   if (row < TopRow) {
     SetTopRow(row);
@@ -293,10 +310,10 @@ void TLcfWindow::DrawText(int x, int y, std::string_view text, int color, bool i
 void TLcfGoldWindow::Refresh() {
   TLcfWindow::Refresh();
   if (!IsReady()) return;
-  const std::string word = context_.CurrencyWord();
+  const std::string word = LcfVocabulary ? LcfVocabulary->Term(kCurrencyTerm) : std::string();
   const int length = static_cast<int>(word.size());
   char amount[16];
-  std::snprintf(amount, sizeof amount, "%6d", context_.Gold());
+  std::snprintf(amount, sizeof amount, "%6d", GamePartyInfo ? GamePartyInfo->Gold : 0);
   DrawText(Width - 6 * length - 44, 8, amount, 0, true);
   DrawText(Width - 6 * length - 8, 8, word, 1, true);
 }
@@ -323,4 +340,221 @@ void TLcfHelpWindow::Refresh() {
 void TLcfHelpWindow::Release() {
   TLcfWindow::Release();
   text_.clear();
+}
+
+// --- Item window ---------------------------------------------------------------------------------
+
+namespace {
+
+// Where a battle list sits: above the status window in layout 2, else at the bottom.
+struct TBattleListBox {
+  int y, height;
+};
+
+TBattleListBox BattleListBox() {
+  const int layout = LcfBattle ? LcfBattle->BattleType : 0;
+  TBattleListBox box{layout == TLcfBattle::bkGauge ? 64 : 160, 80};
+  if (LcfBattle && LcfBattle->CompactWindows) box = {box.y + 12, 68};
+  return box;
+}
+
+bool InMenu() { return WorldLinks().Scene() == kSceneMenu; }
+
+}  // namespace
+
+TLcfItemWindow::TLcfItemWindow(TWindowContext& context) : TLcfWindow(context), Help(context) { Columns = 2; }
+
+void TLcfItemWindow::Setup(int actorId) {
+  actorId_ = actorId;
+  Help.Setup(0, 0, 320, 32, false);
+  if (InMenu()) {
+    TLcfWindow::Setup(0, 32, 320, 208, false);
+  } else {
+    const TBattleListBox box = BattleListBox();
+    TLcfWindow::Setup(0, box.y, 320, box.height, false);
+  }
+  RefreshList();
+  SetIndex(0);  // -1 for an empty list
+  SetActive(true);
+  Refresh();
+  const TLcfItemItem* item = LcfItem ? LcfItem->ItemById(CurrentItem()) : nullptr;
+  Help.SetText(item ? item->Description : std::string());
+}
+
+void TLcfItemWindow::RefreshList() {
+  battleItems_.clear();
+  if (InMenu()) {
+    ItemCount = GamePartyInfo ? GamePartyInfo->InventoryCount() : 0;
+    return;
+  }
+  if (GamePlayer)
+    if (TLcfgPlayerItem* actor = GamePlayer->ItemById(actorId_)) battleItems_ = actor->BattleItems();
+  ItemCount = static_cast<int>(battleItems_.size());
+}
+
+int TLcfItemWindow::ItemAt(int index) const {
+  if (!InMenu())
+    return index >= 0 && index < static_cast<int>(battleItems_.size()) ? battleItems_[index].first : 0;
+  return GamePartyInfo ? GamePartyInfo->ItemIdAt(index) : 0;
+}
+
+int TLcfItemWindow::CountAt(int index) const {
+  if (!InMenu())
+    return index >= 0 && index < static_cast<int>(battleItems_.size()) ? battleItems_[index].second : 0;
+  return GamePartyInfo ? GamePartyInfo->ItemCountAt(index) : 0;
+}
+
+bool TLcfItemWindow::Usable(int itemId) const {
+  if (InMenu()) return GamePartyInfo && GamePartyInfo->CanUseItem(itemId);
+  const TLcfgPlayerItem* actor = GamePlayer ? GamePlayer->ItemById(actorId_) : nullptr;
+  return actor && actor->CanUseItem(itemId);
+}
+
+void TLcfItemWindow::DrawItem(int x, int y, int index) {
+  const TLcfItemItem* item = LcfItem ? LcfItem->ItemById(ItemAt(index)) : nullptr;
+  if (!item) return;
+  const int color = Usable(item->Id) ? kUsableColor : kUnusableColor;
+  DrawText(x, y, item->Name, color, false);
+  DrawText(x + 120, y, Format(": %2d", CountAt(index)), color, false);
+}
+
+void TLcfItemWindow::Release() {
+  TLcfWindow::Release();
+  Help.Release();
+}
+
+void TLcfItemWindow::Update() {
+  TLcfWindow::Update();
+  Help.Update();
+  if (!IsReady()) return;
+  const TLcfItemItem* item = LcfItem ? LcfItem->ItemById(CurrentItem()) : nullptr;
+  Help.SetText(item ? item->Description : std::string());
+}
+
+void TLcfItemWindow::Draw() {
+  TLcfWindow::Draw();
+  Help.Draw();
+}
+
+// --- Skill window --------------------------------------------------------------------------------
+
+TLcfSkillWindow::TLcfSkillWindow(TWindowContext& context)
+    : TLcfWindow(context), Help(context), StatusLine(context), PointWindow(context) {
+  Columns = 2;
+}
+
+TLcfgPlayerItem* TLcfSkillWindow::Actor() const { return GamePlayer ? GamePlayer->ItemById(actorId_) : nullptr; }
+
+namespace {
+
+// Whether a battle command lists the skill. A skill-subset command lists the skills whose type is
+// its subset number, counted from 4 in the order of the subset commands (ids).
+bool ListedFor(int battleCommand, const TLcfSkillItem& skill) {
+  const TLcfBattleCMDItem* command = LcfBattle ? LcfBattle->Commands.ItemById(battleCommand) : nullptr;
+  if (!command || command->Type != kSubsetCommand) return true;
+  int subset = 4;
+  for (int i = 0; i < LcfBattle->Commands.Count(); ++i) {
+    const TLcfBattleCMDItem* other = LcfBattle->Commands.Items(i);
+    if (other->Id == battleCommand) break;
+    if (other->Type == kSubsetCommand) ++subset;
+  }
+  return skill.Type == subset;
+}
+
+}  // namespace
+
+void TLcfSkillWindow::Setup(int actorId, int battleCommand) {
+  actorId_ = actorId;
+  skills_.clear();
+  if (const TLcfgPlayerItem* actor = Actor()) {
+    for (int skillId : actor->Skills) {
+      const TLcfSkillItem* skill = LcfSkill ? LcfSkill->ItemById(skillId) : nullptr;
+      if (skill && (InMenu() || ListedFor(battleCommand, *skill))) skills_.push_back(skillId);
+    }
+  }
+  Help.Setup(0, 0, 320, 32, false);
+  showPoints_ = false;
+  if (InMenu()) {
+    StatusLine.Setup(0, 32, 320, 32, false);
+    DrawStatusLine();
+    TLcfWindow::Setup(0, 64, 320, 176, false);
+  } else {
+    const TBattleListBox box = BattleListBox();
+    TLcfWindow::Setup(0, box.y, 320, box.height, false);
+    showPoints_ = !LcfBattle || LcfBattle->BattleType == TLcfBattle::bkTraditional;
+    if (showPoints_) {
+      const bool compact = LcfBattle && LcfBattle->CompactWindows;
+      PointWindow.Setup(260, compact ? 154 : 136, 60, compact ? 20 : 32, false);
+      DrawPoints();
+    }
+  }
+  ItemCount = static_cast<int>(skills_.size());
+  SetIndex(0);  // -1 for an empty list
+  SetActive(true);
+  Refresh();
+  const TLcfSkillItem* skill = LcfSkill ? LcfSkill->ItemById(CurrentSkill()) : nullptr;
+  Help.SetText(skill ? skill->Description : std::string());
+}
+
+int TLcfSkillWindow::SkillAt(int index) const {
+  return index >= 0 && index < static_cast<int>(skills_.size()) ? skills_[static_cast<size_t>(index)] : 0;
+}
+
+void TLcfSkillWindow::DrawStatusLine() {
+  const TLcfgPlayerItem* actor = Actor();
+  StatusLine.Refresh();
+  if (!actor || !LcfVocabulary) return;
+  StatusLine.DrawText(8, 8, actor->GetName(), 0, true);
+  StatusLine.DrawText(88, 8, LcfVocabulary->Term(kLevelShortTerm), 1, true);
+  StatusLine.DrawText(100, 8, Format("%2d", actor->Level), 0, true);
+  StatusLine.DrawText(132, 8, actor->StateName(), actor->StateColor(), true);
+  StatusLine.DrawText(186, 8, LcfVocabulary->Term(kHpShortTerm), 1, true);
+  StatusLine.DrawText(198, 8, Format("%4d", actor->Hp), actor->HpColor(), true);
+  StatusLine.DrawText(222, 8, Format("/%4d", actor->MaxHp()), 0, true);
+  StatusLine.DrawText(258, 8, LcfVocabulary->Term(kMpShortTerm), 1, true);
+  StatusLine.DrawText(270, 8, Format("%3d", actor->Mp), actor->MpColor(), true);
+  StatusLine.DrawText(288, 8, Format("/%3d", actor->MaxMp()), 0, true);
+}
+
+void TLcfSkillWindow::DrawPoints() {
+  const TLcfgPlayerItem* actor = Actor();
+  PointWindow.Refresh();
+  if (!actor) return;
+  char text[16];
+  std::snprintf(text, sizeof text, "%3d/%3d", actor->Mp, actor->MaxMp());
+  PointWindow.DrawText(8, PointWindow.Height > 20 ? 8 : 3, text, 0, true);
+}
+
+void TLcfSkillWindow::DrawItem(int x, int y, int index) {
+  const TLcfSkillItem* skill = LcfSkill ? LcfSkill->ItemById(SkillAt(index)) : nullptr;
+  const TLcfgPlayerItem* actor = Actor();
+  if (!skill || !actor) return;
+  const int color = actor->CanUseSkill(skill->Id) ? kUsableColor : kUnusableColor;
+  DrawText(x, y, skill->Name, color, false);
+  DrawText(x + 120, y, Format("-%3d", actor->SkillMpCost(*skill)), color, false);
+}
+
+void TLcfSkillWindow::Release() {
+  TLcfWindow::Release();
+  Help.Release();
+  StatusLine.Release();
+  PointWindow.Release();
+}
+
+void TLcfSkillWindow::Update() {
+  TLcfWindow::Update();
+  Help.Update();
+  if (!IsReady()) return;
+  const TLcfSkillItem* skill = LcfSkill ? LcfSkill->ItemById(CurrentSkill()) : nullptr;
+  Help.SetText(skill ? skill->Description : std::string());
+}
+
+void TLcfSkillWindow::Draw() {
+  TLcfWindow::Draw();
+  Help.Draw();
+  if (InMenu()) {
+    StatusLine.Draw();
+  } else if (showPoints_) {
+    PointWindow.Draw();
+  }
 }

@@ -11,14 +11,17 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "graphics/GR_System.h"
 #include "graphics/TesselSheet.h"
 
 class TMultiInput;
 
-// What windows read from the rest of the game. The scenes fill it once; the functions are asked
-// at the moment the window needs the answer (Setup, a cursor move).
+// What windows read from the rest of the game beyond the party, the actors and the database
+// (which they read from GamePartyInfo, GamePlayer and the tables). The scenes fill it once; the
+// functions are asked at the moment the window needs the answer (Setup, a cursor move).
 struct TWindowContext {
   TLcfSystemGraphic* SystemGraphic = nullptr;
   TTesselBoard* Board = nullptr;  // the back board windows are shown on
@@ -32,9 +35,6 @@ struct TWindowContext {
   std::function<bool()> MessageTransparent = [] { return false; };
   // The system's cursor sound effect.
   std::function<void()> PlayCursorSound = [] {};
-  // The party's gold and the vocabulary's currency word (gold window).
-  std::function<int()> Gold = [] { return 0; };
-  std::function<std::string()> CurrencyWord = [] { return std::string(); };
 };
 
 class TLcfWindow {
@@ -81,6 +81,8 @@ class TLcfWindow {
   void SetupAndRefresh(int x, int y, int width, int height, bool animate);
   bool HasImage() const { return Image.Width() > 0; }
   bool IsReady() const { return HasImage() && CloseState == 0 && OpenState == 8; }
+  // Moves the cursor to `index` (at most the last item) and scrolls it into view; an empty list
+  // keeps the index at -1.
   void SetIndex(int index);
   void SetTopRow(int row);
   void SetCursorVisible(bool visible);
@@ -138,4 +140,62 @@ class TLcfHelpWindow : public TLcfWindow {
 
  private:
   std::string text_;
+};
+
+class TLcfgPlayerItem;
+
+// The list of items: the party's inventory in the menu, an actor's usable items in battle, with
+// a help window above that describes the item under the cursor.
+class TLcfItemWindow : public TLcfWindow {
+ public:
+  explicit TLcfItemWindow(TWindowContext& context);
+  // Lays out the help window and the list for the current scene and lists the items (ActorId:
+  // the actor whose items a battle lists).
+  void Setup(int actorId);
+  // The item id under the cursor, 0 when none.
+  int CurrentItem() const { return ItemAt(Index); }
+  int ItemAt(int index) const;
+  int CountAt(int index) const;
+  void DrawItem(int x, int y, int index) override;
+  void Release() override;
+  void Update() override;
+  void Draw() override;
+
+  TLcfHelpWindow Help;
+
+ private:
+  bool Usable(int itemId) const;
+  void RefreshList();
+
+  int actorId_ = 0;
+  // Battle lists: (item id, count).
+  std::vector<std::pair<int, int>> battleItems_;
+};
+
+// The list of an actor's skills with their MP costs, a help window, and in the menu the actor's
+// status line (in battle with layout 0 a small window of the actor's MP instead).
+class TLcfSkillWindow : public TLcfWindow {
+ public:
+  explicit TLcfSkillWindow(TWindowContext& context);
+  // BattleCommand: the battle command whose skills are listed (0 in the menu: every skill).
+  void Setup(int actorId, int battleCommand);
+  int CurrentSkill() const { return SkillAt(Index); }
+  int SkillAt(int index) const;
+  void DrawItem(int x, int y, int index) override;
+  void Release() override;
+  void Update() override;
+  void Draw() override;
+
+  TLcfHelpWindow Help;
+  TLcfWindow StatusLine;
+  TLcfWindow PointWindow;
+
+ private:
+  TLcfgPlayerItem* Actor() const;
+  void DrawStatusLine();
+  void DrawPoints();
+
+  int actorId_ = 0;
+  bool showPoints_ = false;
+  std::vector<int> skills_;
 };

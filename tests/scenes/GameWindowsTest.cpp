@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "graphics/TestPictures.h"
+#include "battle/LGD_Player.h"
+#include "data/DataBaseObj.h"
 #include "input/MultiInput.h"
 #include "platform/Host.h"
 #include "scenes/GameWindows.h"
@@ -154,6 +156,20 @@ TEST_F(Windows, EmptyOneColumnListIgnoresMoves) {
   EXPECT_EQ(window.Index, 0);
 }
 
+TEST_F(Windows, SetIndexOnAnEmptyListLeavesNoItemChosen) {
+  TListWindow window(context);
+  OpenList(window, 0);
+  window.SetIndex(0);
+  EXPECT_EQ(window.Index, -1);
+  window.SetIndex(5);
+  EXPECT_EQ(window.Index, -1);
+  window.ItemCount = 3;
+  window.SetIndex(-4);
+  EXPECT_EQ(window.Index, 0);
+  window.SetIndex(7);
+  EXPECT_EQ(window.Index, 2);
+}
+
 TEST_F(Windows, ArrowsShowWhileMoreRowsExistAndBlinkEvery40Frames) {
   TListWindow window(context);
   OpenList(window, 10);
@@ -205,8 +221,10 @@ TEST_F(Windows, HelpAndGoldWindows) {
   help.Release();
   EXPECT_EQ(help.Text(), "");
 
-  context.Gold = [] { return 1234; };
-  context.CurrencyWord = [] { return std::string("G"); };
+  TSTJMBPCWUWX database;
+  database.Vocabulary.SetTerm(95, "G");
+  TLcfgPartyState partyState;
+  partyState.Party.GainGold(1234);
   TLcfGoldWindow gold(context);
   gold.SetupAndRefresh(0, 0, 120, 32, true);
   EXPECT_TRUE(gold.Contents.IsRectBlank(Bounds(20, 10, 90, 12)));  // not drawn while opening
