@@ -167,9 +167,8 @@ void TLcfChipSetGraphic::LoadGraphic(const std::string& fileName) {
   FileName = fileName;
   Sheet.Clear();
   ++LoadCount;
-  std::string path = FindResourceFile(fileName, "ChipSet", ImageExts);
   try {
-    Sheet.LoadFromFile(path, true);
+    Sheet.LoadFromGameFile(fileName, "ChipSet", true);
   } catch (...) {
     Classify();
     throw;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "startup/GameFiles.h"
 
 namespace {
 
@@ -22,8 +21,8 @@ struct TLcfSystemGraphic::Glyph {
 };
 
 TLcfSystemGraphic::TLcfSystemGraphic(TTesselBoard& board)
-    : FindPicture([](const std::string& name, const std::string& folder) {
-        return FindResourceFile(name, folder, ImageExts);
+    : LoadPicture([](TTesselSheet& sheet, const std::string& name, const std::string& folder, TPoint offset) {
+        sheet.LoadFromGameFile(name, folder, offset, true);
       }),
       board_(board) {
   // These sheets are keyed on index 0 whether or not a picture was ever loaded into them: an
@@ -54,11 +53,10 @@ void TLcfSystemGraphic::PrepareSpecialGlyphs() {
 
 void TLcfSystemGraphic::LoadPictures(const std::string& systemName, const std::string& system2Name,
                                      const std::string& frameName) {
-  SystemSheet.LoadFromFile(FindPicture(systemName, "System"), true);
-  const std::string system2 = FindPicture(system2Name, "System2");
-  System2Sheet.LoadFromFile(system2, true);
-  GaugeBackSheet.LoadFromFile(system2, {0, 64}, true);
-  if (!frameName.empty()) FrameSheet.LoadFromFile(FindPicture(frameName, "Frame"), true);
+  LoadPicture(SystemSheet, systemName, "System", {});
+  LoadPicture(System2Sheet, system2Name, "System2", {});
+  LoadPicture(GaugeBackSheet, system2Name, "System2", {0, 64});
+  if (!frameName.empty()) LoadPicture(FrameSheet, frameName, "Frame", {});
 }
 
 void TLcfSystemGraphic::SetFont(int fontKind) {

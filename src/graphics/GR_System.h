@@ -17,9 +17,11 @@
 
 class TLcfSystemGraphic {
  public:
-  // Finds a picture by name in a resource folder ("System", "System2", "Frame") and returns
-  // the file to open; the game's resource lookup unless replaced (tests).
-  using TPictureLocator = std::function<std::string(const std::string& name, const std::string& folder)>;
+  // Loads the picture `name` of a resource folder ("System", "System2", "Frame") into a sheet,
+  // starting at `offset` in the picture, raising what loading raises; the game's resource lookup
+  // (TTesselSheet::LoadFromGameFile) unless replaced (tests).
+  using TPictureLoader =
+      std::function<void(TTesselSheet& sheet, const std::string& name, const std::string& folder, TPoint offset)>;
 
   // Creates the sheets and loads EXFONT from the program (raising if that fails) and the first
   // game font. `board` is the back board that the arrows, timer, gauges and frame go to.
@@ -78,7 +80,7 @@ class TLcfSystemGraphic {
   TTesselSheet FrameSheet{320, 240};
   bool TileBackground = false;
   int FontKind = 0;
-  TPictureLocator FindPicture;
+  TPictureLoader LoadPicture;
 
  private:
   struct Glyph;

@@ -282,12 +282,12 @@ TEST(SystemGraphicFiles, LoadPicturesFromTheirFolders) {
   TTesselBoard board(320, 240);
   TLcfSystemGraphic graphic(board);
   std::vector<std::string> asked;
-  graphic.FindPicture = [&](const std::string& name, const std::string& folder) {
+  graphic.LoadPicture = [&](TTesselSheet& sheet, const std::string& name, const std::string& folder, TPoint offset) {
     asked.push_back(folder + "/" + name);
-    return (dir / (name + ".png")).string();
+    sheet.LoadFromFile((dir / (name + ".png")).string(), offset, true);
   };
   graphic.LoadPictures("skin", "skin", "");
-  EXPECT_EQ(asked, (std::vector<std::string>{"System/skin", "System2/skin"}));
+  EXPECT_EQ(asked, (std::vector<std::string>{"System/skin", "System2/skin", "System2/skin"}));
   TTesselSheet expected;
   testpics::MakeSystemSheet(expected);
   EXPECT_TRUE(std::equal(expected.Pixels(), expected.Pixels() + 160 * 80, graphic.SystemSheet.Pixels()));
