@@ -492,6 +492,8 @@ void TLcfgCharacter::Animate() {
 // --- Drawing ----------------------------------------------------------------------------------
 
 void TLcfgCharacter::DrawCopies(TTesselBoard& Board, int ScreenLeft, int ScreenBottom) {
+  // A cell, facing or pattern that no sheet has (damaged page data) shows nothing.
+  if (CharSetIndex < 0 || CharSetIndex > 7 || Facing > 3 || Pattern < 0 || Pattern > 3) return;
   TLcfgMap& map = Map();
   TLcfCharSetGraphic& sprites = map.CharSetGraphic;
   int sheet = sprites.Acquire(CharSetName);
@@ -499,7 +501,7 @@ void TLcfgCharacter::DrawCopies(TTesselBoard& Board, int ScreenLeft, int ScreenB
   picture.ColorControl->SetFlash(FlashRed, FlashGreen, FlashBlue,
                                  static_cast<int>(std::lrint(FlashLevel)), true);
   map.Links.ApplyScreenTone(picture);
-  sprites.TransparencyLevel = Transparency;
+  sprites.TransparencyLevel = std::clamp(Transparency, 0, 7);
   int bush = BushDepth();
   auto draw = [&](int x, int y) {
     sprites.DrawCharacter(Board, x, y, sheet, CharSetIndex, Facing, Pattern, bush);
@@ -527,7 +529,7 @@ void TLcfgCharacter::Draw(TTesselBoard& Board) {
   // A tile index outside the upper tiles shows nothing.
   if (CharSetIndex < 0 || CharSetIndex >= kUpperChipCount || !map.ChipSetGraphic.ChipSet) return;
   TLcfChipSetGraphic& tiles = map.ChipSetGraphic;
-  tiles.SetOpacityLevel(Transparency);
+  tiles.SetOpacityLevel(std::clamp(Transparency, 0, 7));
   tiles.DrawTile(Board, x - 8, y - 16, 16, kUpperChipBase + CharSetIndex,
                  GameSystem ? GameSystem->FrameCount : 0);
   tiles.SetOpacityLevel(0);

@@ -259,7 +259,12 @@ int TLcfgMap::TileEventAt(int X, int Y, int ExcludeId) const {
 }
 
 int TLcfgMap::LowerFlagsOf(int TileId) const { return ChipSet ? ChipSet->LowerFlagsOf(TileId) : 0; }
-int TLcfgMap::UpperFlagsOf(int TileId) const { return ChipSet ? ChipSet->UpperFlagsOf(TileId) : 0; }
+int TLcfgMap::UpperFlagsOf(int TileId) const {
+  // Ids past the upper tiles (a tile event with a stray index) read as closed, not as the last
+  // tile's flags.
+  if (!ChipSet || TileId < kUpperChipBase || TileId >= kUpperChipBase + kSubstCount) return 0;
+  return ChipSet->UpperFlagsOf(TileId);
+}
 int TLcfgMap::TerrainOf(int TileId) const { return ChipSet ? ChipSet->TerrainOf(TileId) : 0; }
 
 bool TLcfgMap::IsPassable(int X, int Y, int SelfId, int Dir) const {
