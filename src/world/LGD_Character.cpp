@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "data/DataBaseObj.h"
 #include "platform/Assertion.h"
@@ -61,6 +62,20 @@ int DirectionDY(int Dir) {
   }
 }
 
+TTileCoord& TTileCoord::operator=(int32_t NewValue) {
+  if (NewValue != Value) {
+    Value = NewValue;
+    owner_.TileChanged();
+  }
+  return *this;
+}
+
+void TLcfgCharacter::TileChanged() {
+  if (GameMap) GameMap->CharacterMoved(*this);
+}
+
+void TLcfgCharacter::AfterLoad() { TileChanged(); }
+
 // --- Record -----------------------------------------------------------------------------------
 
 TLcfgCharacter::TLcfgCharacter() { TLcfgCharacter::Reset(); }
@@ -72,8 +87,8 @@ void TLcfgCharacter::DescribeField(int Id, TCatalogVarData& V, bool) {
   switch (Id) {
     case 1: V.SetByteVar(Active, 1, "Active"); break;
     case 11: V.SetIntVar(MapId, always, "MapId"); break;
-    case 12: V.SetIntVar(X, always, "X"); break;
-    case 13: V.SetIntVar(Y, always, "Y"); break;
+    case 12: V.SetIntVar(X.Value, always, "X"); break;
+    case 13: V.SetIntVar(Y.Value, always, "Y"); break;
     case 21: V.SetFixedVar(&Direction, 1, "Direction", FieldShape::Raw, cdDown); break;
     case 22: V.SetFixedVar(&Facing, 1, "Facing", FieldShape::Raw, cdDown); break;
     case 23: V.SetIntVar(Pattern, 1, "Pattern"); break;
@@ -361,9 +376,11 @@ bool TLcfgCharacter::CanMove(int FromX, int FromY, int ToY, int ToX) {
   }
   ToX = map.WrapX(ToX);
   ToY = map.WrapY(ToY);
-  for (int i = 0; i < map.CharacterCount(); ++i) {
-    TLcfgCharacter* other = map.Characters(i);
-    if (!other || other == this || other->X != ToX || other->Y != ToY) continue;
+  // A copy: updating one of them may move characters of the index.
+  std::vector<TLcfgCharacter*> standing;
+  map.CharactersOn(ToX, ToY, standing);
+  for (TLcfgCharacter* other : standing) {
+    if (other == this) continue;
     // A character not yet updated this frame may still walk away.
     other->Update();
     if (other->X == ToX && other->Y == ToY && CollidesWith(*other, tileBlocks)) return false;

@@ -19,6 +19,28 @@
 #include "data/LD_MoveRoute.h"
 
 class TTesselBoard;
+class TLcfgCharacter;
+
+// A tile coordinate of a character: reads as a plain integer; every change tells the map, which
+// keeps the characters indexed by tile for collisions and tile-event lookups. `Value` is written
+// directly only by the record reader, after which the character re-indexes itself.
+class TTileCoord {
+ public:
+  explicit TTileCoord(TLcfgCharacter& Owner) : owner_(Owner) {}
+  TTileCoord(const TTileCoord&) = delete;
+  TTileCoord& operator=(const TTileCoord& Other) { return *this = Other.Value; }
+  TTileCoord& operator=(int32_t NewValue);
+  TTileCoord& operator+=(int32_t D) { return *this = Value + D; }
+  TTileCoord& operator-=(int32_t D) { return *this = Value - D; }
+  TTileCoord& operator++() { return *this = Value + 1; }
+  TTileCoord& operator--() { return *this = Value - 1; }
+  operator int32_t() const { return Value; }
+
+  int32_t Value = 0;
+
+ private:
+  TLcfgCharacter& owner_;
+};
 
 // Directions of movement: the four straight ones double as facings.
 enum TCharDirection : int {
@@ -139,12 +161,16 @@ class TLcfgCharacter : public TCatalogItem {
   bool IsMoving() const { return MoveRemaining > 0; }
   // Shows a tile rather than a sprite.
   bool ShowsTile() const { return CharSetName.empty(); }
+  // The tile changed: the map's index follows.
+  void TileChanged();
+  // The record was read: the map's index follows the tile read.
+  void AfterLoad() override;
 
   // --- Saved fields ---------------------------------------------------------------------------
   uint8_t Active = 1;
   int32_t MapId = 0;
-  int32_t X = 0;
-  int32_t Y = 0;
+  TTileCoord X{*this};
+  TTileCoord Y{*this};
   uint8_t Direction = cdDown;
   uint8_t Facing = cdDown;
   int32_t Pattern = 1;
@@ -183,6 +209,8 @@ class TLcfgCharacter : public TCatalogItem {
 
   // --- Not saved ------------------------------------------------------------------------------
   int32_t SavedFrequency = 2;
+  // This character's entry in the map's tile index (kept by the map), -1 when not indexed.
+  int32_t OccupancySlot = -1;
 
  private:
   // The end of every move command of a route.

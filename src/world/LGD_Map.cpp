@@ -238,24 +238,122 @@ void TLcfgMap::SetPanorama(const std::string& Name) {
   Links.Panorama(EffectivePanorama(), changed);
 }
 
+// --- Tile index ------------------------------------------------------------------------------
+
+void TLcfgMap::EnsureOccupancy() const {
+  int count = CharacterCount();
+  if (occupancyValid_ && static_cast<int>(occupants_.size()) == count) {
+    // Cheap identity check: the slots still hold the characters of the list (no pointer of a
+    // replaced list is ever followed).
+    bool same = true;
+    for (int i = Events->Count(); i < count && same; ++i) same = occupants_[static_cast<size_t>(i)].Who == Characters(i);
+    if (same && (count == 0 || occupants_.front().Who == Characters(0))) return;
+  }
+  occupants_.assign(static_cast<size_t>(count), TOccupant{});
+  tileHeads_.clear();
+  for (int i = 0; i < count; ++i) {
+    TLcfgCharacter* c = Characters(i);
+    TOccupant& slot = occupants_[static_cast<size_t>(i)];
+    slot.Who = c;
+    c->OccupancySlot = i;
+    slot.Key = TileKey(c->X, c->Y);
+  }
+  // Linking from the back keeps every tile's list in slot order.
+  for (int i = count - 1; i >= 0; --i) {
+    TOccupant& slot = occupants_[static_cast<size_t>(i)];
+    auto [head, inserted] = tileHeads_.try_emplace(slot.Key, i);
+    if (!inserted) {
+      slot.Next = head->second;
+      head->second = i;
+    }
+  }
+  occupancyValid_ = true;
+}
+
+void TLcfgMap::LinkOccupant(int Slot) const {
+  TOccupant& slot = occupants_[static_cast<size_t>(Slot)];
+  auto [head, inserted] = tileHeads_.try_emplace(slot.Key, Slot);
+  slot.Next = -1;
+  if (inserted) return;
+  if (head->second > Slot) {
+    slot.Next = head->second;
+    head->second = Slot;
+    return;
+  }
+  int at = head->second;
+  while (occupants_[static_cast<size_t>(at)].Next != -1 && occupants_[static_cast<size_t>(at)].Next < Slot)
+    at = occupants_[static_cast<size_t>(at)].Next;
+  slot.Next = occupants_[static_cast<size_t>(at)].Next;
+  occupants_[static_cast<size_t>(at)].Next = Slot;
+}
+
+void TLcfgMap::UnlinkOccupant(int Slot) const {
+  TOccupant& slot = occupants_[static_cast<size_t>(Slot)];
+  auto head = tileHeads_.find(slot.Key);
+  if (head == tileHeads_.end()) return;
+  if (head->second == Slot) {
+    if (slot.Next == -1)
+      tileHeads_.erase(head);
+    else
+      head->second = slot.Next;
+    return;
+  }
+  for (int at = head->second; at != -1; at = occupants_[static_cast<size_t>(at)].Next) {
+    if (occupants_[static_cast<size_t>(at)].Next == Slot) {
+      occupants_[static_cast<size_t>(at)].Next = slot.Next;
+      return;
+    }
+  }
+}
+
+void TLcfgMap::CharacterMoved(TLcfgCharacter& Who) {
+  int slot = Who.OccupancySlot;
+  if (!occupancyValid_ || slot < 0 || slot >= static_cast<int>(occupants_.size()) ||
+      occupants_[static_cast<size_t>(slot)].Who != &Who) {
+    occupancyValid_ = false;  // a character the index does not know: rebuilt on next use
+    return;
+  }
+  uint64_t key = TileKey(Who.X, Who.Y);
+  if (occupants_[static_cast<size_t>(slot)].Key == key) return;
+  UnlinkOccupant(slot);
+  occupants_[static_cast<size_t>(slot)].Key = key;
+  LinkOccupant(slot);
+}
+
+template <class Visit>
+void TLcfgMap::VisitTile(int X, int Y, Visit&& Call) const {
+  EnsureOccupancy();
+  auto head = tileHeads_.find(TileKey(X, Y));
+  if (head == tileHeads_.end()) return;
+  for (int at = head->second; at != -1; at = occupants_[static_cast<size_t>(at)].Next) Call(at);
+}
+
+void TLcfgMap::CharactersOn(int X, int Y, std::vector<TLcfgCharacter*>& Out) const {
+  VisitTile(X, Y, [&](int slot) { Out.push_back(occupants_[static_cast<size_t>(slot)].Who); });
+}
+
+void TLcfgMap::BeginFrame() {
+  for (int i = 0, n = CharacterCount(); i < n; ++i) Characters(i)->Updated = 0;
+}
+
 // --- Lookups ----------------------------------------------------------------------------------
 
 int TLcfgMap::EventIdAt(int X, int Y) const {
-  for (int i = Events->Count() - 1; i >= 0; --i) {
-    const TLcfgCharacter* e = Events->CharacterAt(i);
-    if (e->X == X && e->Y == Y) return e->Id;
-  }
-  return 0;
+  int events = Events->Count(), found = 0;
+  VisitTile(X, Y, [&](int slot) {
+    if (slot < events) found = occupants_[static_cast<size_t>(slot)].Who->Id;
+  });
+  return found;
 }
 
 int TLcfgMap::TileEventAt(int X, int Y, int ExcludeId) const {
-  for (int i = Events->Count() - 1; i >= 0; --i) {
-    const TLcfgCharacter* e = Events->CharacterAt(i);
-    if (e->X == X && e->Y == Y && !e->Through && e->Layer == clBelow && e->ShowsTile() &&
-        e->Id != ExcludeId)
-      return kUpperChipBase + e->CharSetIndex;
-  }
-  return 0;
+  int events = Events->Count(), found = 0;
+  VisitTile(X, Y, [&](int slot) {
+    const TLcfgCharacter* e = occupants_[static_cast<size_t>(slot)].Who;
+    if (slot < events && !e->Through && e->Layer == clBelow && e->ShowsTile() && e->Id != ExcludeId)
+      found = kUpperChipBase + e->CharSetIndex;
+  });
+  return found;
 }
 
 int TLcfgMap::LowerFlagsOf(int TileId) const { return ChipSet ? ChipSet->LowerFlagsOf(TileId) : 0; }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/Catalog.h"
@@ -201,6 +202,12 @@ class TLcfgMap : public TCatalogBaseItem {
   // the boat, the ship and the airship, each vehicle only while on the hero's map.
   int CharacterCount() const;
   TLcfgCharacter* Characters(int I) const;
+  // The characters standing on (X, Y), in the order of Characters (appended to `Out`).
+  void CharactersOn(int X, int Y, std::vector<TLcfgCharacter*>& Out) const;
+  // The start of a frame of the field: every character's Updated flag is cleared.
+  void BeginFrame();
+  // A character's tile changed (its coordinates tell the map themselves).
+  void CharacterMoved(TLcfgCharacter& Who);
 
   // --- Loading --------------------------------------------------------------------------------
   // Loads the hero's map: the map unit (generated layers are generated now), transparency of the
@@ -241,6 +248,29 @@ class TLcfgMap : public TCatalogBaseItem {
 
  private:
   bool ScrollBy(bool Horizontal, int D, TScrollDirection Dir);
+
+  // The index of the characters by tile. Slot i holds Characters(i); the slots on one tile form
+  // a list in slot order. The index is rebuilt whenever it no longer matches the list of
+  // characters (checked on every use, so a replaced event list is never followed).
+  struct TOccupant {
+    TLcfgCharacter* Who = nullptr;
+    uint64_t Key = 0;
+    int Next = -1;
+  };
+  static uint64_t TileKey(int X, int Y) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(X)) << 32) | static_cast<uint32_t>(Y);
+  }
+  // Rebuilds the index unless it is known to be current.
+  void EnsureOccupancy() const;
+  void LinkOccupant(int Slot) const;
+  void UnlinkOccupant(int Slot) const;
+  // Calls `Visit(slot)` for the slots on (X, Y) in order.
+  template <class Visit>
+  void VisitTile(int X, int Y, Visit&& Call) const;
+
+  mutable std::vector<TOccupant> occupants_;
+  mutable std::unordered_map<uint64_t, int> tileHeads_;
+  mutable bool occupancyValid_ = false;
 };
 
 // The map state of the running game (owned by the run-time state's owner); nullptr outside a run.

@@ -8,6 +8,7 @@
 #include "data/LD_MapTree.h"
 #include "data/LD_RecordParts.h"
 #include "data/RecordCoding.h"
+#include "platform/Random.h"
 #include "startup/GameFiles.h"
 #include "support/TempFolder.h"
 #include "world/MapWorld.h"
@@ -176,6 +177,43 @@ TEST(MapCharacters, EventsThenHeroThenVehiclesOnTheHerosMap) {
   EXPECT_EQ(world.map.Characters(3), &boat);
   EXPECT_EQ(world.map.Characters(4), &airship);
   EXPECT_EQ(world.map.Characters(5), nullptr);
+}
+
+TEST(MapCharacters, TileLookupsFollowEveryMove) {
+  MapWorld world(12, 10, 2);
+  for (int x = 0; x < 12; x += 3) world.unit.Lower.SetCell(x, 4, kWall);
+  SeedRandom(7);
+  TLcfMoveRoute wander;
+  for (int code : {8, 8, 24, 8, 25, 5, 9}) {
+    TLcfMoveRouteItem command;
+    command.Code = code;
+    wander.Commands.push_back(command);
+  }
+  wander.Repeat = 1;
+  wander.Skippable = 1;
+  for (int id = 1; id <= 30; ++id) {
+    TestCharacter& event = world.AddEvent(id, id % 12, id % 10);
+    event.MoveSpeed = 4 + id % 3;
+    event.StartForcedRoute(wander, 6 + id % 3);
+  }
+  auto expectedAt = [&](int x, int y) {
+    int found = 0;
+    for (int i = 0; i < world.map.Events->Count(); ++i) {
+      const TLcfgCharacter* e = world.map.Events->CharacterAt(i);
+      if (e->X == x && e->Y == y) found = e->Id;
+    }
+    return found;
+  };
+  for (int frame = 0; frame < 200; ++frame) {
+    world.map.BeginFrame();
+    for (int i = 0; i < world.map.CharacterCount(); ++i) world.map.Characters(i)->Update();
+    if (frame == 50) world.map.Events->CharacterById(3)->SetPosition(1, 11, 9);
+    if (frame == 100) world.map.Events->Delete(5);  // the list changes under the index
+    if (frame == 150) world.AddEvent(40, 2, 2);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 12; ++x)
+        ASSERT_EQ(world.map.EventIdAt(x, y), expectedAt(x, y)) << "frame " << frame << " at " << x << "," << y;
+  }
 }
 
 TEST(MapOverrides, FallBackToTheMapUnit) {
