@@ -2,10 +2,13 @@
 // with their skipping and frequency waits, animation, flashes and the save encoding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/RecordCoding.h"
+#include "graphics/TesselSheet.h"
 #include "world/LGD_System.h"
 #include "world/MapWorld.h"
 
@@ -488,6 +491,123 @@ TEST(CharacterRecord, RoundTripsByteExact) {
   EXPECT_EQ(copy.FlashLevel, 17.25);
   EXPECT_EQ(copy.JumpFromX, 12);
   EXPECT_EQ(copy.Direction, cdUpLeft);
+}
+
+}  // namespace
+
+namespace {
+
+// A sprite sheet that is one solid colour, put into the map's cache under `Name`.
+void AddSolidSheet(TLcfgMap& map, const std::string& name) {
+  auto sheet = std::make_unique<TTesselSheet>(TLcfCharSetGraphic::SheetWidth,
+                                              TLcfCharSetGraphic::SheetHeight);
+  std::fill(sheet->Pixels(), sheet->Pixels() + sheet->Width() * sheet->Height(), uint8_t{1});
+  sheet->Palette[1] = {255, 255, 255, 0};
+  map.CharSetGraphic.Names.push_back(name);
+  map.CharSetGraphic.Sheets.push_back(std::move(sheet));
+  map.CharSetGraphic.InUse.push_back(true);
+}
+
+TEST(CharacterDrawing, CopiesOnSmallLoopingMapsAndTheShake) {
+  struct Case {
+    const char* what;
+    int scrollType, tileX, tileY, shakeX;
+    int probeX, probeY;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"copy across the right edge", 2, 0, 5, 0, 318, 95, true},
+      {"no copy on a map that does not loop", 0, 0, 5, 0, 318, 95, false},
+      {"copy across the bottom edge", 1, 5, 0, 0, 90, 230, true},
+      {"no copy downward on a map looping across", 2, 5, 0, 0, 90, 230, false},
+      {"corner copy", 3, 0, 0, 0, 318, 230, true},
+      {"the sprite's own place", 0, 5, 5, 0, 99, 95, true},
+      {"shaken to the right", 0, 5, 5, 5, 104, 95, true},
+      {"shaken away from its left edge", 0, 5, 5, 5, 80, 95, false},
+  };
+  for (const Case& c : cases) {
+    MapWorld world(20, 15, c.scrollType);
+    AddSolidSheet(world.map, "Solid");
+    world.map.Links.ShakeX = [&] { return c.shakeX; };
+    world.hero.SetPosition(1, c.tileX, c.tileY);
+    world.hero.CharSetName = "Solid";
+    TTesselBoard board(320, 240);
+    world.hero.Draw(board);
+    EXPECT_EQ(board.ScanLine(c.probeY)[c.probeX] != 0, c.drawn) << c.what;
+  }
+}
+
+TEST(CharacterUpdate, StandingTimeCountsOnlyWhenTheCharacterMayWalk) {
+  struct Case {
+    bool forced, running, interpreterIdle, messageContinues;
+    int stopCounterBefore;
+    bool counts;
+  };
+  const Case cases[] = {
+      {false, false, true, false, 5, true},
+      {false, true, true, false, 5, false},   // its own script runs
+      {false, false, false, false, 5, false}, // another script runs
+      {false, false, false, true, 5, true},   // ... but messages let events go on
+      {true, true, false, false, 5, true},    // a forced route always drives it
+      {false, true, false, false, 0, true},   // the first standing frame always counts
+  };
+  for (const Case& c : cases) {
+    MapWorld world;
+    TLcfgSystem system;
+    GameSystem = &system;
+    system.MessageContinueEvents = c.messageContinues;
+    world.map.Links.InterpreterIdle = [&] { return c.interpreterIdle; };
+    TestCharacter& hero = world.hero;
+    if (c.forced) hero.StartForcedRoute(*Route({23}, true, false), 1);
+    hero.Running = c.running;
+    hero.StopCounter = c.stopCounterBefore;
+    hero.WaitLimit = 1000000;  // nothing runs: only the counting is seen
+    Frame(hero);
+    GameSystem = nullptr;
+    EXPECT_EQ(hero.StopCounter, c.stopCounterBefore + (c.counts ? 1 : 0))
+        << c.forced << c.running << c.interpreterIdle << c.messageContinues;
+  }
+}
+
+// An event list whose page choice restarts every event's own route.
+class RestartingList : public TLcfgMapEventList {
+ public:
+  RestartingList()
+      : TLcfgMapEventList([]() -> std::unique_ptr<TCatalogItem> { return std::make_unique<TestCharacter>(); }) {}
+  void RefreshPages() override {
+    ++refreshes;
+    if (pageRouteIndex) *pageRouteIndex = 0;
+  }
+  int refreshes = 0;
+  int32_t* pageRouteIndex = nullptr;
+};
+
+TEST(CharacterRoute, SwitchCommandsStopWhenThePageRestartsTheRoute) {
+  MapWorld world;
+  auto list = std::make_unique<RestartingList>();
+  RestartingList& events = *list;
+  world.map.Events = std::move(list);
+  TLcfgSystem system;
+  GameSystem = &system;
+  auto route = Route({32, 33, 12}, true, false);
+  route->Commands[0].Param = 2;
+  route->Commands[1].Param = 2;
+  int32_t index = 0;
+  TestCharacter& event = world.AddEvent(1, 3, 3);
+  event.StopCounter = 1000;
+
+  events.pageRouteIndex = &index;
+  event.RunRoute(*route, index, false);
+  EXPECT_EQ(events.refreshes, 1);  // restarted: nothing more this call
+  EXPECT_EQ(index, 0);
+  EXPECT_TRUE(system.GetSwitch(2));
+
+  events.pageRouteIndex = nullptr;
+  event.RunRoute(*route, index, false);
+  EXPECT_EQ(events.refreshes, 3);
+  EXPECT_FALSE(system.GetSwitch(2));
+  EXPECT_EQ(event.Facing, cdUp);
+  GameSystem = nullptr;
 }
 
 }  // namespace
