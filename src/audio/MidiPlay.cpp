@@ -158,9 +158,18 @@ void TMidiPlayer::LoadFromBytes(std::span<const uint8_t> bytes, const std::strin
     FileName.clear();
     throw;
   }
+  // The song's program changes and bank selects, so that the synthesiser makes its instruments
+  // ready now, on this thread, instead of when the audio thread plays them.
+  std::vector<uint32_t> instrumentMessages;
+  for (int i = 0; i < song.Events.Count(); ++i) {
+    const uint32_t message = song.Events.Items(i)->ShortMsg;
+    if ((message & 0xF0) == 0xC0 || IsController(message, 0) || IsController(message, 32))
+      instrumentMessages.push_back(message);
+  }
   auto lock = mixer_.Guard();
   Stop();
   Clear();
+  device_->HoldInstruments(instrumentMessages);
   Division = song.Division;
   std::swap(Events, song.Events);
   std::swap(SysExList, song.SysExList);

@@ -1,8 +1,12 @@
 // The MIDI output device: FluidSynth rendering into the mixer.
 #include <fluidsynth.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <map>
 #include <stdexcept>
+#include <tuple>
 #include <vector>
 
 #include "platform/UserSettings.h"
@@ -33,6 +37,50 @@ void SilenceFluidSynthLog() {
   (void)done;
 }
 
+// The song's channels are 0 to 15; the channels above them hold the instruments the song uses
+// (see HoldInstruments), one each.
+constexpr int SongChannels = 16;
+constexpr int SynthChannels = 64;
+constexpr int DrumChannel = 9;
+
+// What a program change selects: drum or melodic channel, bank select MSB and LSB, program.
+using Instrument = std::tuple<bool, int, int, int>;
+
+// The instruments a song's program changes select, following its bank selects per channel.
+// The defaults every reset selects (piano, the standard drum kit) are always among them.
+std::vector<Instrument> InstrumentsOf(std::span<const uint32_t> messages) {
+  std::vector<Instrument> found = {{false, 0, 0, 0}, {true, 0, 0, 0}};
+  std::array<int, SongChannels> msb{}, lsb{};
+  for (const uint32_t message : messages) {
+    const int status = message & 0xF0, channel = message & 0x0F;
+    const int data1 = (message >> 8) & 0x7F, data2 = (message >> 16) & 0x7F;
+    if (status == 0xB0 && data1 == 0) msb[size_t(channel)] = data2;
+    if (status == 0xB0 && data1 == 32) lsb[size_t(channel)] = data2;
+    if (status == 0xC0)
+      found.emplace_back(channel == DrumChannel, msb[size_t(channel)], lsb[size_t(channel)], data1);
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+// General MIDI System On and Off, GS Reset and XG System On (between F0 and F7, any device id):
+// each resets every channel of the synthesiser.
+bool IsSystemReset(std::span<const uint8_t> m) {
+  const auto is = [&](std::initializer_list<int> bytes, size_t anyAt) {
+    if (m.size() != bytes.size()) return false;
+    size_t i = 0;
+    for (const int b : bytes) {
+      if (i != anyAt && m[i] != b) return false;
+      ++i;
+    }
+    return true;
+  };
+  return is({0x7E, 0, 0x09, 0x01}, 1) || is({0x7E, 0, 0x09, 0x02}, 1) ||
+         is({0x41, 0, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41}, 1) ||
+         is({0x43, 0, 0x4C, 0x00, 0x00, 0x7E, 0x00}, 1);
+}
+
 class FluidSynthDevice final : public MidiSynth {
  public:
   explicit FluidSynthDevice(const std::string& soundFontPath) {
@@ -44,9 +92,11 @@ class FluidSynthDevice final : public MidiSynth {
     // FluidSynth's default gain of 0.2 leaves music far below wave music at full volume.
     fluid_settings_setnum(settings_, "synth.gain", 0.5);
     fluid_settings_setint(settings_, "synth.threadsafe-api", 0);  // the mixer's lock guards it
-    // Every sample is loaded now (FluidR3_GM takes about half a second), so that a program
-    // change never reads the disk on the audio thread.
-    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 0);
+    // Only the samples of selected instruments are in memory (all of FluidR3_GM would take
+    // about 150 MB). A song's instruments are selected on holding channels when it is loaded
+    // (HoldInstruments), so that its program changes on the audio thread never read the disk.
+    fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
+    fluid_settings_setint(settings_, "synth.midi-channels", SynthChannels);
     synth_ = new_fluid_synth(settings_);
     if (!synth_) {
       delete_fluid_settings(settings_);
@@ -83,6 +133,12 @@ class FluidSynthDevice final : public MidiSynth {
     if (!message.empty() && message.front() == 0xF0) message = message.subspan(1);
     if (!message.empty() && message.back() == 0xF7) message = message.first(message.size() - 1);
     if (message.empty()) return;
+    if (IsSystemReset(message)) {
+      // FluidSynth would reset the holding channels too, letting go of the song's instruments
+      // and loading them again from disk on the audio thread: reset the song's channels only.
+      ResetSongChannels();
+      return;
+    }
     fluid_synth_sysex(synth_, reinterpret_cast<const char*>(message.data()), int(message.size()),
                       nullptr, nullptr, nullptr, 0);
   }
@@ -93,7 +149,60 @@ class FluidSynthDevice final : public MidiSynth {
 
   void Reset() override { fluid_synth_system_reset(synth_); }
 
+  void HoldInstruments(std::span<const uint32_t> messages) override {
+    std::vector<Instrument> wanted = InstrumentsOf(messages);
+    wanted.resize(std::min(wanted.size(), size_t(SynthChannels - SongChannels)));
+    // Instruments already held keep their channel. New ones go to unused channels first, and
+    // are selected before the ones no longer wanted are let go, so that an instrument shared
+    // with the previous song is never unloaded and loaded again.
+    std::map<int, Instrument> kept;
+    std::vector<int> unused, released;
+    for (int channel = SongChannels; channel < SynthChannels; ++channel) {
+      const auto held = held_.find(channel);
+      if (held == held_.end()) unused.push_back(channel);
+      else if (std::binary_search(wanted.begin(), wanted.end(), held->second)) kept[channel] = held->second;
+      else released.push_back(channel);
+    }
+    std::vector<int> free = unused;
+    free.insert(free.end(), released.begin(), released.end());
+    size_t next = 0;
+    for (const Instrument& instrument : wanted) {
+      const bool isHeld = std::any_of(kept.begin(), kept.end(), [&](const auto& k) { return k.second == instrument; });
+      if (isHeld || next == free.size()) continue;
+      Select(free[next], instrument);
+      kept[free[next++]] = instrument;
+    }
+    for (const int channel : released)
+      if (!kept.count(channel)) Select(channel, {false, 0, 0, 0});  // piano, which is always held
+    held_ = std::move(kept);
+  }
+
  private:
+  void Select(int channel, const Instrument& instrument) {
+    const auto& [drum, msb, lsb, program] = instrument;
+    fluid_synth_set_channel_type(synth_, channel, drum ? CHANNEL_TYPE_DRUM : CHANNEL_TYPE_MELODIC);
+    // The same bank selects and program change as on the song's channel, so that FluidSynth
+    // picks (or substitutes) the very preset the song will get.
+    fluid_synth_cc(synth_, channel, 0, msb);
+    fluid_synth_cc(synth_, channel, 32, lsb);
+    fluid_synth_program_change(synth_, channel, program);
+  }
+
+  // What a system reset does to a channel, for the song's channels only.
+  void ResetSongChannels() {
+    for (int channel = 0; channel < SongChannels; ++channel) {
+      fluid_synth_all_sounds_off(synth_, channel);
+      fluid_synth_cc(synth_, channel, 121, 0);  // reset all controllers
+      fluid_synth_cc(synth_, channel, 7, 100);
+      fluid_synth_cc(synth_, channel, 10, 64);
+      fluid_synth_pitch_bend(synth_, channel, 8192);
+      fluid_synth_cc(synth_, channel, 0, 0);
+      fluid_synth_cc(synth_, channel, 32, 0);
+      fluid_synth_program_change(synth_, channel, 0);
+    }
+  }
+
+  std::map<int, Instrument> held_;  // holding channel -> instrument
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
 };
