@@ -14,18 +14,17 @@
 
 namespace {
 
-void BM_GenerateMap500(benchmark::State &state) {
+void BM_GenerateMap500(benchmark::State& state) {
   TLcfMap map;
   map.Width = map.Height = 500;
   map.Lower.Resize(500, 500);
   map.Upper.Resize(500, 500);
   map.GeneratorMode = static_cast<int32_t>(state.range(0));
-  const uint16_t tiles[18] = {4400,  5025,  5026,  5036,  5039,  5040,
-                              10048, 10048, 10048, 10048, 10049, 10049,
-                              10049, 10049, 10050, 10051, 10052, 10053};
+  const uint16_t tiles[18] = {4400,  5025,  5026,  5036,  5039,  5040,  10048, 10048, 10048,
+                              10048, 10049, 10049, 10049, 10049, 10050, 10051, 10052, 10053};
   std::copy(std::begin(tiles), std::end(tiles), map.GeneratorTiles);
   for (int i = 0; i < 20; ++i) {
-    TLcfEventItem &event = map.Events.Append();
+    TLcfEventItem& event = map.Events.Append();
     event.X = 25 * i;
     event.Y = 499 - 20 * i;
   }
@@ -37,4 +36,4 @@ void BM_GenerateMap500(benchmark::State &state) {
 }
 BENCHMARK(BM_GenerateMap500)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -33,47 +33,41 @@ struct GenerateMapOptions {
   std::string lmu;
 };
 
-bool WriteFile(const fs::path &path, const std::vector<uint8_t> &bytes) {
+bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char *>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 
 std::string Lower(std::string text) {
-  for (char &c : text)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
 // A scratch game folder, removed with everything in it at the end.
 class ScratchFolder {
-public:
+ public:
   ScratchFolder() {
-    std::string pattern =
-        (fs::temp_directory_path() / "torvel-generate-map-XXXXXX").string();
-    if (mkdtemp(pattern.data()))
-      path_ = pattern;
+    std::string pattern = (fs::temp_directory_path() / "torvel-generate-map-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
   }
   ~ScratchFolder() {
     std::error_code error;
-    if (!path_.empty())
-      fs::remove_all(path_, error);
+    if (!path_.empty()) fs::remove_all(path_, error);
   }
-  ScratchFolder(const ScratchFolder &) = delete;
-  ScratchFolder &operator=(const ScratchFolder &) = delete;
-  const fs::path &Path() const { return path_; }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const fs::path& Path() const { return path_; }
 
-private:
+ private:
   fs::path path_;
 };
 
 // Draws the generated map with render-map: a scratch game folder gets the
 // database, the generated map unit and the picture folders that drawing a map
 // reads.
-int DrawWithRenderMap(const fs::path &game, int mapId,
-                      const std::vector<uint8_t> &unit,
-                      const std::string &output) {
+int DrawWithRenderMap(const fs::path& game, int mapId, const std::vector<uint8_t>& unit,
+                      const std::string& output) {
   ScratchFolder scratch;
   if (scratch.Path().empty()) {
     std::fprintf(stderr, "cannot make a scratch folder\n");
@@ -84,22 +78,18 @@ int DrawWithRenderMap(const fs::path &game, int mapId,
     std::fprintf(stderr, "cannot write the generated map\n");
     return 1;
   }
-  for (const auto &entry : fs::directory_iterator(game)) {
+  for (const auto& entry : fs::directory_iterator(game)) {
     const std::string name = Lower(entry.path().filename().string());
     if (entry.is_directory() && (name == "chipset" || name == "charset"))
-      fs::copy(entry.path(), scratch.Path() / entry.path().filename(),
-               fs::copy_options::recursive);
+      fs::copy(entry.path(), scratch.Path() / entry.path().filename(), fs::copy_options::recursive);
   }
 
-  for (auto &command : DataToolCommands()) {
-    if (command.name != "render-map")
-      continue;
+  for (auto& command : DataToolCommands()) {
+    if (command.name != "render-map") continue;
     CLI::App app{"render-map"};
     auto run = command.setup(app);
-    const std::string folder = scratch.Path().string(),
-                      id = std::to_string(mapId);
-    const char *argv[] = {"render-map", folder.c_str(), id.c_str(), "-o",
-                          output.c_str()};
+    const std::string folder = scratch.Path().string(), id = std::to_string(mapId);
+    const char* argv[] = {"render-map", folder.c_str(), id.c_str(), "-o", output.c_str()};
     app.parse(static_cast<int>(std::size(argv)), argv);
     return run();
   }
@@ -107,7 +97,7 @@ int DrawWithRenderMap(const fs::path &game, int mapId,
   return 1;
 }
 
-int GenerateMap(const GenerateMapOptions &options) {
+int GenerateMap(const GenerateMapOptions& options) {
   SetGameFolder(options.gameFolder, "");
   const fs::path game = GameFolder;
   TSTJMBPCWUWX database;
@@ -117,20 +107,19 @@ int GenerateMap(const GenerateMapOptions &options) {
   TLcfMap map;
   map.LoadMap(GameFolder, options.mapId);
   if (int64_t{map.Width} * map.Height > kMaxMapCells) {
-    std::fprintf(stderr, "map %d is %dx%d tiles: too large to generate\n",
-                 options.mapId, map.Width, map.Height);
+    std::fprintf(stderr, "map %d is %dx%d tiles: too large to generate\n", options.mapId, map.Width,
+                 map.Height);
     return 1;
   }
   // The tileset tells which autotiles join their neighbours.
   TLcfChipSetGraphic tiles;
   tiles.SetChipSet(&LcfChipSet->Get(map.ChipSetId));
 
-  const TLcfMapStartPosition &starts = tree.StartPosition;
+  const TLcfMapStartPosition& starts = tree.StartPosition;
   const bool partyHere = starts.MapId(0) == options.mapId;
   SeedRandom(options.seed);
-  GenerateMapLayers(
-      map, &starts, partyHere ? starts.X(0) : -1, partyHere ? starts.Y(0) : -1,
-      [&tiles](int kind) { return tiles.GetSimilarAutotile(kind); });
+  GenerateMapLayers(map, &starts, partyHere ? starts.X(0) : -1, partyHere ? starts.Y(0) : -1,
+                    [&tiles](int kind) { return tiles.GetSimilarAutotile(kind); });
   const std::vector<uint8_t> unit = map.SaveToBytes();
   if (!options.lmu.empty() && !WriteFile(options.lmu, unit)) {
     std::fprintf(stderr, "cannot write %s\n", options.lmu.c_str());
@@ -143,20 +132,15 @@ const RegisterDataToolCommand kGenerateMap{{
     "generate-map",
     "Generate a map's layers with its generator settings and draw them as a "
     "PNG picture",
-    [](CLI::App &sub) -> std::function<int()> {
+    [](CLI::App& sub) -> std::function<int()> {
       auto options = std::make_shared<GenerateMapOptions>();
-      sub.add_option("GAME_DIR", options->gameFolder, "game folder")
-          ->required();
-      sub.add_option("MAP_ID", options->mapId, "map number")
-          ->required()
-          ->check(CLI::Range(1, 9999));
+      sub.add_option("GAME_DIR", options->gameFolder, "game folder")->required();
+      sub.add_option("MAP_ID", options->mapId, "map number")->required()->check(CLI::Range(1, 9999));
       sub.add_option("--seed", options->seed, "random seed")->required();
-      sub.add_option("-o,--output", options->output, "PNG file to write")
-          ->required();
-      sub.add_option("--lmu", options->lmu,
-                     "also write the generated map unit to this file");
+      sub.add_option("-o,--output", options->output, "PNG file to write")->required();
+      sub.add_option("--lmu", options->lmu, "also write the generated map unit to this file");
       return [options] { return GenerateMap(*options); };
     },
 }};
 
-} // namespace
+}  // namespace
