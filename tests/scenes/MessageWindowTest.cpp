@@ -313,7 +313,12 @@ TEST_F(MessageWindow, NamesOfTheRunningGame) {
   gameWindow.Open();
   gameWindow.AddLine("\\N[0], \\N[1]");
   EXPECT_EQ(gameWindow.Lines[0], "Brina, Alex");
-  EXPECT_THROW(gameWindow.AddLine("\\N[3]"), std::exception);
+  try {
+    gameWindow.AddLine("\\N[3]");
+    FAIL() << "an actor that does not exist was named";
+  } catch (const std::exception& error) {
+    EXPECT_STREQ(error.what(), "Event script referenced a hero that does not exist.");
+  }
 }
 
 // --- Opening, positions, closing ------------------------------------------------------------------
