@@ -26,8 +26,14 @@ uint8_t AngleByte(double v) {
   return static_cast<uint8_t>(static_cast<int64_t>(std::nearbyint(std::fmod(v, 65536.0))) & 255);
 }
 
-// Opacity from a transparency in percent: 0 opaque, 100 invisible.
-int OpacityOf(double transparency) { return RoundToInt(255 - transparency * 255 / 100); }
+// Opacity from a transparency in percent: 0 opaque, 100 invisible. A transparency outside 0 to
+// 100 gives the nearest end: a negative opacity would blend with weights that spill across the
+// colour channels.
+int OpacityOf(double transparency) { return std::clamp(RoundToInt(255 - transparency * 255 / 100), 0, 255); }
+
+// The wave's amplitude in pixels. Beyond a few thousand pixels every row is off the board
+// anyway; the bound keeps the blit's arithmetic within 32 bits.
+int WaveAmplitude(double power) { return std::clamp(RoundToInt(power * 4), -65536, 65536); }
 
 // Moves `v` 1 / b of the way to `target`.
 void Glide(double& v, double target, double b) { v += (target - v) / b; }
@@ -244,7 +250,7 @@ void TLcfgPictureItem::DrawSheet(TTesselBoard& Board, TTesselSheet& Sheet, int c
   } else if (Effect == peNone) {
     Board.DrawZoom(cx, cy, Sheet, rect, hw, hh, zoom);
   } else if (Effect == peWave) {
-    Board.DrawWave(cx, cy, Sheet, rect, hw, hh, RoundToInt(EffectPower * 4), 32, static_cast<uint8_t>(WavePhase), zoom);
+    Board.DrawWave(cx, cy, Sheet, rect, hw, hh, WaveAmplitude(EffectPower), 32, static_cast<uint8_t>(WavePhase), zoom);
   }
 }
 

@@ -59,8 +59,8 @@ class TMapAnimationGraphic {
 };
 
 // The map animation's timing from the database record alone: the screen and target flashes of
-// its timings and their sounds, without drawing any cell (drawing is the battle animation
-// graphic's). Sounds go to `PlaySound`.
+// its timings and their sounds. Sounds go to `PlaySound`.
+// FIXME: no cell is drawn until the battle animation graphic takes this class's place.
 class TMapAnimationTimings : public TMapAnimationGraphic {
  public:
   explicit TMapAnimationTimings(std::function<void(const TLcfSound&)> PlaySound);

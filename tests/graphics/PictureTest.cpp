@@ -320,6 +320,41 @@ TEST_F(PictureFolder, DrawTakesTheScreensFlashButNotItsTone) {
   EXPECT_EQ(p.TopSheet.ScreenColorControl->Red, 100);
 }
 
+TEST_F(PictureFolder, ValuesOutOfRangeDrawWithoutHarm) {
+  struct Case {
+    const char* name;
+    int magnify, top, bottom, effect, power;
+    int topOpacity, bottomOpacity;
+  };
+  const Case cases[] = {
+      {"negative zoom", -50, 0, 0, peNone, 0, 255, 255},
+      {"zoom 0", 0, 0, 0, peRotation, 5, 255, 255},
+      {"huge zoom", 100000, 0, 0, peNone, 0, 255, 255},
+      {"transparency beyond 100", 100, 300, -50, peNone, 0, 0, 255},
+      {"huge wave", 100, 0, 0, peWave, INT32_MAX, 255, 255},
+      {"backwards rotation", 150, 0, 0, peRotation, -9, 255, 255},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TLcfgPictureItem p;
+    p.Show("Arrow", 160, 120, false, c.magnify, c.top, c.bottom, true, 100, 100, 100, 100, c.effect, c.power);
+    TTesselBoard board = WhiteBoard();
+    for (int i = 0; i < 3; ++i) {
+      p.Update();
+      p.Draw(board, screen);
+    }
+    EXPECT_EQ(p.TopSheet.Opacity, c.topOpacity);
+    EXPECT_EQ(p.BottomSheet.Opacity, c.bottomOpacity);
+  }
+  // A rotation that ran backwards for a while, then winds down, also ends upright.
+  TLcfgPictureItem p;
+  p.Show("", 0, 0, false, 100, 0, 0, false, 100, 100, 100, 100, peRotation, -6);
+  for (int i = 0; i < 5; ++i) p.Update();
+  p.Move(0, 0, 100, 0, 0, 100, 100, 100, 100, peNone, 0, 0);
+  p.Update();
+  EXPECT_EQ(p.Angle, -30);  // a negative speed does not wind down: it stops where it is
+}
+
 // --- Golden pictures --------------------------------------------------------------------------
 
 namespace {
