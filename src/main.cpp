@@ -13,9 +13,8 @@
 
 namespace {
 
-std::unique_ptr<platform::Host> CreateHost(const PlayerOptions &options) {
-  if (!options.headless)
-    return platform::CreateSdlHost(options.frames);
+std::unique_ptr<platform::Host> CreateHost(const PlayerOptions& options) {
+  if (!options.headless) return platform::CreateSdlHost(options.frames);
   platform::HeadlessOptions headless;
   headless.frames = options.frames;
   headless.inputScriptPath = options.inputScript;
@@ -24,30 +23,27 @@ std::unique_ptr<platform::Host> CreateHost(const PlayerOptions &options) {
   return platform::CreateHeadlessHost(headless);
 }
 
-int RunPlayer(const PlayerOptions &options, const char *programPath) {
+int RunPlayer(const PlayerOptions& options, const char* programPath) {
   // A headless run is reproducible: the user's own settings play no part in it.
-  if (options.headless)
-    platform::SetUserSettingsEnabled(false);
+  if (options.headless) platform::SetUserSettingsEnabled(false);
   SetGameFolder(ChooseGameFolder(options, GetExeFolder()), programPath);
 
   std::unique_ptr<platform::Host> host = CreateHost(options);
   if (!RuntimePackageAvailable()) {
-    host->ShowMessage("Runtime package missing",
-                      RuntimePackageMissingMessage());
+    host->ShowMessage("Runtime package missing", RuntimePackageMissingMessage());
     return 1;
   }
   TFormLcfGameMain form(*host, options);
   return form.Run();
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   PlayerOptions options;
   try {
-    options =
-        ParsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const std::invalid_argument &error) {
+    options = ParsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::invalid_argument& error) {
     std::fprintf(stderr, "torvel-rt: %s\n%s", error.what(), PlayerUsage());
     return 2;
   }
@@ -55,9 +51,9 @@ int main(int argc, char **argv) {
   // message.
   try {
     return RunPlayer(options, argv[0]);
-  } catch (const std::bad_alloc &) {
+  } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "torvel-rt: Insufficient memory.\n");
-  } catch (const std::exception &error) {
+  } catch (const std::exception& error) {
     std::fprintf(stderr, "torvel-rt: %s\n", error.what());
   }
   return 1;

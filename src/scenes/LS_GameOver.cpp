@@ -15,9 +15,7 @@ void TLcfGameOverScene::Reset() {
 void TLcfGameOverScene::Step() {
   if (!Loaded) {
     Sheet.SetSize(320, 240);
-    Sheet.LoadFromFile(
-        FindResourceFile(LcfSystem->GameOverPicture, "GameOver", ImageExts),
-        true);
+    Sheet.LoadFromGameFile(LcfSystem->GameOverPicture, "GameOver", true);
     Loaded = true;
     FadeIn(1);
   }
@@ -30,9 +28,8 @@ void TLcfGameOverScene::Step() {
 }
 
 void TLcfGameOverScene::Draw() {
-  if (!Loaded)
-    return;
-  TTesselBoard &board = GameDraw->Board;
+  if (!Loaded) return;
+  TTesselBoard& board = GameDraw->Board;
   board.FillRect({0, 0, 320, 240}, 0x000000);
   board.Draw(0, 0, Sheet, Sheet.BoundsRect());
 }

@@ -6,7 +6,7 @@
 #include "startup/LcfScene.h"
 
 class TLcfGameOverScene : public TLcfScene {
-public:
+ public:
   void Reset() override;
   // Loads the picture and fades it in (100 frames) on the first step; Decision
   // or Cancel fades out and resets the game (raises ETesselDrawReset). Raises

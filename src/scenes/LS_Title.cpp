@@ -21,14 +21,12 @@ constexpr int kNormalColor = 0;
 constexpr int kDisabledColor = 3;
 
 void WaitFrames(int count) {
-  for (int i = 0; i < count; ++i)
-    EndFrame();
+  for (int i = 0; i < count; ++i) EndFrame();
 }
 
-} // namespace
+}  // namespace
 
-TLcfTitleScene::TLcfTitleScene()
-    : CommandWindow(std::make_unique<TLcfWindow>(windowContext_)) {}
+TLcfTitleScene::TLcfTitleScene() : CommandWindow(std::make_unique<TLcfWindow>(windowContext_)) {}
 
 TLcfTitleScene::~TLcfTitleScene() = default;
 
@@ -44,9 +42,7 @@ void TLcfTitleScene::FillWindowContext() {
   windowContext_.SystemGraphic = GameSystem->SystemGraphic.get();
   windowContext_.Board = &GameDraw->Board;
   windowContext_.Input = Input;
-  windowContext_.PlayCursorSound = [] {
-    GameSystem->PlaySystemSound(ssCursor);
-  };
+  windowContext_.PlayCursorSound = [] { GameSystem->PlaySystemSound(ssCursor); };
 }
 
 void TLcfTitleScene::SetUp() {
@@ -54,21 +50,17 @@ void TLcfTitleScene::SetUp() {
   Sheet.SetSize(320, 240);
   FillWindowContext();
   if (Fresh && ShowLogo) {
-    for (int i = 0; i < 10; ++i)
-      Frame();
+    for (int i = 0; i < 10; ++i) Frame();
     Sheet.LoadFromXyzResource("LOGO1", true);
     ShowLogoSequence();
     ShowLogo = false;
   }
   CanContinue = FindSavedGame();
-  Sheet.LoadFromFile(
-      FindResourceFile(LcfSystem->TitlePicture, "Title", ImageExts), true);
-  if (ShowTitle)
-    GameSystem->PlayMusic(GameSystem->GetTitleMusic());
+  Sheet.LoadFromGameFile(LcfSystem->TitlePicture, "Title", true);
+  if (ShowTitle) GameSystem->PlayMusic(GameSystem->GetTitleMusic());
   const int width = CommandWindowWidth();
   const int x = 160 - width / 2;
-  if (ShowTitle && Fresh)
-    FadeIn(3);
+  if (ShowTitle && Fresh) FadeIn(3);
   SetUpCommandWindow(x, width);
   FadeIn(20);
 }
@@ -76,12 +68,10 @@ void TLcfTitleScene::SetUp() {
 void TLcfTitleScene::ShowLogoSequence() {
   FadeIn(10);
   GameDraw->ResetTiming();
-  for (int i = 0; i < 20; ++i)
-    Frame();
+  for (int i = 0; i < 20; ++i) Frame();
   for (int i = 0; i < 60; ++i) {
     Input->Update();
-    if (Input->Buttons & ButtonBit(ibDecision))
-      break;
+    if (Input->Buttons & ButtonBit(ibDecision)) break;
     Frame();
   }
   Input->Clear();
@@ -98,35 +88,22 @@ int TLcfTitleScene::CommandWindowWidth() {
 void TLcfTitleScene::SetUpCommandWindow(int x, int width) {
   // Without the title picture the window sits higher and simply appears.
   CommandWindow->Setup(x, ShowTitle ? 148 : 88, width, 64, ShowTitle && Fresh);
-  CommandWindow->DrawText(8, 8, LcfVocabulary->Term(kNewGameTerm), kNormalColor,
-                          true);
-  CommandWindow->DrawText(8, 24, LcfVocabulary->Term(kContinueTerm),
-                          CanContinue ? kNormalColor : kDisabledColor, true);
-  CommandWindow->DrawText(8, 40, LcfVocabulary->Term(kShutDownTerm),
-                          kNormalColor, true);
+  CommandWindow->DrawText(8, 8, LcfVocabulary->Term(kNewGameTerm), kNormalColor, true);
+  CommandWindow->DrawText(8, 24, LcfVocabulary->Term(kContinueTerm), CanContinue ? kNormalColor : kDisabledColor, true);
+  CommandWindow->DrawText(8, 40, LcfVocabulary->Term(kShutDownTerm), kNormalColor, true);
   CommandWindow->SetActive(true);
-  if (!Fresh)
-    CommandWindow->SetIndex(tcContinue);
+  if (!Fresh) CommandWindow->SetIndex(tcContinue);
 }
 
 void TLcfTitleScene::Step() {
-  if (!Started)
-    SetUp();
+  if (!Started) SetUp();
   CommandWindow->Update();
-  if (!CommandWindow->IsReady() || !(Input->Pressed & ButtonBit(ibDecision)))
-    return;
+  if (!CommandWindow->IsReady() || !(Input->Pressed & ButtonBit(ibDecision))) return;
   switch (CommandWindow->Index) {
-  case tcNewGame:
-    NewGame();
-    break;
-  case tcContinue:
-    Continue();
-    break;
-  case tcShutDown:
-    ShutDown();
-    break;
-  default:
-    break;
+    case tcNewGame: NewGame(); break;
+    case tcContinue: Continue(); break;
+    case tcShutDown: ShutDown(); break;
+    default: break;
   }
 }
 
@@ -170,14 +147,10 @@ void TLcfTitleScene::LeaveTitle() {
 }
 
 void TLcfTitleScene::Draw() {
-  if (!Started)
-    return;
-  TTesselBoard &board = GameDraw->Board;
-  const uint32_t background = GameSystem->SystemGraphic
-                                  ? GameSystem->SystemGraphic->BackgroundColor()
-                                  : 0;
+  if (!Started) return;
+  TTesselBoard& board = GameDraw->Board;
+  const uint32_t background = GameSystem->SystemGraphic ? GameSystem->SystemGraphic->BackgroundColor() : 0;
   board.FillRect({0, 0, 320, 240}, background);
-  if ((ShowLogo || ShowTitle) && Sheet.Width() > 0)
-    board.Draw(0, 0, Sheet, Sheet.BoundsRect());
+  if ((ShowLogo || ShowTitle) && Sheet.Width() > 0) board.Draw(0, 0, Sheet, Sheet.BoundsRect());
   CommandWindow->Draw();
 }

@@ -11,7 +11,7 @@
 #include "startup/LcfScene.h"
 
 class TLcfTitleScene : public TLcfScene {
-public:
+ public:
   // The command window's entries.
   enum : int { tcNewGame = 0, tcContinue = 1, tcShutDown = 2 };
 
@@ -31,17 +31,16 @@ public:
 
   TTesselSheet Sheet;
   std::unique_ptr<TLcfWindow> CommandWindow;
-  bool Started = false; // set up since the last reset
-  bool Fresh =
-      true; // entered from a game reset rather than from the load screen
-  bool CanContinue = false; // some save slot holds a game
+  bool Started = false;      // set up since the last reset
+  bool Fresh = true;         // entered from a game reset rather than from the load screen
+  bool CanContinue = false;  // some save slot holds a game
 
   // Whether any save slot holds a game (the first slot whose header reads with
   // a save time above 0). FIXME: answers false until the save files can be
   // read.
   std::function<bool()> FindSavedGame = [] { return false; };
 
-private:
+ private:
   void SetUp();
   void ShowLogoSequence();
   // The window's width for the three commands, from the longest of their terms.

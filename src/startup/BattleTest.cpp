@@ -8,25 +8,23 @@
 namespace {
 
 // A decimal integer filling the whole argument, within 32 bits.
-int DecimalArgument(const std::string &text) {
+int DecimalArgument(const std::string& text) {
   int value = 0;
-  const char *end = text.data() + text.size();
+  const char* end = text.data() + text.size();
   auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || stop != end)
-    throw std::runtime_error(kBattleTestTroopError);
+  if (text.empty() || error != std::errc() || stop != end) throw std::runtime_error(kBattleTestTroopError);
   return value;
 }
 
-std::string ChooseBackdrop(const TBattleTestSetup &setup) {
-  if (setup.BackgroundChoice == 0 && LcfBattle->AutoPlacement == 1 &&
-      setup.TerrainId >= 1)
+std::string ChooseBackdrop(const TBattleTestSetup& setup) {
+  if (setup.BackgroundChoice == 0 && LcfBattle->AutoPlacement == 1 && setup.TerrainId >= 1)
     return LcfGround->Get(setup.TerrainId).BackdropName;
   return LcfSystem->TestBattleBack;
 }
 
-} // namespace
+}  // namespace
 
-TBattleTestSetup PrepareBattleTest(const PlayerOptions &options) {
+TBattleTestSetup PrepareBattleTest(const PlayerOptions& options) {
   TBattleTestSetup setup;
   setup.TroopId = DecimalArgument(options.Argument(4));
   setup.BackgroundChoice = DecimalArgument(options.Argument(5));
@@ -34,11 +32,9 @@ TBattleTestSetup PrepareBattleTest(const PlayerOptions &options) {
   setup.TerrainId = DecimalArgument(options.Argument(7));
   // Layouts run from 0 normal to 4 pincer; the battle has no meaning for any
   // other.
-  if (!LcfMonGroup->ItemById(setup.TroopId) || setup.Condition < 0 ||
-      setup.Condition > 4)
+  if (!LcfMonGroup->ItemById(setup.TroopId) || setup.Condition < 0 || setup.Condition > 4)
     throw std::runtime_error(kBattleTestTroopError);
   setup.Backdrop = ChooseBackdrop(setup);
-  for (int i = 0; i < LcfSystem->TestPlayers.Count(); ++i)
-    LcfPlayer->Get(LcfSystem->TestPlayers.Items(i)->ActorId);
+  for (int i = 0; i < LcfSystem->TestPlayers.Count(); ++i) LcfPlayer->Get(LcfSystem->TestPlayers.Items(i)->ActorId);
   return setup;
 }

@@ -9,16 +9,14 @@
 
 // The message of a battle test whose arguments are missing, not numbers, or
 // name no troop.
-inline constexpr const char *kBattleTestTroopError =
-    "Event script referenced a monster group that does not exist.";
+inline constexpr const char* kBattleTestTroopError = "Event script referenced a monster group that does not exist.";
 
 struct TBattleTestSetup {
   int TroopId = 0;
-  int BackgroundChoice =
-      0; // 0: the terrain's backdrop when the layout places by terrain
-  int Condition = 0; // battle layout 0 normal to 4 pincer
+  int BackgroundChoice = 0;  // 0: the terrain's backdrop when the layout places by terrain
+  int Condition = 0;         // battle layout 0 normal to 4 pincer
   int TerrainId = 0;
-  std::string Backdrop; // the backdrop picture the battle shows
+  std::string Backdrop;  // the backdrop picture the battle shows
 };
 
 // Reads arguments 4 to 7 and checks them with the loaded database. Raises
@@ -27,4 +25,4 @@ struct TBattleTestSetup {
 // terrain table's error for a terrain the backdrop needs but the database
 // lacks, and the actor table's error for a test party member the database
 // lacks.
-TBattleTestSetup PrepareBattleTest(const PlayerOptions &options);
+TBattleTestSetup PrepareBattleTest(const PlayerOptions& options);

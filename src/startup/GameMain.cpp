@@ -26,44 +26,38 @@ bool TestPlayMode = false;
 bool ShowLogo = true;
 bool ShowTitle = true;
 bool ExeReadOnly = false;
-TTesselDraw *GameDraw = nullptr;
-TMultiInput *Input = nullptr;
-TLcfTitleScene *TitleScene = nullptr;
-TLcfGameOverScene *GameOverScene = nullptr;
+TTesselDraw* GameDraw = nullptr;
+TMultiInput* Input = nullptr;
+TLcfTitleScene* TitleScene = nullptr;
+TLcfGameOverScene* GameOverScene = nullptr;
 
-TLcfScene *SceneObject(int number) {
+TLcfScene* SceneObject(int number) {
   switch (number) {
-  case scTitle:
-    return TitleScene;
-  case scGameOver:
-    return GameOverScene;
-  default:
-    return nullptr;
+    case scTitle: return TitleScene;
+    case scGameOver: return GameOverScene;
+    default: return nullptr;
   }
 }
 
 namespace {
 // The audio front finds music and sounds through the resource lookup; a name
 // found nowhere gives no path, so nothing outside the game's folders is opened.
-std::string FindAudioFile(const std::string &name, const std::string &folder) {
-  std::string found =
-      FindResourceFile(name, folder, folder == "Sound" ? SoundExts : MusicExts);
+std::string FindAudioFile(const std::string& name, const std::string& folder) {
+  std::string found = FindResourceFile(name, folder, folder == "Sound" ? SoundExts : MusicExts);
   return found == name ? std::string{} : found;
 }
 
 // The platform's own message for running out of memory.
-constexpr const char *kOutOfMemoryMessage = "Insufficient memory.";
+constexpr const char* kOutOfMemoryMessage = "Insufficient memory.";
 
 uint32_t ClockSeed() {
   auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-} // namespace
+}  // namespace
 
-TFormLcfGameMain::TFormLcfGameMain(platform::Host &host,
-                                   const PlayerOptions &options)
+TFormLcfGameMain::TFormLcfGameMain(platform::Host& host, const PlayerOptions& options)
     : host_(host), options_(options) {}
 
 TFormLcfGameMain::~TFormLcfGameMain() { FormDestroy(); }
@@ -82,8 +76,7 @@ void TFormLcfGameMain::FormCreate() {
   TestPlayMode = BattleTestMode || options_.Argument(1) == "STJMBPCW";
   ShowLogo = !TestPlayMode;
   ShowTitle = options_.Argument(2) != "HideTitle";
-  GameDraw->SetScreenMode(options_.Argument(3) == "Window" ? smWindow
-                                                           : smFullScreen);
+  GameDraw->SetScreenMode(options_.Argument(3) == "Window" ? smWindow : smFullScreen);
 
   ExeReadOnly = access(GameFolder.c_str(), W_OK) != 0;
   GameDraw->ApplicationTitle = DisplayText(ReadGameTitle());
@@ -96,9 +89,7 @@ void TFormLcfGameMain::FormShow() {
   SeedRandom(options_.seed ? *options_.seed : ClockSeed());
   input_ = std::make_unique<TMultiInput>(host_);
   Input = input_.get();
-  GameDraw->OnInputEvent = [this](const platform::Event &event) {
-    OnInputEvent(event);
-  };
+  GameDraw->OnInputEvent = [this](const platform::Event& event) { OnInputEvent(event); };
   fastForward_ = std::make_unique<TFastForward>(host_, *GameDraw);
   GameFastForward = fastForward_.get();
   LoadGameData();
@@ -118,18 +109,16 @@ void TFormLcfGameMain::CreateScenes() {
   GameOverScene = gameOverScene_.get();
 }
 
-void TFormLcfGameMain::OnInputEvent(const platform::Event &event) {
+void TFormLcfGameMain::OnInputEvent(const platform::Event& event) {
   Input->OnEvent(event);
-  if (event.type == platform::Event::Type::KeyDown &&
-      event.key == platform::vk::F8 && !event.repeat)
-    TakeScreenshot();
+  if (event.type == platform::Event::Type::KeyDown && event.key == platform::vk::F8 && !event.repeat) TakeScreenshot();
 }
 
 void TFormLcfGameMain::TakeScreenshot() {
   try {
     std::printf("%s\n", SaveScreenshot(GameDraw->Board).c_str());
     std::fflush(stdout);
-  } catch (const std::exception &error) {
+  } catch (const std::exception& error) {
     // A screenshot that cannot be written is no reason to stop the game.
     std::fprintf(stderr, "torvel-rt: %s\n", error.what());
   }
@@ -155,8 +144,7 @@ void TFormLcfGameMain::LoadGameData() {
 }
 
 bool TFormLcfGameMain::FormCloseQuery() {
-  if (!GameDraw)
-    return true;
+  if (!GameDraw) return true;
   for (int i = 0; i < 2; ++i) {
     GameDraw->Board.Clear();
     GameDraw->Present();
@@ -167,8 +155,7 @@ bool TFormLcfGameMain::FormCloseQuery() {
 
 void TFormLcfGameMain::FormDestroy() {
   CadenceShutdown();
-  if (GameDraw)
-    GameDraw->OnInputEvent = nullptr;
+  if (GameDraw) GameDraw->OnInputEvent = nullptr;
   GameFastForward = nullptr;
   fastForward_.reset();
   Input = nullptr;
@@ -192,8 +179,7 @@ void TFormLcfGameMain::TesselDrawMain() {
   ResetGame();
   while (!BattleTestMode || GameSystem->Scene == scBattle) {
     // Until the battle scene exists, a battle test ends after its set-up.
-    if (BattleTestMode && !SceneObject(scBattle))
-      break;
+    if (BattleTestMode && !SceneObject(scBattle)) break;
     RunScenePass(SceneObject);
   }
   // Only a battle test leaves the loop: the program ends as if the window were
@@ -208,15 +194,11 @@ void TFormLcfGameMain::ResetGame() {
   GameDraw->Board.Brightness = 0;
   GameDraw->Present();
   GameSystem->Reset();
-  for (int number : {scField, scMenu, scBattle, scShop, scName, scSaveFile,
-                     scTitle, scGameOver}) {
-    if (TLcfScene *scene = SceneObject(number))
-      scene->Reset();
+  for (int number : {scField, scMenu, scBattle, scShop, scName, scSaveFile, scTitle, scGameOver}) {
+    if (TLcfScene* scene = SceneObject(number)) scene->Reset();
   }
-  while (host_.IsKeyDown(platform::vk::F12))
-    GameDraw->WaitForNextFrame();
-  for (int i = 0; i < 20; ++i)
-    GameDraw->WaitForNextFrame();
+  while (host_.IsKeyDown(platform::vk::F12)) GameDraw->WaitForNextFrame();
+  for (int i = 0; i < 20; ++i) GameDraw->WaitForNextFrame();
   if (BattleTestMode) {
     StartBattleTest();
   } else {
@@ -234,14 +216,11 @@ void TFormLcfGameMain::StartBattleTest() {
   GameSystem->PlaySound(GameSystem->GetBattleStartSound());
 }
 
-void TFormLcfGameMain::ReportFatalError(const std::string &message) {
+void TFormLcfGameMain::ReportFatalError(const std::string& message) {
   // The headless host's message already goes to standard error.
-  if (!host_.IsHeadless())
-    std::fprintf(stderr, "torvel-rt: %s\n", message.c_str());
+  if (!host_.IsHeadless()) std::fprintf(stderr, "torvel-rt: %s\n", message.c_str());
   try {
-    host_.ShowMessage(GameDraw ? GameDraw->ApplicationTitle
-                               : std::string("torvel-rt"),
-                      message);
+    host_.ShowMessage(GameDraw ? GameDraw->ApplicationTitle : std::string("torvel-rt"), message);
   } catch (...) {
     // No message box either: standard error has it.
   }
@@ -253,18 +232,18 @@ int TFormLcfGameMain::Run() {
     FormCreate();
     FormShow();
     status = GameDraw->Run();
-  } catch (const ETesselDrawAbort &) {
+  } catch (const ETesselDrawAbort&) {
     status = 0;
-  } catch (const std::bad_alloc &) {
+  } catch (const std::bad_alloc&) {
     ReportFatalError(kOutOfMemoryMessage);
     status = 1;
-  } catch (const std::exception &error) {
+  } catch (const std::exception& error) {
     ReportFatalError(error.what());
     status = 1;
   }
   try {
     FormCloseQuery();
-  } catch (const std::exception &) {
+  } catch (const std::exception&) {
     // The screen may be what failed; closing goes on.
   }
   FormDestroy();

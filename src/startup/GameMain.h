@@ -20,28 +20,26 @@ class TLcfTitleScene;
 class TLcfGameOverScene;
 
 // Run-wide state set up at start-up.
-extern bool BattleTestMode; // first argument is exactly "BattleTest"
-extern bool
-    TestPlayMode; // BattleTestMode, or the first argument is exactly "STJMBPCW"
-extern bool ShowLogo;  // the title scene shows the logo once while set
-extern bool ShowTitle; // the second argument is not exactly "HideTitle"
-extern bool
-    ExeReadOnly; // the game folder cannot be written (saves go elsewhere)
+extern bool BattleTestMode;  // first argument is exactly "BattleTest"
+extern bool TestPlayMode;    // BattleTestMode, or the first argument is exactly "STJMBPCW"
+extern bool ShowLogo;        // the title scene shows the logo once while set
+extern bool ShowTitle;       // the second argument is not exactly "HideTitle"
+extern bool ExeReadOnly;     // the game folder cannot be written (saves go elsewhere)
 
 // The global objects (owned by the main window; valid between
 // FormCreate/FormShow and FormDestroy).
-extern TTesselDraw *GameDraw;
-extern TMultiInput *Input;
+extern TTesselDraw* GameDraw;
+extern TMultiInput* Input;
 // The scenes that exist so far; the others arrive with their own units.
-extern TLcfTitleScene *TitleScene;
-extern TLcfGameOverScene *GameOverScene;
+extern TLcfTitleScene* TitleScene;
+extern TLcfGameOverScene* GameOverScene;
 
 // The scene object of a scene number; nullptr for a number without one (yet).
-TLcfScene *SceneObject(int number);
+TLcfScene* SceneObject(int number);
 
 class TFormLcfGameMain {
-public:
-  TFormLcfGameMain(platform::Host &host, const PlayerOptions &options);
+ public:
+  TFormLcfGameMain(platform::Host& host, const PlayerOptions& options);
   ~TFormLcfGameMain();
 
   // Creates the display component and reads the command line, the title and the
@@ -68,17 +66,17 @@ public:
   // status: 0 after a quit, 1 after an error was shown.
   int Run();
 
-private:
+ private:
   // Arguments 4 to 7 into the battle's set-up, the test party's music and
   // sound.
   void StartBattleTest();
   // F8: the board as a PNG file in the user's picture folder; the path goes to
   // standard output.
   void TakeScreenshot();
-  void OnInputEvent(const platform::Event &event);
+  void OnInputEvent(const platform::Event& event);
   // Shows an error that ends the program: standard error (a message box may not
   // be showable) and the host's message.
-  void ReportFatalError(const std::string &message);
+  void ReportFatalError(const std::string& message);
   void CreateScenes();
   // Creates and starts the audio front (--audio-out, the SoundFont setting, the
   // resource lookup).
@@ -87,7 +85,7 @@ private:
   // files.
   void LoadGameData();
 
-  platform::Host &host_;
+  platform::Host& host_;
   PlayerOptions options_;
   std::unique_ptr<TTesselDraw> gameDraw_;
   std::unique_ptr<TMultiInput> input_;

@@ -9,11 +9,9 @@
 #include "startup/GameMain.h"
 #include "world/LGD_System.h"
 
-TFastForward *GameFastForward = nullptr;
+TFastForward* GameFastForward = nullptr;
 
-bool TFastForward::SkipsThisFrame() const {
-  return host_.IsKeyDown(platform::vk::Tab) && skipped_ + 1 < Speed;
-}
+bool TFastForward::SkipsThisFrame() const { return host_.IsKeyDown(platform::vk::Tab) && skipped_ + 1 < Speed; }
 
 void TFastForward::WaitForNextFrame() {
   if (SkipsThisFrame()) {
@@ -26,8 +24,7 @@ void TFastForward::WaitForNextFrame() {
 }
 
 bool FrameMayDraw() {
-  if (GameFastForward && GameFastForward->SkipsThisFrame())
-    return false;
+  if (GameFastForward && GameFastForward->SkipsThisFrame()) return false;
   return GameDraw->LagCount() < GameDraw->MaxLag() / 2;
 }
 
@@ -39,11 +36,11 @@ void EndFrame() {
   }
 }
 
-void RunScenePass(const std::function<TLcfScene *(int number)> &sceneOf) {
+void RunScenePass(const std::function<TLcfScene*(int number)>& sceneOf) {
   const int scene = GameSystem->Scene;
   ++GameSystem->FrameCount;
   Input->Update();
-  TLcfScene *current = sceneOf(scene);
+  TLcfScene* current = sceneOf(scene);
   if (current) {
     current->Step();
   } else if (scene < SceneCount) {
@@ -52,8 +49,7 @@ void RunScenePass(const std::function<TLcfScene *(int number)> &sceneOf) {
   }
   // A scene that handed over is neither drawn nor waited for: the next one
   // steps at once.
-  if (GameSystem->Scene != scene)
-    return;
+  if (GameSystem->Scene != scene) return;
   if (current && (FrameMayDraw() || current->ForceDraw())) {
     current->Draw();
     GameDraw->Present();
@@ -77,7 +73,7 @@ void TLcfScene::Frame() {
 }
 
 void TLcfScene::FadeIn(double step) {
-  TTesselBoard &board = GameDraw->Board;
+  TTesselBoard& board = GameDraw->Board;
   double value = board.Brightness;
   while (board.Brightness < 100) {
     value += step;
@@ -90,7 +86,7 @@ void TLcfScene::FadeIn(double step) {
 }
 
 void TLcfScene::FadeOut(double step) {
-  TTesselBoard &board = GameDraw->Board;
+  TTesselBoard& board = GameDraw->Board;
   double value = board.Brightness;
   while (board.Brightness > 0) {
     value -= step;
@@ -103,7 +99,7 @@ void TLcfScene::FadeOut(double step) {
 }
 
 void TLcfScene::Flash() {
-  TTesselBoard &board = GameDraw->Board;
+  TTesselBoard& board = GameDraw->Board;
   for (int flash = 0; flash < 2; ++flash) {
     for (int i = 0; i <= 9; ++i) {
       board.Brightness = 200 - 10 * i;
@@ -116,15 +112,11 @@ void TLcfScene::Flash() {
   Input->Clear();
 }
 
-void TLcfScene::ShowScreen(int transition) {
-  ::ShowScreen(transition, FromBoard, ToBoard, *this);
-}
+void TLcfScene::ShowScreen(int transition) { ::ShowScreen(transition, FromBoard, ToBoard, *this); }
 
-void TLcfScene::EraseScreen(int transition) {
-  ::EraseScreen(transition, FromBoard, ToBoard, *this);
-}
+void TLcfScene::EraseScreen(int transition) { ::EraseScreen(transition, FromBoard, ToBoard, *this); }
 
-TTesselBoard &TLcfScene::ScreenBoard() { return GameDraw->Board; }
+TTesselBoard& TLcfScene::ScreenBoard() { return GameDraw->Board; }
 
 void TLcfScene::Present() { GameDraw->Present(); }
 

@@ -34,10 +34,9 @@ constexpr int SceneCount = 9;
 // still taken in). Music keeps its own speed because the audio follows the
 // clock, which only moves in the waits.
 class TFastForward {
-public:
+ public:
   static constexpr int Speed = 4;
-  TFastForward(platform::Host &host, TTesselDraw &draw)
-      : host_(host), draw_(draw) {}
+  TFastForward(platform::Host& host, TTesselDraw& draw) : host_(host), draw_(draw) {}
 
   // True when the frame now ending will be neither drawn nor waited for.
   bool SkipsThisFrame() const;
@@ -45,15 +44,15 @@ public:
   // event pump.
   void WaitForNextFrame();
 
-private:
-  platform::Host &host_;
-  TTesselDraw &draw_;
+ private:
+  platform::Host& host_;
+  TTesselDraw& draw_;
   int skipped_ = 0;
 };
 
 // The fast-forward pacer of the running game; nullptr outside a run (frames are
 // then plain).
-extern TFastForward *GameFastForward;
+extern TFastForward* GameFastForward;
 
 // True when the frame now ending may be drawn: the display keeps up (LagCount <
 // MaxLag div 2) and fast-forward does not skip it.
@@ -69,14 +68,14 @@ class TLcfScene;
 // a number from 0 to 8 without a scene hands over to the title, any other steps
 // nothing), then, unless the step changed the scene, draw and present when
 // FrameMayDraw (or the scene forces it) and end the frame.
-void RunScenePass(const std::function<TLcfScene *(int number)> &sceneOf);
+void RunScenePass(const std::function<TLcfScene*(int number)>& sceneOf);
 
 class TLcfScene : public TTransitionHost {
-public:
+ public:
   TLcfScene();
   ~TLcfScene() override = default;
-  TLcfScene(const TLcfScene &) = delete;
-  TLcfScene &operator=(const TLcfScene &) = delete;
+  TLcfScene(const TLcfScene&) = delete;
+  TLcfScene& operator=(const TLcfScene&) = delete;
 
   // Clears both boards; scenes extend it to drop their own state (every game
   // reset).
@@ -104,7 +103,7 @@ public:
   void EraseScreen(int transition);
 
   // --- What the transitions ask ---
-  TTesselBoard &ScreenBoard() override;
+  TTesselBoard& ScreenBoard() override;
   void DrawScene() override { Draw(); }
   bool MayDraw() override { return FrameMayDraw(); }
   void Present() override;

@@ -10,8 +10,7 @@ class TTesselBoard;
 
 // Writes an RGB565 picture as an 8-bit RGB PNG. Raises std::runtime_error when
 // the file cannot be written.
-void WriteScreenshotPng(const std::string &path, const uint16_t *pixels,
-                        int width, int height);
+void WriteScreenshotPng(const std::string& path, const uint16_t* pixels, int width, int height);
 
 // The folder for the player's screenshots, ending in '/': "Torvel" inside the
 // user's picture folder (XDG_PICTURES_DIR from the environment or from
@@ -23,4 +22,4 @@ std::string ScreenshotFolder();
 // added when that name is taken) in ScreenshotFolder, creating the folder.
 // Returns the file's path. Raises std::runtime_error when the folder or the
 // file cannot be written.
-std::string SaveScreenshot(const TTesselBoard &board);
+std::string SaveScreenshot(const TTesselBoard& board);

@@ -29,29 +29,28 @@ class TLcfSystemGraphic;
 // What the system state asks of the audio front. The default one plays through
 // the game's audio front; tests put a recorder in its place.
 class TSystemAudio {
-public:
+ public:
   virtual ~TSystemAudio() = default;
   // `name` is a file name of the "Music" or "Sound" folder as the data stores
   // it.
-  virtual void PlayMusic(const std::string &name) = 0;
+  virtual void PlayMusic(const std::string& name) = 0;
   virtual void FadeInMusic(int milliseconds) = 0;
   virtual void SetMusicVolume(int volume) = 0;
   virtual void SetMusicTempo(int tempo) = 0;
   virtual void SetMusicBalance(int balance) = 0;
   virtual void FadeOutMusic(int milliseconds) = 0;
   virtual void StopMusic() = 0;
-  virtual void PlaySound(const std::string &name, int volume, int tempo,
-                         int balance) = 0;
-  virtual void PreloadSound(const std::string &name) = 0;
-  virtual void UnloadSound(const std::string &name) = 0;
+  virtual void PlaySound(const std::string& name, int volume, int tempo, int balance) = 0;
+  virtual void PreloadSound(const std::string& name) = 0;
+  virtual void UnloadSound(const std::string& name) = 0;
 };
 // The audio front of the running game.
-TSystemAudio &GameAudio();
+TSystemAudio& GameAudio();
 
 // A switch or variable id beyond what the arrays may grow to (a script or a
 // save naming an id no database can hold).
 class ESwitchRangeError : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 
@@ -73,17 +72,7 @@ enum TSystemSound : int {
 };
 
 // The system music entries that the state can override.
-enum TSystemMusic : int {
-  smTitle,
-  smBattle,
-  smBattleEnd,
-  smInn,
-  smBoat,
-  smShip,
-  smAirship,
-  smGameOver,
-  smMusicCount
-};
+enum TSystemMusic : int { smTitle, smBattle, smBattleEnd, smInn, smBoat, smShip, smAirship, smGameOver, smMusicCount };
 
 // The six screen transitions of teleports and battles.
 enum TSystemTransition : int {
@@ -97,7 +86,7 @@ enum TSystemTransition : int {
 };
 
 class TLcfgSystem : public TCatalogBaseItem {
-public:
+ public:
   // Highest switch and variable id the arrays grow to: far above what any
   // database names, low enough that a hostile id cannot take the memory.
   static constexpr int MaxSwitchId = 1000000;
@@ -108,14 +97,14 @@ public:
   TLcfgSystem();
   ~TLcfgSystem() override;
 
-  void DescribeField(int Id, TCatalogVarData &VarData, bool Reading) override;
+  void DescribeField(int Id, TCatalogVarData& VarData, bool Reading) override;
   // Every field to its starting value and no overrides; then configures the
   // system graphic, preloads system sounds 0 to 3 and clears the face.
   void Reset() override;
   // The saved state; then the system graphic and the face follow the loaded
   // names. Raises EReadError on damaged data, also for a switch or variable
   // count outside 0 to the maximum.
-  void LoadFromStream(ByteReader &Stream) override;
+  void LoadFromStream(ByteReader& Stream) override;
 
   // --- Switches and variables
   // --------------------------------------------------------------- Off / 0 for
@@ -135,48 +124,40 @@ public:
   // ---------------------------------------------------------------------- The
   // music file of a name (the resource lookup in "Music"); the bare name when
   // not found.
-  static std::string MusicFile(const std::string &Name);
-  static std::string SoundFile(const std::string &Name);
+  static std::string MusicFile(const std::string& Name);
+  static std::string SoundFile(const std::string& Name);
   // Starts `Music` unless it is already the current music and has not been
   // stopped (or `Force`); in every case applies its volume, tempo and balance
   // and makes it the current music.
-  void PlayMusic(const TLcfMusic &Music, bool Force = false);
+  void PlayMusic(const TLcfMusic& Music, bool Force = false);
   // Fades the current music out once; nothing when it is already stopped.
   void FadeOutMusic(int Milliseconds);
   void StopMusic();
   // Nothing for "(OFF)".
-  void PlaySound(const TLcfSound &Sound);
+  void PlaySound(const TLcfSound& Sound);
   void PlaySystemSound(TSystemSound Which) { PlaySound(GetSystemSound(Which)); }
   void PreloadSystemSounds();
 
   // The effective system music and sounds: the override, or the database's.
-  const TLcfMusic &GetSystemMusic(TSystemMusic Which) const;
-  const TLcfSound &GetSystemSound(TSystemSound Which) const;
+  const TLcfMusic& GetSystemMusic(TSystemMusic Which) const;
+  const TLcfSound& GetSystemSound(TSystemSound Which) const;
   // An argument equal to the database's record clears the override. Sounds 0 to
   // 3 stay preloaded: the old file is unloaded and the new one loaded.
-  void SetSystemMusic(TSystemMusic Which, const TLcfMusic &Music);
-  void SetSystemSound(TSystemSound Which, const TLcfSound &Sound);
-  const TLcfMusic &GetTitleMusic() const { return GetSystemMusic(smTitle); }
-  const TLcfMusic &GetBattleMusic() const { return GetSystemMusic(smBattle); }
-  const TLcfMusic &GetBattleEndMusic() const {
-    return GetSystemMusic(smBattleEnd);
-  }
-  const TLcfMusic &GetInnMusic() const { return GetSystemMusic(smInn); }
-  const TLcfMusic &GetBoatMusic() const { return GetSystemMusic(smBoat); }
-  const TLcfMusic &GetShipMusic() const { return GetSystemMusic(smShip); }
-  const TLcfMusic &GetAirshipMusic() const { return GetSystemMusic(smAirship); }
-  const TLcfMusic &GetGameOverMusic() const {
-    return GetSystemMusic(smGameOver);
-  }
-  const TLcfSound &GetCursorSound() const { return GetSystemSound(ssCursor); }
-  const TLcfSound &GetDecisionSound() const {
-    return GetSystemSound(ssDecision);
-  }
-  const TLcfSound &GetCancelSound() const { return GetSystemSound(ssCancel); }
-  const TLcfSound &GetBuzzerSound() const { return GetSystemSound(ssBuzzer); }
-  const TLcfSound &GetBattleStartSound() const {
-    return GetSystemSound(ssBattleStart);
-  }
+  void SetSystemMusic(TSystemMusic Which, const TLcfMusic& Music);
+  void SetSystemSound(TSystemSound Which, const TLcfSound& Sound);
+  const TLcfMusic& GetTitleMusic() const { return GetSystemMusic(smTitle); }
+  const TLcfMusic& GetBattleMusic() const { return GetSystemMusic(smBattle); }
+  const TLcfMusic& GetBattleEndMusic() const { return GetSystemMusic(smBattleEnd); }
+  const TLcfMusic& GetInnMusic() const { return GetSystemMusic(smInn); }
+  const TLcfMusic& GetBoatMusic() const { return GetSystemMusic(smBoat); }
+  const TLcfMusic& GetShipMusic() const { return GetSystemMusic(smShip); }
+  const TLcfMusic& GetAirshipMusic() const { return GetSystemMusic(smAirship); }
+  const TLcfMusic& GetGameOverMusic() const { return GetSystemMusic(smGameOver); }
+  const TLcfSound& GetCursorSound() const { return GetSystemSound(ssCursor); }
+  const TLcfSound& GetDecisionSound() const { return GetSystemSound(ssDecision); }
+  const TLcfSound& GetCancelSound() const { return GetSystemSound(ssCancel); }
+  const TLcfSound& GetBuzzerSound() const { return GetSystemSound(ssBuzzer); }
+  const TLcfSound& GetBattleStartSound() const { return GetSystemSound(ssBattleStart); }
 
   // --- Transitions, system graphic, face
   // ------------------------------------------------------
@@ -187,10 +168,10 @@ public:
   int GetFontIndex() const;
   // The same three values as the database's clear the override. Reloads the
   // system graphic.
-  void SetSystemGraphic(const std::string &Name, int Tiling, int Font);
+  void SetSystemGraphic(const std::string& Name, int Tiling, int Font);
   // Creates the window skin that draws onto `Board` and configures it; until
   // then the state works without one.
-  void CreateSystemGraphic(TTesselBoard &Board);
+  void CreateSystemGraphic(TTesselBoard& Board);
   // Loads the System, System2 and Frame pictures that now apply. Raises the
   // loader's error.
   void ConfigureSystemGraphic();
@@ -210,7 +191,7 @@ public:
   int32_t SwitchCount = 0;
   std::vector<uint8_t> Switches;
   int32_t VariableCount = 0;
-  std::vector<uint8_t> Variables; // VariableCount little-endian 32-bit values
+  std::vector<uint8_t> Variables;  // VariableCount little-endian 32-bit values
   int32_t MessageTransparent = 0;
   int32_t MessagePosition = 2;
   uint8_t MessageAutoPosition = 1;
@@ -241,12 +222,12 @@ public:
   TTesselSheet FaceSheet{48, 48};
   // Where music and sounds go (the game's audio front unless a test replaces
   // it).
-  TSystemAudio *Audio;
+  TSystemAudio* Audio;
   // Called after a music starts, so that the time spent loading it causes no
   // burst of catch-up frames (the display's ResetTiming).
   std::function<void()> OnMusicStarted;
 
-private:
+ private:
   void ResetFields();
   void CheckCounts();
   bool loading_ = false;
@@ -254,4 +235,4 @@ private:
 
 // The system state of the running game (owned by the save-state owner); nullptr
 // outside a run.
-extern TLcfgSystem *GameSystem;
+extern TLcfgSystem* GameSystem;

@@ -84,6 +84,32 @@ shot=$(head -n 1 "$work/f8out.txt")
 check "F8 prints a path in the picture folder" test "${shot#"$work"/home/Pictures/Torvel/torvel-}" != "$shot"
 check "F8 writes the picture shown" same_pixels "$shot" "$work/s189.png"
 
+# A database naming a title picture that is missing ends with the loader's message; a missing
+# system graphic leaves the windows blank and names the file; missing title music only leaves
+# the title silent.
+for field in TitlePicture SystemGraphic TitleMusic; do
+  rm -rf "$work/bad"
+  cp -r "$demo" "$work/bad"
+  python3 - "$root/assets/demo/TORVEL_RT.ldb.json" "$work/bad.json" "$field" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1]))
+d["LcfSystem"][sys.argv[3]] = {"Name": "Missing"} if sys.argv[3] == "TitleMusic" else "Missing"
+json.dump(d, open(sys.argv[2], "w"))
+PY
+  "$tool" build "$work/bad.json" -o "$work/bad/TORVEL_RT.ldb" > /dev/null
+  "$player" --headless --frames 100 --game "$work/bad" -- STJMBPCW 2> "$work/err.txt"
+  status=$?
+  if [ "$field" = TitleMusic ]; then
+    check "missing title music plays on without it" test $status -eq 0
+  elif [ "$field" = SystemGraphic ]; then
+    check "missing system graphic plays on with blank windows" test $status -eq 0
+    check "missing system graphic is named" grep -q "Missing" "$work/err.txt"
+  else
+    check "missing $field exits 1" test $status -eq 1
+    check "missing $field is named" grep -q "Missing" "$work/err.txt"
+  fi
+done
+
 # Battle test: arguments that are missing or not numbers give the troop message.
 for args in "BattleTest Normal Window 1 0 0" "BattleTest Normal Window 1 0 x 0" "BattleTest Normal Window 99 0 0 0"; do
   # shellcheck disable=SC2086

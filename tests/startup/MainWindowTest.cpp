@@ -13,45 +13,34 @@ namespace {
 
 // A host that fails where a test asks and otherwise behaves as the fake host.
 class FailingHost final : public platform::Host {
-public:
+ public:
   enum class Failure { None, Window, Memory };
-  FailingHost(Failure failure, bool headless)
-      : failure_(failure), headless_(headless) {}
+  FailingHost(Failure failure, bool headless) : failure_(failure), headless_(headless) {}
 
-  platform::Clock &GetClock() override { return inner.GetClock(); }
+  platform::Clock& GetClock() override { return inner.GetClock(); }
   // A desktop host's message box may not show, so the message also goes to
   // standard error.
   bool IsHeadless() const override { return headless_; }
   void ApplyScreenMode(platform::ScreenMode mode, int zoom) override {
-    if (failure_ == Failure::Window)
-      throw std::runtime_error("Cannot open the window: no display");
+    if (failure_ == Failure::Window) throw std::runtime_error("Cannot open the window: no display");
     inner.ApplyScreenMode(mode, zoom);
   }
-  void SetTitle(const std::string &title) override { inner.SetTitle(title); }
-  void Present(const uint16_t *p, int w, int h, int pitch) override {
-    inner.Present(p, w, h, pitch);
-  }
+  void SetTitle(const std::string& title) override { inner.SetTitle(title); }
+  void Present(const uint16_t* p, int w, int h, int pitch) override { inner.Present(p, w, h, pitch); }
   bool IsActive() const override { return true; }
   int DesktopBitsPerPixel() const override { return 32; }
-  bool PollEvent(platform::Event &event) override {
-    return inner.PollEvent(event);
-  }
+  bool PollEvent(platform::Event& event) override { return inner.PollEvent(event); }
   void WaitEvent() override {}
   bool IsKeyDown(int vk) const override { return inner.IsKeyDown(vk); }
-  bool IsMouseButtonDown(int button) const override {
-    return inner.IsMouseButtonDown(button);
-  }
+  bool IsMouseButtonDown(int button) const override { return inner.IsMouseButtonDown(button); }
   std::optional<platform::JoystickCaps> JoystickCapabilities() override {
     // The input object asks while the game is set up.
-    if (failure_ == Failure::Memory)
-      throw std::bad_alloc();
+    if (failure_ == Failure::Memory) throw std::bad_alloc();
     return std::nullopt;
   }
-  std::optional<platform::JoystickState> ReadJoystick() override {
-    return std::nullopt;
-  }
+  std::optional<platform::JoystickState> ReadJoystick() override { return std::nullopt; }
   void FrameEnded() override { inner.FrameEnded(); }
-  void ShowMessage(const std::string &title, const std::string &text) override {
+  void ShowMessage(const std::string& title, const std::string& text) override {
     inner.ShowMessage(title, text);
     // A message box that cannot be shown must not hide the error.
     throw std::runtime_error("no message box");
@@ -59,24 +48,23 @@ public:
 
   FakeHost inner;
 
-private:
+ private:
   Failure failure_;
   bool headless_;
 };
 
-} // namespace
+}  // namespace
 
 TEST(MainWindowTest, StartUpFailuresAreShownAndPrintedAndEndNonZero) {
   struct Case {
     FailingHost::Failure failure;
-    bool headless; // the memory case runs headless: no audio device is opened
-    const char *message;
+    bool headless;  // the memory case runs headless: no audio device is opened
+    const char* message;
   } cases[] = {
-      {FailingHost::Failure::Window, false,
-       "Cannot open the window: no display"},
+      {FailingHost::Failure::Window, false, "Cannot open the window: no display"},
       {FailingHost::Failure::Memory, true, "Insufficient memory."},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     FailingHost host(c.failure, c.headless);
     PlayerOptions options;
     int status = 0;
@@ -88,8 +76,7 @@ TEST(MainWindowTest, StartUpFailuresAreShownAndPrintedAndEndNonZero) {
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1) << c.message;
     ASSERT_EQ(host.inner.messages.size(), 1u) << c.message;
-    EXPECT_NE(host.inner.messages[0].find(c.message), std::string::npos)
-        << host.inner.messages[0];
+    EXPECT_NE(host.inner.messages[0].find(c.message), std::string::npos) << host.inner.messages[0];
     if (!c.headless) {
       EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
     }

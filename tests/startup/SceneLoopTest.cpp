@@ -18,11 +18,10 @@ namespace {
 // A scene that counts its steps and draws, remembers the brightness of each
 // draw, and can hand over to another scene in a chosen step.
 class CountingScene final : public TLcfScene {
-public:
+ public:
   void Step() override {
     ++steps;
-    if (steps == handOverAtStep)
-      GameSystem->Scene = handOverTo;
+    if (steps == handOverAtStep) GameSystem->Scene = handOverTo;
   }
   void Draw() override {
     ++draws;
@@ -36,7 +35,7 @@ public:
 };
 
 class SceneLoopTest : public ::testing::Test {
-protected:
+ protected:
   SceneLoopTest() {
     draw.SetFrameRate(60);
     draw.SetMaxLag(20);
@@ -52,15 +51,11 @@ protected:
     GameDraw = nullptr;
   }
   // Lets the clock run `frames` frame periods ahead of the schedule.
-  void Lag(int frames) {
-    host.clock.now += static_cast<int64_t>(frames * draw.FrameInterval);
-  }
+  void Lag(int frames) { host.clock.now += static_cast<int64_t>(frames * draw.FrameInterval); }
   void Pass() {
-    RunScenePass([this](int number) -> TLcfScene * {
-      if (number == scTitle)
-        return &title;
-      if (number == scGameOver)
-        return &gameOver;
+    RunScenePass([this](int number) -> TLcfScene* {
+      if (number == scTitle) return &title;
+      if (number == scGameOver) return &gameOver;
       return nullptr;
     });
   }
@@ -72,14 +67,14 @@ protected:
   CountingScene title, gameOver;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SceneLoopTest, FadesTakeTheirFramesAndEndAtTheirBrightness) {
   struct Case {
     double step;
     int frames;
   } cases[] = {{3, 34}, {10, 10}, {20, 5}, {1, 100}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     draw.Board.Brightness = 0;
     int before = host.framesEnded;
     title.FadeIn(c.step);
@@ -96,9 +91,7 @@ TEST_F(SceneLoopTest, FadesTakeTheirFramesAndEndAtTheirBrightness) {
   title.brightness.clear();
   title.FadeIn(3);
   ASSERT_GE(title.brightness.size(), 3u);
-  EXPECT_EQ(
-      std::vector<int>(title.brightness.end() - 3, title.brightness.end()),
-      (std::vector<int>{99, 100, 100}));
+  EXPECT_EQ(std::vector<int>(title.brightness.end() - 3, title.brightness.end()), (std::vector<int>{99, 100, 100}));
 
   // Flash: 200, 190 ... 110 twice, then back to 100.
   title.brightness.clear();
@@ -120,13 +113,13 @@ TEST_F(SceneLoopTest, ASceneThatHandsOverIsNotDrawnAndTheNextStepsAtOnce) {
   EXPECT_EQ(host.framesEnded, 1);
 
   const int presents = host.presents;
-  Pass(); // hands over: no draw, no present, no wait
+  Pass();  // hands over: no draw, no present, no wait
   EXPECT_EQ(title.steps, 2);
   EXPECT_EQ(title.draws, 1);
   EXPECT_EQ(host.presents, presents);
   EXPECT_EQ(host.framesEnded, 1);
 
-  Pass(); // the next scene steps in the very next pass
+  Pass();  // the next scene steps in the very next pass
   EXPECT_EQ(gameOver.steps, 1);
   EXPECT_EQ(gameOver.draws, 1);
   EXPECT_EQ(system.FrameCount, 3);
@@ -162,8 +155,7 @@ TEST_F(SceneLoopTest, TabRunsFourLogicFramesPerShownFrame) {
   system.Scene = scTitle;
   host.QueueKey(platform::vk::Tab, true);
   draw.CheckMessages();
-  for (int i = 0; i < 8; ++i)
-    Pass();
+  for (int i = 0; i < 8; ++i) Pass();
   EXPECT_EQ(title.steps, 8);
   EXPECT_EQ(title.draws, 2);
   EXPECT_EQ(host.framesEnded, 2);
@@ -171,8 +163,7 @@ TEST_F(SceneLoopTest, TabRunsFourLogicFramesPerShownFrame) {
   // Released: every frame is shown again, and fades take their usual frames.
   host.QueueKey(platform::vk::Tab, false);
   draw.CheckMessages();
-  for (int i = 0; i < 3; ++i)
-    Pass();
+  for (int i = 0; i < 3; ++i) Pass();
   EXPECT_EQ(title.draws, 5);
   EXPECT_EQ(host.framesEnded, 5);
 }

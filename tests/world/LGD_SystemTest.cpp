@@ -14,40 +14,21 @@ namespace {
 
 // Records what the system state asks of the audio front, one line per call.
 class RecordingAudio final : public TSystemAudio {
-public:
-  void PlayMusic(const std::string &name) override {
-    calls.push_back("play " + name);
-  }
-  void FadeInMusic(int ms) override {
-    calls.push_back("fadein " + std::to_string(ms));
-  }
-  void SetMusicVolume(int v) override {
-    calls.push_back("volume " + std::to_string(v));
-  }
-  void SetMusicTempo(int t) override {
-    calls.push_back("tempo " + std::to_string(t));
-  }
-  void SetMusicBalance(int b) override {
-    calls.push_back("balance " + std::to_string(b));
-  }
-  void FadeOutMusic(int ms) override {
-    calls.push_back("fadeout " + std::to_string(ms));
-  }
+ public:
+  void PlayMusic(const std::string& name) override { calls.push_back("play " + name); }
+  void FadeInMusic(int ms) override { calls.push_back("fadein " + std::to_string(ms)); }
+  void SetMusicVolume(int v) override { calls.push_back("volume " + std::to_string(v)); }
+  void SetMusicTempo(int t) override { calls.push_back("tempo " + std::to_string(t)); }
+  void SetMusicBalance(int b) override { calls.push_back("balance " + std::to_string(b)); }
+  void FadeOutMusic(int ms) override { calls.push_back("fadeout " + std::to_string(ms)); }
   void StopMusic() override { calls.push_back("stop"); }
-  void PlaySound(const std::string &name, int, int, int) override {
-    calls.push_back("sound " + name);
-  }
-  void PreloadSound(const std::string &name) override {
-    calls.push_back("preload " + name);
-  }
-  void UnloadSound(const std::string &name) override {
-    calls.push_back("unload " + name);
-  }
+  void PlaySound(const std::string& name, int, int, int) override { calls.push_back("sound " + name); }
+  void PreloadSound(const std::string& name) override { calls.push_back("preload " + name); }
+  void UnloadSound(const std::string& name) override { calls.push_back("unload " + name); }
   std::vector<std::string> calls;
 };
 
-std::unique_ptr<TLcfMusic> Music(const std::string &name, int volume = 100,
-                                 int tempo = 100, int balance = 50,
+std::unique_ptr<TLcfMusic> Music(const std::string& name, int volume = 100, int tempo = 100, int balance = 50,
                                  int fadeIn = 0) {
   auto m = std::make_unique<TLcfMusic>();
   m->Name = name;
@@ -58,7 +39,7 @@ std::unique_ptr<TLcfMusic> Music(const std::string &name, int volume = 100,
   return m;
 }
 
-std::unique_ptr<TLcfSound> Sound(const std::string &name, int volume = 100) {
+std::unique_ptr<TLcfSound> Sound(const std::string& name, int volume = 100) {
   auto s = std::make_unique<TLcfSound>();
   s->Name = name;
   s->Volume = volume;
@@ -66,7 +47,7 @@ std::unique_ptr<TLcfSound> Sound(const std::string &name, int volume = 100) {
 }
 
 class SystemStateTest : public ::testing::Test {
-protected:
+ protected:
   SystemStateTest() {
     LcfSystem->BattleMusic.Assign(*Music("Battle1"));
     LcfSystem->CursorSound.Assign(*Sound("Cursor1"));
@@ -75,12 +56,12 @@ protected:
     system.Audio = &audio;
   }
 
-  TSTJMBPCWUWX database; // the tables the overrides fall back to
+  TSTJMBPCWUWX database;  // the tables the overrides fall back to
   TLcfgSystem system;
   RecordingAudio audio;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(SystemStateTest, EveryFieldSurvivesTheSaveEncodingByteForByte) {
   system.Scene = 6;
@@ -145,8 +126,7 @@ TEST_F(SystemStateTest, EmptyArraysWriteOnlyAnEmptyBlock) {
 TEST_F(SystemStateTest, ArraysGrowOnWriteAndReadZeroPastTheirEnd) {
   system.SetVariable(5, 7);
   EXPECT_EQ(system.VariableCount, 5);
-  for (int id = 1; id <= 4; ++id)
-    EXPECT_EQ(system.GetVariable(id), 0) << id;
+  for (int id = 1; id <= 4; ++id) EXPECT_EQ(system.GetVariable(id), 0) << id;
   EXPECT_EQ(system.GetVariable(5), 7);
   EXPECT_EQ(system.GetVariable(6), 0);
 
@@ -163,8 +143,7 @@ TEST_F(SystemStateTest, ArraysGrowOnWriteAndReadZeroPastTheirEnd) {
   // were.
   system.SetSwitch(TLcfgSystem::MaxSwitchId, true);
   EXPECT_TRUE(system.GetSwitch(TLcfgSystem::MaxSwitchId));
-  EXPECT_THROW(system.SetSwitch(TLcfgSystem::MaxSwitchId + 1, true),
-               ESwitchRangeError);
+  EXPECT_THROW(system.SetSwitch(TLcfgSystem::MaxSwitchId + 1, true), ESwitchRangeError);
   EXPECT_THROW(system.SetVariable(2147483647, 1), ESwitchRangeError);
   EXPECT_EQ(system.SwitchCount, TLcfgSystem::MaxSwitchId);
   EXPECT_EQ(system.VariableCount, 5);
@@ -172,7 +151,7 @@ TEST_F(SystemStateTest, ArraysGrowOnWriteAndReadZeroPastTheirEnd) {
 
 TEST_F(SystemStateTest, HostileCountsInASaveAreRefused) {
   struct Case {
-    const char *what;
+    const char* what;
     int chunk;
     int32_t count;
   } cases[] = {
@@ -180,7 +159,7 @@ TEST_F(SystemStateTest, HostileCountsInASaveAreRefused) {
       {"huge variable count", 33, 2147483647},
       {"negative switch count", 31, -1},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     ByteWriter writer;
     WriteBerInt(writer, c.chunk);
     WriteBerInt(writer, c.count, true);
@@ -222,8 +201,7 @@ TEST_F(SystemStateTest, AnOverrideEqualToTheDatabaseIsStoredAsNone) {
 
   // Transitions: the database's value stores 255.
   system.SetTransition(stTeleportErase, 4);
-  EXPECT_EQ(system.Transitions[stTeleportErase],
-            TLcfgSystem::NoTransitionOverride);
+  EXPECT_EQ(system.Transitions[stTeleportErase], TLcfgSystem::NoTransitionOverride);
   system.SetTransition(stTeleportErase, 19);
   EXPECT_EQ(system.GetTransition(stTeleportErase), 19);
 
@@ -240,8 +218,7 @@ TEST_F(SystemStateTest, AnOverrideEqualToTheDatabaseIsStoredAsNone) {
   // A preloaded system sound swaps its preloaded file.
   audio.calls.clear();
   system.SetSystemSound(ssCursor, *Sound("Cursor2"));
-  EXPECT_EQ(audio.calls,
-            (std::vector<std::string>{"unload Cursor1", "preload Cursor2"}));
+  EXPECT_EQ(audio.calls, (std::vector<std::string>{"unload Cursor1", "preload Cursor2"}));
   system.SetSystemSound(ssCursor, *Sound("Cursor1"));
   EXPECT_TRUE(system.SoundOverrides[ssCursor].Name.empty());
 }
@@ -251,14 +228,12 @@ TEST_F(SystemStateTest, TheSameMusicIsNotRestartedUntilItWasStopped) {
   system.OnMusicStarted = [&] { ++timingResets; };
   system.PlayMusic(*Music("Town", 100, 100, 50, 1000));
   EXPECT_EQ(audio.calls,
-            (std::vector<std::string>{"play Town", "fadein 1000", "volume 100",
-                                      "tempo 100", "balance 50"}));
+            (std::vector<std::string>{"play Town", "fadein 1000", "volume 100", "tempo 100", "balance 50"}));
 
   // Same file, still playing: only volume, tempo and balance change.
   audio.calls.clear();
   system.PlayMusic(*Music("Town", 60, 120, 10));
-  EXPECT_EQ(audio.calls,
-            (std::vector<std::string>{"volume 60", "tempo 120", "balance 10"}));
+  EXPECT_EQ(audio.calls, (std::vector<std::string>{"volume 60", "tempo 120", "balance 10"}));
   EXPECT_EQ(system.CurrentMusic.Volume, 60);
 
   // After a fade-out the same call restarts it; a second fade-out does nothing.
