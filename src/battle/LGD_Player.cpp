@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/BattleChoices.h"
 #include "data/DataBaseObj.h"
 #include "platform/Assertion.h"
 
@@ -25,6 +26,12 @@ const TLcfItemItem* FindItem(int id) { return id > 0 && LcfItem ? LcfItem->ItemB
 const TLcfPlayerItem& NoActor() {
   static const TLcfPlayerItem empty;
   return empty;
+}
+
+// Bytes of a block of `count` 16-bit words; a count read from a damaged save
+// (or the unset count during a reset) must not overflow.
+int32_t WordBlockSize(int32_t count) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{count} * 2, 0, INT32_MAX));
 }
 
 std::vector<uint16_t> WordsOf(const std::vector<uint8_t>& block, int32_t count) {
@@ -71,13 +78,13 @@ void TLcfgPlayerItem::DescribeField(int Id, TCatalogVarData& V, bool) {
     case 43: V.SetIntVar(SpiritBonus, 0, "SpiritBonus"); break;
     case 44: V.SetIntVar(AgilityBonus, 0, "AgilityBonus"); break;
     case 51: V.SetIntVar(skillCount_, kAlways, "SkillCount"); break;
-    case 52: V.SetBufferVar(skillBlock_, 2 * std::max(skillCount_, 0), "Skills", FieldShape::UInt16Array); break;
+    case 52: V.SetBufferVar(skillBlock_, WordBlockSize(skillCount_), "Skills", FieldShape::UInt16Array); break;
     case 61: V.SetFixedVar(Equipment, sizeof Equipment, "Equipment", FieldShape::UInt16Array); break;
     case 71: V.SetIntVar(Hp, kAlways, "Hp"); break;
     case 72: V.SetIntVar(Mp, kAlways, "Mp"); break;
     case 80: V.SetFixedVar(BattleCommands, sizeof BattleCommands, "BattleCommands", FieldShape::Int32Array); break;
     case 81: V.SetIntVar(stateCount_, 0, "StateCount"); break;
-    case 82: V.SetBufferVar(stateBlock_, 2 * std::max(stateCount_, 0), "States", FieldShape::UInt16Array); break;
+    case 82: V.SetBufferVar(stateBlock_, WordBlockSize(stateCount_), "States", FieldShape::UInt16Array); break;
     case 83: V.SetByteVar(BattleCommandsSet, 0, "BattleCommandsSet"); break;
     case 90: V.SetIntVar(ClassId, -1, "ClassId"); break;
     case 91: V.SetIntVar(Row, 0, "Row"); break;
@@ -663,6 +670,24 @@ int TLcfgPlayerItem::WeaponStateChance(int StateId) const {
     if (const TLcfItemItem* weapon = WeaponInSlot(slot); weapon && weapon->State(StateId))
       chance = std::max(chance, weapon->StateChance);
   return chance;
+}
+
+bool TLcfgPlayerItem::HandWeaponHasAttribute(int AttributeId) const {
+  const TLcfItemItem* weapon = HandWeapon();
+  return weapon && weapon->Attribute(AttributeId);
+}
+
+int TLcfgPlayerItem::HandWeaponStateChance(int StateId) const {
+  const TLcfItemItem* weapon = HandWeapon();
+  return weapon && weapon->State(StateId) ? weapon->StateChance : 0;
+}
+
+void TLcfgPlayerItem::ChooseAction() {
+  if (TLcfBattleRules* battle = TLcfBattleRules::Current()) {
+    ChooseActorAction(*battle, *this);
+  } else {
+    Act.Reset();
+  }
 }
 
 int TLcfgPlayerItem::ArmourStateResist(int StateId) const {

@@ -149,6 +149,18 @@ class TLcfgPlayerItem : public TLcfgUnitItem, public TLcfgPartyMember {
   int WeaponMpCost() const override;
   bool IsActor() const override { return true; }
   bool CanUseItem(int ItemId) const override;
+  // The automatic action of the battle in progress (automatic battle, the
+  // "Auto" command, random-attack states).
+  void ChooseAction() override;
+  // The weapon of the hand in use (CurrentHand), nullptr when that hand holds
+  // none.
+  const TLcfItemItem* HandWeapon() const { return WeaponInSlot(CurrentHand); }
+  // The hand's weapon alone carries the element / inflicts the state with this
+  // chance (0 without).
+  bool HandWeaponHasAttribute(int AttributeId) const;
+  int HandWeaponStateChance(int StateId) const;
+  // Whether slot 1 holds a second weapon.
+  bool HasSecondWeapon() const { return WeaponInSlot(1) != nullptr; }
 
   // --- As a party member
   // ----------------------------------------------------------------
@@ -198,7 +210,6 @@ class TLcfgPlayerItem : public TLcfgUnitItem, public TLcfgPartyMember {
   const TLcfItemItem* ItemInSlot(int Slot) const;
   // The weapon of slot 0, or of slot 1 when it holds one; nullptr otherwise.
   const TLcfItemItem* WeaponInSlot(int Slot) const;
-  const TLcfItemItem* HandWeapon() const { return WeaponInSlot(CurrentHand); }
   bool MayUse(const TLcfItemItem& Item) const;
   int ParameterWithEquipment(int Row, int Bonus, int (*Value)(const TLcfItemItem&)) const;
   template <class F>

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/DataBaseObj.h"
+#include "platform/Random.h"
 #include "world/LGD_PartyInfo.h"
 
 namespace {
@@ -48,8 +49,53 @@ void TLcfgUnitItem::ClearUnit() {
   Pose = psStanding;
   ActState = 0;
   PopupValue = PopupColor = PopupCount = 0;
+  PopupMiss = 0;
   Row = 0;
   ClassId = -1;
+  ResetBattleMembers();
+}
+
+void TLcfgUnitItem::ResetBattleMembers() {
+  Charged = 0;
+  Gauge = 0;
+  Facing = 0;
+  FrameCounter = 0;
+  PosX = PosY = HomeX = HomeY = TargetX = TargetY = 0;
+  BattleRow = Row;
+  PopupTimer = 0;
+  FlashRed = FlashGreen = FlashBlue = 0;
+  FlashStrength = 0;
+  FlashFrames = 0;
+  ShakePower = ShakeSpeed = ShakeFrames = 0;
+  Turns = 0;
+  ActStep = 0;
+  ActState = 0;
+  PoseBeforeDamage = 0;
+  TopStates.fill(0);
+}
+
+void TLcfgUnitItem::StartFlash(int Red, int Green, int Blue, double Strength, int Frames) {
+  FlashRed = Red;
+  FlashGreen = Green;
+  FlashBlue = Blue;
+  FlashStrength = Strength;
+  FlashFrames = std::max(Frames, 0);
+}
+
+void TLcfgUnitItem::StartShake(int Power, int Speed, int Frames) {
+  ShakePower = Power;
+  ShakeSpeed = Speed;
+  ShakeFrames = std::max(Frames, 0);
+}
+
+void TLcfgUnitItem::AdvanceBattleFrame(int FrameStep) {
+  if (FlashFrames > 0) {
+    FlashStrength -= FlashStrength / (FlashFrames + 1);
+    --FlashFrames;
+  }
+  if (ShakeFrames > 0) --ShakeFrames;
+  if (PopupTimer > 0) PopupTimer = std::max(0, PopupTimer - 4);
+  FrameCounter += FrameStep;
 }
 
 // --- States
@@ -302,6 +348,13 @@ void TLcfgUnitItem::ShowPopup(int Amount, int Color) {
   PopupValue = Amount;
   PopupColor = Color;
   ++PopupCount;
+  PopupMiss = 0;
+  PopupTimer = kPopupTime;
+}
+
+void TLcfgUnitItem::ShowMissPopup() {
+  ShowPopup(0, kPopupDamageColor);
+  PopupMiss = 1;
 }
 
 int TLcfgUnitItem::GainHp(int Amount) {
@@ -367,6 +420,31 @@ void TLcfgUnitItem::EndBattleCleanup() {
   AttributeShifts.clear();
   Charged = 0;
   ActState = 0;
+}
+
+void TLcfgUnitItem::TurnStates() {
+  std::vector<const TLcfStatusItem*> held;
+  ForEachHeldState([&](const TLcfStatusItem& s) { held.push_back(&s); });
+  for (const TLcfStatusItem* s : held) {
+    if (!HasState(s->Id)) continue;  // released by an earlier state's effect
+    if (StateTurns(s->Id) > s->HoldTurns && RandInt(100) < s->ReleaseChance) {
+      RemoveState(s->Id);
+      continue;
+    }
+    SetStateTurns(s->Id, StateTurns(s->Id) + 1);
+    const int hp = Clamp64(int64_t{MaxHp()} * s->HpTurnPercent / 100 + s->HpTurnAmount, INT32_MIN, INT32_MAX);
+    if (s->HpEffect == 0 && hp > 0) {
+      LoseHp(hp, false);
+    } else if (s->HpEffect == 1 && hp > 0) {
+      GainHp(hp);
+    }
+    const int mp = Clamp64(int64_t{MaxMp()} * s->MpTurnPercent / 100 + s->MpTurnAmount, INT32_MIN, INT32_MAX);
+    if (s->MpEffect == 0 && mp > 0) {
+      LoseMp(mp);
+    } else if (s->MpEffect == 1 && mp > 0) {
+      GainMp(mp);
+    }
+  }
 }
 
 void TLcfgUnitItem::StepStates(int StepCount) {

@@ -24,10 +24,34 @@ class TLcfgUnitActItem {
  public:
   // Kinds.
   enum : uint8_t { akBasic = 0, akSkill = 1, akTransform = 2, akItem = 3, akNothing = 4, akAutomatic = 5 };
+  // Basic actions (Kind akBasic).
+  enum : uint8_t {
+    baAttack = 0,
+    baDoubleAttack = 1,
+    baDefend = 2,
+    baObserve = 3,
+    baChargeUp = 4,
+    baSelfDestruct = 5,
+    baEscape = 6,
+    baWait = 7,
+    baChangeRow = 8,
+  };
+  // Targets: none, one actor (TargetIndex is a party position), the whole
+  // party, one monster (a troop position), every monster.
+  enum : uint8_t { tkNone = 0, tkOneActor = 1, tkAllActors = 2, tkOneMonster = 3, tkAllMonsters = 4 };
 
+  // Nothing queued.
   void Reset() { *this = TLcfgUnitActItem(); }
+  bool IsBasic(uint8_t Which) const { return Kind == akBasic && Basic == Which; }
+  bool IsDefending() const { return IsBasic(baDefend); }
+  void SetBasic(uint8_t Which, uint8_t Target, int Index) {
+    Kind = akBasic;
+    Basic = Which;
+    TargetKind = Target;
+    TargetIndex = Index;
+  }
 
-  uint8_t Kind = akBasic;
+  uint8_t Kind = akNothing;
   uint8_t Basic = 0;
   int32_t SkillId = 0;
   int32_t TransformTo = 0;
@@ -35,6 +59,8 @@ class TLcfgUnitActItem {
   int32_t SkillCursor = 0;
   int32_t SwitchOn = 0;
   int32_t SwitchOff = 0;
+  uint8_t TargetKind = tkNone;
+  int32_t TargetIndex = 0;
 };
 
 class TLcfgUnitItem : public TCatalogItem {
@@ -45,6 +71,8 @@ class TLcfgUnitItem : public TCatalogItem {
   enum : uint8_t { psStanding = 15, psDead = 7, psState = 9 };
   static constexpr int kDeathState = 1;
   static constexpr int kTopStates = 5;
+  static constexpr int kGaugeMax = 300000;
+  static constexpr int kPopupTime = 128;
 
   // --- The battler's virtual operations
   // -----------------------------------------------------
@@ -83,9 +111,10 @@ class TLcfgUnitItem : public TCatalogItem {
   // The shared rule: MP, seal states, weapon elements, and what the current
   // scene allows.
   virtual bool CanUseSkill(int SkillId) const;
-  // Chooses the action when the battler acts by itself; the battle units decide
-  // it.
-  virtual void ChooseAction() {}
+  // Chooses the action when the battler acts by itself (automatic battle,
+  // random-attack states, monsters); needs the battle in progress, without one
+  // the action stays "nothing".
+  virtual void ChooseAction() { Act.Reset(); }
 
   // --- States
   // ------------------------------------------------------------------------------
@@ -152,6 +181,22 @@ class TLcfgUnitItem : public TCatalogItem {
 
   void FullRecover();
   void EndBattleCleanup();
+  // Battle start: gauge, pose, position, pop-up, flash, shake and turn counter
+  // back to their starting values.
+  void ResetBattleMembers();
+  // The states age by one action of any battler: states held long enough may
+  // end, the others count a turn and apply their HP and MP change.
+  void TurnStates();
+  // A colour flash of the battler's own picture (components 0..31) fading over
+  // Frames frames, and a shake.
+  void StartFlash(int Red, int Green, int Blue, double Strength, int Frames);
+  void StartShake(int Power, int Speed, int Frames);
+  // One frame of flash and shake, the pop-up timer and the pose counter.
+  void AdvanceBattleFrame(int FrameStep);
+  // The pop-up of a blow or skill that took no effect.
+  void ShowMissPopup();
+  bool PopupShown() const { return PopupTimer > 0 && PopupTimer < kPopupTime; }
+
   // The states' effects of one step of the hero; StepCount is the party's step
   // counter.
   void StepStates(int StepCount);
@@ -177,8 +222,28 @@ class TLcfgUnitItem : public TCatalogItem {
   int32_t PopupValue = 0;
   int32_t PopupColor = 0;
   int32_t PopupCount = 0;
+  // The pop-up shows the vocabulary's miss text instead of a figure.
+  uint8_t PopupMiss = 0;
   int32_t Row = 0;
   int32_t ClassId = -1;
+  // Battle members: drawing, motion and turn counting.
+  int32_t Facing = 0;
+  int32_t FrameCounter = 0;
+  int32_t PosX = 0, PosY = 0, HomeX = 0, HomeY = 0, TargetX = 0, TargetY = 0;
+  // The row chosen in battle, copied to Row at the next frame.
+  int32_t BattleRow = 0;
+  // The damage pop-up shows while 0 < PopupTimer < kPopupTime.
+  int32_t PopupTimer = 0;
+  int32_t FlashRed = 0, FlashGreen = 0, FlashBlue = 0;
+  double FlashStrength = 0;
+  int32_t FlashFrames = 0;
+  int32_t ShakePower = 0, ShakeSpeed = 0, ShakeFrames = 0;
+  // The battler's turn counter of this battle (battle event conditions).
+  int32_t Turns = 0;
+  // 0 basic action, 1 skill, 2 item.
+  uint8_t ActStep = 0;
+  uint8_t PoseBeforeDamage = 0;
+  std::array<int32_t, kTopStates> TopStates{};
 
  protected:
   // Clear of the battler base: present, no action, HP, MP, changes, shifts and

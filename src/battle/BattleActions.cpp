@@ -1,0 +1,1113 @@
+#include "battle/BattleActions.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "data/DataBaseObj.h"
+#include "platform/Assertion.h"
+#include "platform/Random.h"
+
+namespace {
+
+TLcfBattleRules* current = nullptr;
+
+// Vocabulary terms.
+constexpr int kEscapeFailedTerm = 4;
+// Screen flash of a critical hit.
+constexpr int kCriticalFlash = 28, kCriticalStrength = 20, kCriticalFrames = 8;
+// Poses.
+constexpr uint8_t kPoseDamage = 8, kPoseDefend = 10, kPoseRowChange = 11, kPoseItem = 6, kPoseEscaping = 16,
+                  kPoseWaiting = 17, kPoseStanding = 15;
+// Font colour of a pop-up that is neither damage nor healing does not exist:
+// a skill's failure with message 3 is an evasion.
+constexpr int kEvasionFailure = 3;
+// Row offset of a front-row actor.
+constexpr int kFrontRowShift = 24;
+
+int Clamp64(int64_t value, int lo = INT32_MIN, int hi = INT32_MAX) {
+  return static_cast<int>(std::clamp<int64_t>(value, lo, hi));
+}
+
+bool IsEnemyScope(const TLcfSkillItem& skill) { return skill.Scope < TLcfSkillItem::ssSelf; }
+
+const TLcfSkillItem* FindSkill(int id) { return LcfSkill && id > 0 ? LcfSkill->ItemById(id) : nullptr; }
+const TLcfItemItem* FindItem(int id) { return LcfItem && id > 0 ? LcfItem->ItemById(id) : nullptr; }
+int StateCount() { return LcfStatus ? LcfStatus->Count() : 0; }
+int AttributeCount() { return LcfAttrib ? LcfAttrib->Count() : 0; }
+
+// The attribute multiplier: the highest physical rate P and the highest magical
+// rate M of the target among the attributes Has(id) names.
+template <class F>
+int64_t ApplyAttributeRates(int64_t value, const TLcfgUnitItem& target, F&& has) {
+  bool physical = false, magical = false;
+  int64_t p = 0, m = 0;
+  for (int id = 1; id <= AttributeCount(); ++id) {
+    if (!has(id)) continue;
+    const TLcfAttribItem* attribute = LcfAttrib->ItemById(id);
+    if (!attribute) continue;
+    const int64_t rate = attribute->Rate(std::clamp(target.EffectiveAttributeRank(id), 0, 4));
+    if (attribute->Type == 0) {
+      p = physical ? std::max(p, rate) : rate;
+      physical = true;
+    } else {
+      m = magical ? std::max(m, rate) : rate;
+      magical = true;
+    }
+  }
+  if (physical && magical) return p >= 0 && m >= 0 ? value * p / 100 * m / 100 : value * std::min(p, m) / 100;
+  if (physical) return value * p / 100;
+  if (magical) return value * m / 100;
+  return value;
+}
+
+}  // namespace
+
+TLcfBattleRules::TLcfBattleRules(TLcfgPartyInfo& Party, TLcfgMonster& Monsters) : Party(Party), Monsters(Monsters) {
+  current = this;
+}
+
+TLcfBattleRules::~TLcfBattleRules() {
+  if (current == this) current = nullptr;
+}
+
+TLcfBattleRules* TLcfBattleRules::Current() { return current; }
+
+// --- Sides
+// ---------------------------------------------------------------------------------------
+
+TLcfgPlayerItem* TLcfBattleRules::ActorAt(int Position) const { return PartyMember(Party, Position); }
+
+int TLcfBattleRules::PositionOf(const TLcfgUnitItem& Unit) const {
+  if (Unit.IsActor()) {
+    for (int i = 0; i < ActorCount(); ++i)
+      if (ActorAt(i) == &Unit) return i;
+    return -1;
+  }
+  const auto& monster = static_cast<const TLcfgMonsterItem&>(Unit);
+  return Monsters.Items(monster.Position()) == &monster ? monster.Position() : -1;
+}
+
+int TLcfBattleRules::FirstLivingActor() const {
+  for (int i = 0; i < ActorCount(); ++i)
+    if (const TLcfgPlayerItem* actor = ActorAt(i); actor && actor->IsAlive()) return i;
+  return -1;
+}
+
+int TLcfBattleRules::LivingActorCount() const {
+  int n = 0;
+  for (int i = 0; i < ActorCount(); ++i)
+    if (const TLcfgPlayerItem* actor = ActorAt(i); actor && actor->IsAlive()) ++n;
+  return n;
+}
+
+bool TLcfBattleRules::AllActorsIncapacitated() const {
+  for (int i = 0; i < ActorCount(); ++i)
+    if (const TLcfgPlayerItem* actor = ActorAt(i); actor && !actor->IsIncapacitated()) return false;
+  return true;
+}
+
+int TLcfBattleRules::AverageActorAgility() const {
+  int64_t sum = 0;
+  int count = 0;
+  for (int i = 0; i < ActorCount(); ++i) {
+    if (const TLcfgPlayerItem* actor = ActorAt(i)) {
+      sum += actor->Agility();
+      ++count;
+    }
+  }
+  return count > 0 ? std::max(1, static_cast<int>(sum / count)) : 1;
+}
+
+int TLcfBattleRules::RandomLivingActor() const {
+  if (LivingActorCount() == 0) return 0;
+  for (;;) {
+    const int position = RandInt(ActorCount());
+    if (ActorAt(position)->IsAlive()) return position;
+  }
+}
+
+// --- Battle start
+// --------------------------------------------------------------------------------
+
+void TLcfBattleRules::StartBattle(int TroopId, int BattleLayout, bool PartyFirstStrike, bool AutoBattle) {
+  Layout = BattleLayout;
+  FirstStrike = PartyFirstStrike && Layout != blBackAttack && Layout != blPincer;
+  Escaped = false;
+  ReadyList.fill(-1);
+  ActionQueue.clear();
+  Monsters.SetUpMonsters(TroopId);
+  const bool autoPlacement = LcfBattle && LcfBattle->AutoPlacement != 0;
+  if (Layout == blSurround && (!autoPlacement || ActorCount() < 2)) Layout = blInitiative;
+  if (Layout == blPincer && (!autoPlacement || Monsters.PresentCount() < 2)) Layout = blBackAttack;
+  PlaceMonsters(LcfMonGroup->Get(TroopId).AutoArrange != 0);
+  ArrangeParty(AutoBattle);
+  Party.ResetTurns();
+  SetInitialGauges();
+  EscapeChance = EscapeChanceAtStart();
+}
+
+void TLcfBattleRules::PlaceMonsters(bool TroopArranges) {
+  const bool automatic = TroopArranges || Layout == blSurround || Layout == blPincer;
+  int presentBefore = 0;
+  for (int i = 0; i < MonsterCount(); ++i) {
+    TLcfgMonsterItem& monster = *Monsters.Items(i);
+    if (automatic && Hooks.AutoPlace) {
+      Hooks.AutoPlace(monster, i);
+    } else if (Layout == blBackAttack) {
+      monster.PosX = 320 - monster.PosX;
+    }
+    const int half = std::max(0, Hooks.PictureHeight(monster)) / 2;
+    monster.PosY = std::clamp(monster.PosY, half, std::max(half, 230 - half));
+    monster.HomeX = monster.PosX;
+    monster.HomeY = monster.PosY;
+    switch (Layout) {
+      case blInitiative:
+      case blBackAttack:
+      case blSurround: monster.Facing = 1; break;
+      case blPincer: monster.Facing = presentBefore % 2 == 0 ? 1 : 0; break;
+      default: monster.Facing = 0; break;
+    }
+    presentBefore += monster.Present != 0;
+  }
+}
+
+void TLcfBattleRules::ArrangeParty(bool AutoBattle) {
+  bool ableInFront = false;
+  for (int i = 0; i < ActorCount(); ++i)
+    if (const TLcfgPlayerItem* actor = ActorAt(i); actor && actor->Row == 0 && !actor->IsIncapacitated())
+      ableInFront = true;
+  const bool autoPlacement = LcfBattle && LcfBattle->AutoPlacement != 0 && Hooks.AutoPlace;
+  for (int i = 0; i < ActorCount(); ++i) {
+    TLcfgPlayerItem* actor = ActorAt(i);
+    if (!actor) continue;
+    if (!ableInFront) actor->Row = 0;
+    actor->ResetBattleMembers();
+    actor->Act.Reset();
+    AutomaticActors[static_cast<size_t>(std::min(i, TLcfgPartyInfo::kMaxMembers - 1))] =
+        AutoBattle || actor->AutoBattle;
+    if (autoPlacement) {
+      Hooks.AutoPlace(*actor, i);
+    } else {
+      const TLcfPlayerItem& record = actor->ActorRecord();
+      actor->PosX = Layout == blBackAttack ? 320 - record.BattleX : record.BattleX;
+      actor->PosY = record.BattleY;
+      if (actor->Row == 0) actor->PosX -= kFrontRowShift;
+    }
+    actor->PosX = std::max(actor->PosX, kFrontRowShift);
+    actor->HomeX = actor->PosX;
+    actor->HomeY = actor->PosY;
+    actor->Facing = Layout == blSurround ? (i % 2 == 0 ? 1 : 0) : 0;
+  }
+}
+
+void TLcfBattleRules::SetInitialGauges() {
+  for (int i = 0; i < ActorCount(); ++i) {
+    TLcfgPlayerItem* actor = ActorAt(i);
+    if (!actor || actor->IsIncapacitated()) continue;
+    switch (Layout) {
+      case blInitiative:
+      case blSurround: actor->Gauge = kGaugeMax; break;
+      case blBackAttack:
+      case blPincer: actor->Gauge = 0; break;
+      default: actor->Gauge = FirstStrike || actor->HasPreemptive() ? kGaugeMax : kGaugeMax / 2; break;
+    }
+  }
+  for (int i = 0; i < MonsterCount(); ++i) {
+    TLcfgMonsterItem& monster = *Monsters.Items(i);
+    if (!monster.Present) {
+      monster.Gauge = 0;
+      continue;
+    }
+    switch (Layout) {
+      case blInitiative:
+      case blSurround: monster.Gauge = 0; break;
+      case blBackAttack:
+      case blPincer: monster.Gauge = kGaugeMax; break;
+      default: monster.Gauge = FirstStrike ? 0 : kGaugeMax / 2; break;
+    }
+  }
+}
+
+void TLcfBattleRules::FaceEachOther() {
+  auto someActor = [&](auto&& test) {
+    for (int i = 0; i < ActorCount(); ++i)
+      if (const TLcfgPlayerItem* actor = ActorAt(i); actor && actor->Present && test(*actor)) return true;
+    return false;
+  };
+  auto someMonster = [&](auto&& test) {
+    for (int i = 0; i < MonsterCount(); ++i)
+      if (const TLcfgMonsterItem* m = Monsters.Items(i); m->Present && test(*m)) return true;
+    return false;
+  };
+  const bool alternate = Layout == blSurround || Layout == blPincer;
+  int presentBefore = 0;
+  for (int i = 0; i < MonsterCount(); ++i) {
+    TLcfgMonsterItem& m = *Monsters.Items(i);
+    if (alternate) {
+      m.Facing = presentBefore % 2 == 0 ? 1 : 0;
+    } else if (Layout == blBackAttack) {
+      m.Facing = someActor([&](const TLcfgUnitItem& a) { return a.PosX <= m.PosX; }) ? 1 : 0;
+    } else {
+      m.Facing = someActor([&](const TLcfgUnitItem& a) { return a.PosX >= m.PosX; }) ? 0 : 1;
+    }
+    presentBefore += m.Present != 0;
+  }
+  for (int i = 0; i < ActorCount(); ++i) {
+    TLcfgPlayerItem* a = ActorAt(i);
+    if (!a) continue;
+    if (alternate) {
+      a->Facing = i % 2 == 0 ? 1 : 0;
+    } else if (Layout == blBackAttack) {
+      a->Facing = someMonster([&](const TLcfgUnitItem& m) { return m.PosX >= a->PosX; }) ? 1 : 0;
+    } else {
+      a->Facing = someMonster([&](const TLcfgUnitItem& m) { return m.PosX <= a->PosX; }) ? 0 : 1;
+    }
+  }
+}
+
+int TLcfBattleRules::EscapeChanceAtStart() const {
+  const double ratio = static_cast<double>(Monsters.AverageAgility()) / AverageActorAgility();
+  // nearbyint rounds halves to even in the default rounding mode.
+  const double chance = 150 - std::nearbyint(100 * ratio);
+  return static_cast<int>(std::clamp(chance, 0.0, 100.0));
+}
+
+// --- Gauges and the queue
+// ------------------------------------------------------------------------
+
+int TLcfBattleRules::GaugeStep(int Agility, int Total) {
+  const int64_t share = int64_t{Total} * 100 / (int64_t{Agility} + 1);
+  // A battler faster than the whole field fills at once rather than dividing
+  // by zero.
+  return share > 0 ? static_cast<int>(std::min<int64_t>(kGaugeMax / share, kGaugeMax)) : kGaugeMax;
+}
+
+int TLcfBattleRules::TotalAgility() const {
+  int64_t total = 0;
+  for (int i = 0; i < ActorCount(); ++i)
+    if (const TLcfgPlayerItem* actor = ActorAt(i); actor && actor->Present) total += actor->Agility();
+  for (int i = 0; i < MonsterCount(); ++i)
+    if (const TLcfgMonsterItem* m = Monsters.Items(i); m->Present) total += m->Agility();
+  return Clamp64(total);
+}
+
+void TLcfBattleRules::AddReady(int Position) {
+  for (int& slot : ReadyList) {
+    if (slot == Position) return;
+    if (slot == -1) {
+      slot = Position;
+      return;
+    }
+  }
+}
+
+void TLcfBattleRules::DropFirstUnableReady() {
+  for (size_t i = 0; i < ReadyList.size(); ++i) {
+    if (ReadyList[i] < 0) continue;
+    const TLcfgPlayerItem* actor = ActorAt(ReadyList[i]);
+    if (actor && actor->CanAct()) continue;
+    std::copy(ReadyList.begin() + static_cast<ptrdiff_t>(i) + 1, ReadyList.end(),
+              ReadyList.begin() + static_cast<ptrdiff_t>(i));
+    ReadyList.back() = -1;
+    return;
+  }
+}
+
+TLcfgMonsterItem* TLcfBattleRules::StepGauges(const TGaugeFrame& Frame) {
+  if (AllActorsIncapacitated()) return nullptr;
+  const int total = TotalAgility();
+  const bool filling = Frame.Phase != 0 && !Frame.AnimationPlaying && (!Frame.WaitSetting || Frame.Phase == 1);
+  for (int i = 0; i < ActorCount(); ++i) {
+    TLcfgPlayerItem* actor = ActorAt(i);
+    if (!actor || !actor->CanAct() || actor->ActState != 0) continue;
+    if (filling) actor->Gauge = Clamp64(int64_t{actor->Gauge} + GaugeStep(actor->Agility(), total), 0, kGaugeMax);
+    if (actor->Gauge >= kGaugeMax && !Frame.AnimationPlaying) AddReady(i);
+  }
+  TLcfgMonsterItem* ready = nullptr;
+  const bool monstersStart = Frame.MonstersMayAct && !Frame.AnimationPlaying;
+  for (int i = 0; i < MonsterCount(); ++i) {
+    TLcfgMonsterItem& m = *Monsters.Items(i);
+    if (!m.IsAlive()) continue;
+    if (m.Gauge > kGaugeMax && monstersStart && !ready) {
+      ready = &m;
+      QueueAction(m);
+    } else if (filling && m.ActState == 0 && m.CanAct()) {
+      // Held above full while monsters may not start; never beyond twice full.
+      m.Gauge = Clamp64(int64_t{m.Gauge} + GaugeStep(m.Agility(), total), 0, 2 * kGaugeMax);
+    }
+  }
+  if (Frame.Phase == 1) DropFirstUnableReady();
+  return ready;
+}
+
+int TLcfBattleRules::FramesUntilReady() const {
+  if (AllActorsIncapacitated()) return -1;
+  const int total = TotalAgility();
+  int64_t best = -1;
+  auto consider = [&](int64_t frames) { best = best < 0 ? frames : std::min(best, frames); };
+  for (int i = 0; i < ActorCount(); ++i) {
+    const TLcfgPlayerItem* actor = ActorAt(i);
+    if (!actor || !actor->CanAct() || actor->ActState != 0) continue;
+    const int step = GaugeStep(actor->Agility(), total);
+    if (actor->Gauge >= kGaugeMax) {
+      consider(0);
+    } else if (step > 0) {
+      consider((kGaugeMax - actor->Gauge + step - 1) / step);
+    }
+  }
+  for (int i = 0; i < MonsterCount(); ++i) {
+    const TLcfgMonsterItem& m = *Monsters.Items(i);
+    if (!m.IsAlive()) continue;
+    if (m.Gauge > kGaugeMax) {
+      consider(0);
+    } else if (m.ActState == 0 && m.CanAct()) {
+      const int step = GaugeStep(m.Agility(), total);
+      if (step > 0) consider((kGaugeMax - m.Gauge) / step + 1);
+    }
+  }
+  return static_cast<int>(std::min<int64_t>(best, INT32_MAX));
+}
+
+void TLcfBattleRules::SkipGaugeFrames(int Frames) {
+  if (Frames <= 0) return;
+  const int total = TotalAgility();
+  auto advance = [&](TLcfgUnitItem& unit, int cap) {
+    unit.Gauge = Clamp64(int64_t{unit.Gauge} + int64_t{GaugeStep(unit.Agility(), total)} * Frames, 0, cap);
+  };
+  for (int i = 0; i < ActorCount(); ++i)
+    if (TLcfgPlayerItem* actor = ActorAt(i); actor && actor->CanAct() && actor->ActState == 0)
+      advance(*actor, kGaugeMax);
+  for (int i = 0; i < MonsterCount(); ++i)
+    if (TLcfgMonsterItem& m = *Monsters.Items(i); m.IsAlive() && m.ActState == 0 && m.CanAct())
+      advance(m, 2 * kGaugeMax);
+}
+
+bool TLcfBattleRules::ActsOnItsOwn(const TLcfgUnitItem& Unit) const {
+  if (Unit.AttacksEnemiesAtRandom() || Unit.AttacksAlliesAtRandom()) return true;
+  const int position = PositionOf(Unit);
+  return Unit.IsActor() && position >= 0 && position < TLcfgPartyInfo::kMaxMembers &&
+         AutomaticActors[static_cast<size_t>(position)];
+}
+
+void TLcfBattleRules::QueueAction(TLcfgUnitItem& Unit) {
+  Party.CountTurn();
+  ++Unit.Turns;
+  if (Unit.IsActor()) {
+    const int position = PositionOf(Unit);
+    auto at = std::find(ReadyList.begin(), ReadyList.end(), position);
+    if (at != ReadyList.end()) {
+      std::copy(at + 1, ReadyList.end(), at);
+      ReadyList.back() = -1;
+    }
+    if (ActsOnItsOwn(Unit)) Unit.Act.Kind = TLcfgUnitActItem::akAutomatic;
+    if (Unit.Act.Kind == TLcfgUnitActItem::akAutomatic) Unit.ChooseAction();
+  } else {
+    Unit.ChooseAction();
+  }
+  Unit.Gauge = 0;
+  Unit.ActState = 1;
+  ActionQueue.push_back(&Unit);
+}
+
+bool TLcfBattleRules::ExecuteNextAction() {
+  if (ActionQueue.empty()) return false;
+  TLcfgUnitItem& unit = *ActionQueue.front();
+  ActionQueue.pop_front();
+  const bool skipped = (unit.IsActor() && (PositionOf(unit) < 0 || unit.IsIncapacitated())) ||
+                       (unit.IsMonster() && (FirstStrike || !unit.IsAlive()));
+  if (!skipped) RunAction(unit);
+  if (!unit.Act.IsDefending()) unit.Act.Kind = TLcfgUnitActItem::akNothing;
+  unit.ActState = 0;
+  return true;
+}
+
+void TLcfBattleRules::RunAction(TLcfgUnitItem& Unit) {
+  TLcfgUnitActItem& act = Unit.Act;
+  const bool unusableSkill = act.Kind == TLcfgUnitActItem::akSkill && !Unit.CanUseSkill(act.SkillId);
+  const bool missingItem = act.Kind == TLcfgUnitActItem::akItem && Party.HeldCount(act.ItemId) < 1;
+  if (unusableSkill || missingItem) {
+    Unit.ActState = 0;
+    return;
+  }
+  if (act.Kind == TLcfgUnitActItem::akAutomatic || Unit.AttacksEnemiesAtRandom() || Unit.AttacksAlliesAtRandom())
+    Unit.ChooseAction();
+  if (Unit.IsMonster()) Unit.StartFlash(31, 31, 31, 10, 10);
+  for (int i = 0; i < ActorCount(); ++i)
+    if (TLcfgPlayerItem* actor = ActorAt(i); actor && actor != &Unit) actor->TurnStates();
+  for (int i = 0; i < MonsterCount(); ++i)
+    if (TLcfgMonsterItem* m = Monsters.Items(i); m != &Unit) m->TurnStates();
+  Unit.TurnStates();
+  if (act.Kind == TLcfgUnitActItem::akNothing || !Unit.IsAlive()) {
+    Unit.ActState = 0;
+    Unit.FlashFrames = 0;
+    return;
+  }
+  Unit.ActState = 2;
+  Unit.ActStep = 0;
+  if (Hooks.ActionStarting) Hooks.ActionStarting(Unit);
+  switch (act.Kind) {
+    case TLcfgUnitActItem::akBasic: BasicAction(Unit); break;
+    case TLcfgUnitActItem::akSkill:
+      Unit.ActStep = 1;
+      UseSkill(Unit, act.SkillId, false, true);
+      break;
+    case TLcfgUnitActItem::akTransform:
+      if (Unit.IsMonster()) {
+        Hooks.ClearLines();
+        static_cast<TLcfgMonsterItem&>(Unit).Transform(act.TransformTo);
+      }
+      break;
+    case TLcfgUnitActItem::akItem:
+      if (Unit.IsActor()) UseItem(static_cast<TLcfgPlayerItem&>(Unit));
+      break;
+    default: Unit.ActState = 0; break;
+  }
+  FirstStrike = false;
+  if (act.SwitchOn > 0) Hooks.SetSwitch(act.SwitchOn, true);
+  if (act.SwitchOff > 0) Hooks.SetSwitch(act.SwitchOff, false);
+}
+
+TLcfBattleRules::TOutcome TLcfBattleRules::Outcome() const {
+  if (Escaped) return TOutcome::Escaped;
+  bool anyPresent = false;
+  for (int i = 0; i < ActorCount(); ++i)
+    if (const TLcfgPlayerItem* actor = ActorAt(i); actor && actor->Present) anyPresent = true;
+  if (!anyPresent) return TOutcome::Escaped;
+  if (AllActorsIncapacitated()) return TOutcome::Defeat;
+  if (Monsters.LivingCount() == 0) return TOutcome::Victory;
+  return TOutcome::Running;
+}
+
+// --- Damage and hit rules
+// ------------------------------------------------------------------------
+
+bool TLcfBattleRules::RowRuleApplies(int TargetRow) const {
+  switch (Layout) {
+    case blNormal:
+    case blInitiative: return TargetRow == 1;
+    case blBackAttack: return TargetRow == 0;
+    case blSurround: return true;
+    default: return false;
+  }
+}
+
+bool TLcfBattleRules::AttackerBonus(const TLcfgUnitItem& Attacker) const {
+  switch (Layout) {
+    case blNormal:
+    case blInitiative: return Attacker.Row == 0;
+    case blBackAttack: return Attacker.Row == 1;
+    case blSurround: return true;
+    default: return false;
+  }
+}
+
+bool TLcfBattleRules::TargetReduction(const TLcfgUnitItem& Target) const { return RowRuleApplies(Target.Row); }
+
+int TLcfBattleRules::PhysicalDamage(const TLcfgUnitItem& Attacker, const TLcfgUnitItem& Target) const {
+  int64_t v = std::max(0, Attacker.Attack() / 2 - Target.Defence() / 4);
+  if (Attacker.IsActor() && AttackerBonus(Attacker)) v = v * 125 / 100;
+  v = ApplyAttributeRates(v, Target, [&](int id) { return Attacker.WeaponHasAttribute(id); });
+  if (Target.IsActor() && TargetReduction(Target)) v = v * 75 / 100;
+  return Clamp64(v);
+}
+
+int TLcfBattleRules::HandDamage(const TLcfgPlayerItem& Actor, const TLcfgUnitItem& Target) const {
+  int64_t v = std::max(0, Actor.HandAttack() / 2 - Target.Defence() / 4);
+  if (AttackerBonus(Actor)) v = v * 125 / 100;
+  v = ApplyAttributeRates(v, Target, [&](int id) { return Actor.HandWeaponHasAttribute(id); });
+  if (TargetReduction(Target)) v = v * 75 / 100;
+  return Clamp64(v);
+}
+
+int TLcfBattleRules::MissChanceBase(const TLcfgUnitItem& Attacker) const {
+  return 100 - Clamp64(int64_t{Attacker.StateHitRate()} * Attacker.HitRate() / 100);
+}
+
+double TLcfBattleRules::MissChance(const TLcfgUnitItem& Attacker, const TLcfgUnitItem& Target, bool HandBlow) const {
+  double m = MissChanceBase(Attacker);
+  if (!Attacker.IgnoresEvasion()) {
+    // Effective agility is at least 1, so the quotient is defined.
+    m = ((static_cast<double>(Target.Agility()) / Attacker.Agility() - 1) * 0.5 + 1) * m;
+    if (Target.RaisesEvasion()) m += 25;
+    if ((HandBlow || Target.IsActor()) && RowRuleApplies(Target.Row)) m += 25;
+  }
+  return m;
+}
+
+double TLcfBattleRules::CriticalChance(const TLcfgUnitItem& Attacker, const TLcfgUnitItem& Target) const {
+  return Target.PreventsCritical() || Attacker.IsSameSide(Target) ? 0 : Attacker.CriticalRate();
+}
+
+int TLcfBattleRules::Vary(int Damage, int Tenths) {
+  if (Damage < 1) return Damage;
+  const int64_t w = std::max<int64_t>(1, int64_t{Damage} * Tenths / 10);
+  return Clamp64(int64_t{Damage} + RandInt(Clamp64(w + 1)) - w / 2);
+}
+
+int TLcfBattleRules::SkillValue(const TLcfgUnitItem& User, const TLcfSkillItem& Skill,
+                                const TLcfgUnitItem& Target) const {
+  int64_t v = int64_t{Skill.Power} + int64_t{User.Attack()} * Skill.PhysicalRate / 20 +
+              int64_t{User.Spirit()} * Skill.MagicalRate / 40;
+  if (IsEnemyScope(Skill) && !Skill.IgnoreDefence)
+    v -= int64_t{Target.Defence()} * Skill.PhysicalRate / 40 + int64_t{Target.Spirit()} * Skill.MagicalRate / 80;
+  v = std::max<int64_t>(v, 0);
+  v = ApplyAttributeRates(v, Target, [&](int id) { return Skill.Attribute(id) != 0; });
+  if (v > 0 && Skill.Variance > 0) {
+    const int64_t w = std::max<int64_t>(1, v * Skill.Variance / 10);
+    v = v + RandInt(Clamp64(w + 1)) - w / 2;
+  }
+  return Clamp64(v);
+}
+
+// --- Blows
+// ---------------------------------------------------------------------------------------
+
+void TLcfBattleRules::AttackTarget(TLcfgUnitItem& Attacker, TLcfgUnitItem& Target) {
+  if (Target.StatesAvoidAttacks()) return ShowMiss(Target);
+  const double miss = Target.CanAct() ? MissChance(Attacker, Target, false) : 0;
+  if (RandInt(10000) < miss * 100) return ShowMiss(Target);
+  const double critical = CriticalChance(Attacker, Target);
+  const bool isCritical = RandInt(10000) < critical * 100;
+  if (isCritical) Hooks.FlashScreen(kCriticalFlash, kCriticalFlash, kCriticalFlash, kCriticalStrength, kCriticalFrames);
+  int64_t d = PhysicalDamage(Attacker, Target);
+  if (isCritical) {
+    d *= 3;
+  } else if (Attacker.Charged) {
+    d *= 2;
+  }
+  Attacker.Charged = 0;
+  DealDamage(Target, Vary(Clamp64(d), 4), 10, 100);
+  if (Attacker.IsActor()) WeaponStates(static_cast<TLcfgPlayerItem&>(Attacker), Target, false);
+}
+
+void TLcfBattleRules::HandAttack(TLcfgPlayerItem& Actor, TLcfgUnitItem& Target) {
+  if (Target.StatesAvoidAttacks()) return ShowMiss(Target);
+  const double miss = Target.CanAct() ? MissChance(Actor, Target, true) : 0;
+  if (RandInt(10000) < miss * 100) return ShowMiss(Target);
+  const double critical = CriticalChance(Actor, Target);
+  const bool isCritical = RandInt(10000) < critical * 100;
+  if (isCritical) Hooks.FlashScreen(kCriticalFlash, kCriticalFlash, kCriticalFlash, kCriticalStrength, kCriticalFrames);
+  int64_t d = HandDamage(Actor, Target);
+  if (isCritical) {
+    d *= 3;
+  } else if (Actor.Charged) {
+    d *= 2;
+  }
+  Actor.Charged = 0;
+  DealDamage(Target, Vary(Clamp64(d), 4), 10, 100);
+  WeaponStates(Actor, Target, true);
+}
+
+void TLcfBattleRules::WeaponStates(TLcfgPlayerItem& Actor, TLcfgUnitItem& Target, bool CurrentHandOnly) {
+  const TLcfItemItem* weapon = Actor.HandWeapon();
+  if (!weapon || Target.Hp < 1) return;
+  for (int id = 1; id <= StateCount(); ++id) {
+    const int chance = CurrentHandOnly ? Actor.HandWeaponStateChance(id) : Actor.WeaponStateChance(id);
+    if (chance < 1) continue;
+    if (weapon->StateEffect == 1) {
+      if (Target.HasState(id)) CureState(Target, id, weapon->StateChance);
+    } else if (weapon->StateEffect == 0 && !Target.HasState(id)) {
+      InflictState(Target, id, weapon->StateChance);
+    }
+  }
+}
+
+// --- Effects
+// -------------------------------------------------------------------------------------
+
+void TLcfBattleRules::ShowMiss(TLcfgUnitItem& Target) {
+  Hooks.ClearLines();
+  Hooks.PlaySound(TBattleSound::Evasion);
+  Target.ShowMissPopup();
+}
+
+void TLcfBattleRules::CheckDeath(TLcfgUnitItem& Target) {
+  if (Target.Hp > 0) return;
+  if (Target.IsMonster()) {
+    auto& monster = static_cast<TLcfgMonsterItem&>(Target);
+    if (monster.DeathTimer > 0) return;
+    Hooks.PlaySound(TBattleSound::Collapse);
+    monster.DeathTimer = TLcfgMonsterItem::kDeathTime;
+  }
+}
+
+bool TLcfBattleRules::DealDamage(TLcfgUnitItem& Target, int Amount, int Release, int Chance) {
+  if (RandInt(100) >= Chance) return false;
+  Hooks.ClearLines();
+  int d = Amount;
+  if (Target.Act.IsDefending()) {
+    d /= 2;
+    if (Target.HasSuperGuard()) d /= 2;
+  }
+  d = std::min(kMaxDamage, d);
+  if (Target.IsMonster()) {
+    Hooks.PlaySound(TBattleSound::EnemyDamage);
+    static_cast<TLcfgMonsterItem&>(Target).DamageTimer = TLcfgMonsterItem::kDamageTime;
+  } else if (d > 0) {
+    Target.PoseBeforeDamage = Target.Pose;
+    Target.FrameCounter = 0;
+    Target.Pose = kPoseDamage;
+    Hooks.PlaySound(TBattleSound::ActorDamage);
+  }
+  Target.LoseHp(d, true);
+  // An element that heals: LoseHp already raised HP, and the healing comes once
+  // more.
+  if (d < 0) Heal(Target, d == INT32_MIN ? INT32_MAX : -d, Chance);
+  CheckDeath(Target);
+  if (Target.IsAlive() && RandInt(10) < Release) {
+    std::vector<int> held;
+    for (int id = 1; id <= StateCount(); ++id)
+      if (Target.HasState(id)) held.push_back(id);
+    for (int id : held)
+      if (RandInt(100) < LcfStatus->ItemById(id)->DamageReleaseChance) Target.RemoveState(id);
+  }
+  return true;
+}
+
+bool TLcfBattleRules::Heal(TLcfgUnitItem& Target, int Amount, int Chance) {
+  if (RandInt(100) >= Chance) return false;
+  Hooks.ClearLines();
+  const int a = std::min(kMaxDamage, Amount);
+  if (Target.Hp == 0 || a <= 0) return false;
+  Target.GainHp(a);
+  return true;
+}
+
+bool TLcfBattleRules::LowerStat(TLcfgUnitItem& Target, int Which, int Chance, int Amount) {
+  if (RandInt(100) >= Chance) return false;
+  const int a = std::min(kMaxChange, Amount);
+  const bool changed =
+      Which == 1 ? Target.LoseMp(a) != 0 : Target.ChangeBattleParam(Which, a == INT32_MIN ? INT32_MAX : -a) != 0;
+  if (changed) Hooks.ClearLines();
+  return changed;
+}
+
+bool TLcfBattleRules::RaiseStat(TLcfgUnitItem& Target, int Which, int Chance, int Amount) {
+  if (RandInt(100) >= Chance) return false;
+  const int a = std::min(kMaxChange, Amount);
+  const bool changed = Which == 1 ? (Target.GainMp(a), true) : Target.ChangeBattleParam(Which, a) != 0;
+  if (changed) Hooks.ClearLines();
+  return changed;
+}
+
+bool TLcfBattleRules::AbsorbHp(TLcfgUnitItem& User, TLcfgUnitItem& Target, int Chance, int Amount) {
+  if (RandInt(100) >= Chance) return false;
+  int a = Amount;
+  if (Target.Act.IsDefending()) {
+    a /= 2;
+    if (Target.HasSuperGuard()) a /= 2;
+  }
+  a = std::min({kMaxDamage, a, Target.Hp});
+  if (a <= 0) return false;
+  Hooks.ClearLines();
+  Target.LoseHp(a, true);
+  User.GainHp(a);
+  CheckDeath(Target);
+  return true;
+}
+
+bool TLcfBattleRules::AbsorbMp(TLcfgUnitItem& User, TLcfgUnitItem& Target, int Chance, int Amount) {
+  if (RandInt(100) >= Chance) return false;
+  const int a = std::min({kMaxChange, Amount, Target.Mp});
+  if (a <= 0) return false;
+  Hooks.ClearLines();
+  Target.LoseMp(a);
+  User.GainMp(a);
+  return true;
+}
+
+bool TLcfBattleRules::InflictState(TLcfgUnitItem& Target, int StateId, int Chance) {
+  const TLcfStatusItem* state = LcfStatus && StateId > 0 ? LcfStatus->ItemById(StateId) : nullptr;
+  if (!state) return false;
+  if (Target.HasState(StateId)) {
+    if (!state->Texts[2].empty()) Hooks.ClearLines();
+    return true;
+  }
+  int64_t chance = int64_t{Chance} * state->Chance(Target.StateRank(StateId)) / 100;
+  chance = chance * (100 - int64_t{Target.ArmourStateResist(StateId)}) / 100;
+  if (RandInt(100) >= chance) return false;
+  Target.AddState(StateId);
+  if (!Target.HasState(StateId)) return false;
+  Hooks.ClearLines();
+  CheckDeath(Target);
+  return true;
+}
+
+bool TLcfBattleRules::CureState(TLcfgUnitItem& Target, int StateId, int Chance) {
+  if (RandInt(100) >= Chance || !Target.HasState(StateId)) return false;
+  Target.RemoveState(StateId);
+  // A state that equipped armour keeps is not cured.
+  if (Target.HasState(StateId)) return false;
+  Hooks.ClearLines();
+  return true;
+}
+
+bool TLcfBattleRules::LowerResistance(TLcfgUnitItem& Target, int AttributeId, int Chance) {
+  if (RandInt(100) >= Chance || !Target.LowerAttributeShift(AttributeId)) return false;
+  Hooks.ClearLines();
+  return true;
+}
+
+bool TLcfBattleRules::RaiseResistance(TLcfgUnitItem& Target, int AttributeId, int Chance) {
+  if (RandInt(100) >= Chance || !Target.RaiseAttributeShift(AttributeId)) return false;
+  Hooks.ClearLines();
+  return true;
+}
+
+// --- Skills and items
+// ----------------------------------------------------------------------------
+
+bool TLcfBattleRules::SkillOnTarget(TLcfgUnitItem& User, const TLcfSkillItem& Skill, TLcfgUnitItem& Target) {
+  if (!Target.Present) return false;
+  const int v = SkillValue(User, Skill, Target);
+  int h = Skill.HitRate;
+  const bool enemy = IsEnemyScope(Skill);
+  if (enemy && Skill.FailureMessage == kEvasionFailure) {
+    double m = 100 - Clamp64(int64_t{h} * User.StateHitRate() / 100);
+    if (!User.IgnoresEvasion()) {
+      m = ((static_cast<double>(Target.Agility()) / User.Agility() - 1) * 0.5 + 1) * m;
+      if (Target.RaisesEvasion()) m += 25;
+    }
+    if (!Target.CanAct()) m = 0;
+    h = 100 - static_cast<int>(std::clamp(std::trunc(m), -1e9, 1e9));
+  }
+  const bool curesDeath = Skill.State(TLcfgUnitItem::kDeathState) != 0;
+  bool took = false;
+  if (!enemy) {
+    if (Target.Hp == 0 && !curesDeath) return false;
+    Hooks.ClearLines();
+    if (Skill.AffectsHp) took |= Heal(Target, v, h);
+    if (Skill.AffectsMp) took |= RaiseStat(Target, 1, h, v);
+    const uint8_t raises[] = {Skill.AffectsAttack, Skill.AffectsDefence, Skill.AffectsSpirit, Skill.AffectsAgility};
+    for (int which = 2; which <= 5; ++which)
+      if (raises[which - 2]) took |= RaiseStat(Target, which, h, v);
+    if (Skill.LowersAttributeDefence)
+      for (int id = 1; id <= AttributeCount(); ++id)
+        if (Skill.Attribute(id)) took |= RaiseResistance(Target, id, h);
+  } else {
+    if (Target.Hp == 0) return false;
+    if (Skill.AffectsHp && Skill.Absorb) {
+      took |= AbsorbHp(User, Target, h, v);
+      if (Target.Hp == 0) return took;
+    }
+    if (Skill.AffectsMp && Skill.Absorb) took |= AbsorbMp(User, Target, h, v);
+    if (Skill.AffectsHp && !Skill.Absorb) {
+      took |= DealDamage(Target, v, Skill.PhysicalRate, h);
+      if (Target.Hp == 0) return took;
+    }
+    if (Skill.AffectsMp && !Skill.Absorb) took |= LowerStat(Target, 1, h, v);
+    if (took || (!Skill.AffectsHp && !Skill.AffectsMp)) {
+      const uint8_t lowers[] = {Skill.AffectsAttack, Skill.AffectsDefence, Skill.AffectsSpirit, Skill.AffectsAgility};
+      for (int which = 2; which <= 5; ++which)
+        if (lowers[which - 2]) took |= LowerStat(Target, which, h, v);
+      if (Target.Hp == 0) return took;
+      if (Skill.LowersAttributeDefence)
+        for (int id = 1; id <= AttributeCount(); ++id)
+          if (Skill.Attribute(id)) took |= LowerResistance(Target, id, h);
+    }
+  }
+  const bool cures = enemy == (Skill.ReverseStateEffect != 0);
+  if (cures) {
+    const bool wasDead = Target.Hp == 0;
+    for (int id = 1; id <= StateCount(); ++id)
+      if (Skill.State(id)) took |= CureState(Target, id, h);
+    if (wasDead && Target.Hp > 0)
+      Target.GainHp(Skill.AffectsHp ? v - 1 : Clamp64(int64_t{v} * Target.MaxHp() / 100 - 1));
+  } else {
+    for (int id = 1; id <= StateCount(); ++id)
+      if (Skill.State(id)) took |= InflictState(Target, id, h);
+  }
+  if (!took) {
+    Hooks.ClearLines();
+    Target.ShowMissPopup();
+    if (Skill.FailureMessage == kEvasionFailure) Hooks.PlaySound(TBattleSound::Evasion);
+  }
+  return took;
+}
+
+std::vector<TLcfgUnitItem*> TLcfBattleRules::ActionTargets(TLcfgUnitItem& User, bool ReviveAllies) {
+  std::vector<TLcfgUnitItem*> targets;
+  const TLcfgUnitActItem& act = User.Act;
+  switch (act.TargetKind) {
+    case TLcfgUnitActItem::tkOneActor: {
+      TLcfgUnitItem* target = ActorAt(act.TargetIndex);
+      if (target && !target->IsAlive() && !(ReviveAllies && target->Present)) {
+        const int living = FirstLivingActor();
+        target = living >= 0 ? ActorAt(living) : nullptr;
+      }
+      if (target) targets.push_back(target);
+      break;
+    }
+    case TLcfgUnitActItem::tkOneMonster: {
+      TLcfgUnitItem* target = Monsters.Items(act.TargetIndex);
+      if (target && !target->IsAlive() && !(ReviveAllies && target->Present)) {
+        const int living = FirstLivingMonster();
+        target = living >= 0 ? Monsters.Items(living) : nullptr;
+      }
+      if (target) targets.push_back(target);
+      break;
+    }
+    case TLcfgUnitActItem::tkAllActors:
+      for (int i = 0; i < ActorCount(); ++i)
+        if (TLcfgPlayerItem* actor = ActorAt(i); actor && actor->Present) targets.push_back(actor);
+      break;
+    case TLcfgUnitActItem::tkAllMonsters:
+      for (int i = 0; i < MonsterCount(); ++i)
+        if (TLcfgMonsterItem* m = Monsters.Items(i); m->Present) targets.push_back(m);
+      break;
+    default: break;
+  }
+  return targets;
+}
+
+void TLcfBattleRules::UseSkill(TLcfgUnitItem& User, int SkillId, bool FromItem, bool ShowName) {
+  const TLcfSkillItem* skill = FindSkill(SkillId);
+  if (!skill) return;
+  if (ShowName) Hooks.ShowMessage(skill->Name);
+  if (!FromItem) User.LoseMp(User.SkillMpCost(*skill));
+  switch (skill->EffectiveType()) {
+    case TLcfSkillItem::skSwitch:
+      Hooks.PlaySkillSound(skill->Sound);
+      Hooks.SetSwitch(skill->SwitchId, true);
+      Hooks.AfterActionEvents();
+      return;
+    case TLcfSkillItem::skTeleport:
+    case TLcfSkillItem::skEscape: return;  // used only on the map
+    default: break;
+  }
+  const bool revives = !IsEnemyScope(*skill) && skill->State(TLcfgUnitItem::kDeathState);
+  ApplySkillTo(User, *skill, ActionTargets(User, revives));
+}
+
+void TLcfBattleRules::ApplySkillTo(TLcfgUnitItem& User, const TLcfSkillItem& Skill,
+                                   std::vector<TLcfgUnitItem*> Targets) {
+  if (Targets.empty()) return;
+  const bool onActors = Targets.front()->IsActor();
+  const bool single =
+      User.Act.TargetKind == TLcfgUnitActItem::tkOneActor || User.Act.TargetKind == TLcfgUnitActItem::tkOneMonster;
+  Hooks.PlayAnimation(Skill.AnimationId, onActors, single ? PositionOf(*Targets.front()) : -1);
+  const bool reflected =
+      IsEnemyScope(Skill) && !User.IsSameSide(*Targets.front()) &&
+      std::any_of(Targets.begin(), Targets.end(), [](const TLcfgUnitItem* t) { return t->StatesReflectMagic(); });
+  if (reflected) {
+    Targets.clear();
+    if (single) {
+      Targets.push_back(&User);
+    } else if (User.IsActor()) {
+      for (int i = 0; i < ActorCount(); ++i)
+        if (TLcfgPlayerItem* actor = ActorAt(i); actor && actor->Present) Targets.push_back(actor);
+    } else {
+      for (int i = 0; i < MonsterCount(); ++i)
+        if (TLcfgMonsterItem* m = Monsters.Items(i); m->Present) Targets.push_back(m);
+    }
+    Hooks.PlayAnimation(Skill.AnimationId, User.IsActor(), single ? PositionOf(User) : -1);
+  }
+  for (TLcfgUnitItem* target : Targets) SkillOnTarget(User, Skill, *target);
+}
+
+bool TLcfBattleRules::ItemOnTarget(TLcfgUnitItem& User, const TLcfItemItem& Item, TLcfgUnitItem& Target) {
+  (void)User;
+  Hooks.ClearLines();
+  if (Item.DeadOnly && Target.Hp > 0) return false;
+  if (Target.IsActor() && !(LcfSystem && LcfSystem->ClassItemRestrictions)) {
+    const auto& actor = static_cast<const TLcfgPlayerItem&>(Target);
+    if (!Item.ActorAllowed(actor.Id) || !Item.ClassAllowed(actor.ShownClassId())) return false;
+  }
+  const bool wasDead = Target.Hp == 0;
+  const int hp = Clamp64(int64_t{Target.MaxHp()} * Item.HpPercent / 100 + Item.HpAmount);
+  const int mp = Clamp64(int64_t{Target.MaxMp()} * Item.MpPercent / 100 + Item.MpAmount);
+  bool took = false;
+  if (Item.HpPercent > 0 || Item.HpAmount > 0) took |= Heal(Target, hp, 100);
+  if (Item.MpPercent > 0 || Item.MpAmount > 0) took |= RaiseStat(Target, 1, 100, mp);
+  for (int id = 1; id <= StateCount(); ++id)
+    if (Item.State(id)) took |= CureState(Target, id, 100);
+  if (wasDead && Target.Hp > 0) Target.GainHp(std::max(0, hp - 1));
+  return took;
+}
+
+void TLcfBattleRules::UseItem(TLcfgPlayerItem& Actor) {
+  const TLcfItemItem* item = FindItem(Actor.Act.ItemId);
+  if (!item) return;
+  Actor.Pose = kPoseItem;
+  Actor.ActStep = 2;
+  Party.UseItem(item->Id);
+  const bool skillMessage = item->Type == TLcfItemItem::itSpecial && item->UseSkillMessage;
+  if (!skillMessage) Hooks.ShowMessage(item->Name);
+  if ((item->Type >= TLcfItemItem::itWeapon && item->Type <= TLcfItemItem::itAccessory) ||
+      item->Type == TLcfItemItem::itSpecial) {
+    UseSkill(Actor, item->SkillId, true, item->UseSkillMessage != 0);
+  } else if (item->Type == TLcfItemItem::itMedicine) {
+    Hooks.PlaySound(TBattleSound::Item);
+    for (TLcfgUnitItem* target : ActionTargets(Actor, true)) ItemOnTarget(Actor, *item, *target);
+  } else if (item->Type == TLcfItemItem::itSwitch) {
+    Hooks.PlaySound(TBattleSound::Item);
+    Hooks.SetSwitch(item->SwitchId, true);
+    Hooks.AfterActionEvents();
+  }
+}
+
+// --- Basic actions
+// -------------------------------------------------------------------------------
+
+void TLcfBattleRules::BasicAction(TLcfgUnitItem& Unit) {
+  const bool monster = Unit.IsMonster();
+  switch (Unit.Act.Basic) {
+    case TLcfgUnitActItem::baAttack:
+    case TLcfgUnitActItem::baDoubleAttack:
+      if (monster) {
+        MonsterAttack(static_cast<TLcfgMonsterItem&>(Unit), Unit.Act.Basic == TLcfgUnitActItem::baDoubleAttack);
+      } else {
+        ActorAttack(static_cast<TLcfgPlayerItem&>(Unit));
+      }
+      break;
+    case TLcfgUnitActItem::baDefend:
+      if (monster) {
+        Hooks.ShowMessage("Defend");
+      } else {
+        Unit.Pose = kPoseDefend;
+      }
+      break;
+    case TLcfgUnitActItem::baObserve:
+      if (monster) Hooks.ShowMessage("Observe Battle");
+      break;
+    case TLcfgUnitActItem::baChargeUp:
+      if (monster) Hooks.ShowMessage("Charge Up");
+      Unit.Charged = 1;
+      break;
+    case TLcfgUnitActItem::baSelfDestruct:
+      if (monster) SelfDestruct(static_cast<TLcfgMonsterItem&>(Unit));
+      break;
+    case TLcfgUnitActItem::baEscape:
+      if (monster) {
+        MonsterEscape(static_cast<TLcfgMonsterItem&>(Unit));
+      } else if (!TryEscape()) {
+        Unit.Act.SetBasic(TLcfgUnitActItem::baWait, TLcfgUnitActItem::tkNone, 0);
+        Unit.Pose = kPoseStanding;
+      }
+      break;
+    case TLcfgUnitActItem::baWait:
+      if (!monster) Unit.Pose = kPoseWaiting;
+      break;
+    case TLcfgUnitActItem::baChangeRow:
+      if (!monster) {
+        Unit.Pose = kPoseRowChange;
+        Unit.BattleRow = Unit.BattleRow == 0 ? 1 : 0;
+      }
+      break;
+    default: break;
+  }
+}
+
+void TLcfBattleRules::MonsterAttack(TLcfgMonsterItem& Monster, bool Twice) {
+  std::vector<TLcfgUnitItem*> targets = ActionTargets(Monster, false);
+  if (targets.empty()) return;
+  const bool onActors = targets.front()->IsActor();
+  const bool single = targets.size() == 1;
+  Hooks.PlayAnimation(1, onActors, single ? PositionOf(*targets.front()) : -1);
+  for (TLcfgUnitItem* target : targets)
+    if (target->IsAlive()) AttackTarget(Monster, *target);
+  if (!Twice) return;
+  Hooks.ShowMessage("Double Attack");
+  Hooks.PlayAnimation(1, onActors, single ? PositionOf(*targets.front()) : -1);
+  for (TLcfgUnitItem* target : targets)
+    if (target->IsAlive() && Monster.IsAlive()) AttackTarget(Monster, *target);
+}
+
+void TLcfBattleRules::ActorAttack(TLcfgPlayerItem& Actor) {
+  std::vector<int> hands{0};
+  if (Actor.TwoWeapons && Actor.HasSecondWeapon()) hands.push_back(1);
+  const bool onMonsters =
+      Actor.Act.TargetKind == TLcfgUnitActItem::tkOneMonster || Actor.Act.TargetKind == TLcfgUnitActItem::tkAllMonsters;
+  auto sideDown = [&] { return onMonsters ? Monsters.LivingCount() == 0 : LivingActorCount() == 0; };
+  for (int hand : hands) {
+    Actor.CurrentHand = hand;
+    const TLcfItemItem* weapon = Actor.HandWeapon();
+    int swings = Actor.HasDoubleAttack() ? 2 : 1;
+    if (Actor.ComboCommand > 0 && Actor.LastCommand == Actor.ComboCommand && Actor.ComboCount > 1)
+      swings *= std::min(Actor.ComboCount, 8);
+    for (int swing = 0; swing < swings && !sideDown(); ++swing) {
+      const int cost = Actor.WeaponMpCost();
+      Actor.LoseMp(Actor.HalvesMpCost() ? (cost + 1) / 2 : cost);
+      if (weapon && weapon->AttackAll && onMonsters) {
+        for (int i = 0; i < MonsterCount(); ++i)
+          if (TLcfgMonsterItem* m = Monsters.Items(i); m->IsAlive()) HandAttack(Actor, *m);
+      } else {
+        std::vector<TLcfgUnitItem*> targets = ActionTargets(Actor, false);
+        for (TLcfgUnitItem* target : targets)
+          if (target->IsAlive()) HandAttack(Actor, *target);
+      }
+    }
+  }
+  Actor.CurrentHand = 0;
+}
+
+void TLcfBattleRules::SelfDestruct(TLcfgMonsterItem& Monster) {
+  Hooks.ShowMessage("Self-Destruct");
+  Monster.Present = 0;
+  Hooks.PlaySound(TBattleSound::Collapse);
+  Monster.DeathTimer = TLcfgMonsterItem::kDeathTime;
+  for (int i = 0; i < ActorCount(); ++i) {
+    TLcfgPlayerItem* actor = ActorAt(i);
+    if (!actor || !actor->IsAlive()) continue;
+    const int d = std::max(0, Monster.Attack() - actor->Defence() / 2);
+    DealDamage(*actor, d > 0 ? Vary(d, 4) : d, 10, 100);
+  }
+}
+
+void TLcfBattleRules::MonsterEscape(TLcfgMonsterItem& Monster) {
+  Hooks.ShowMessage("Escape");
+  if (Layout == blSurround) return;  // surrounded: it waits instead
+  Hooks.PlaySound(TBattleSound::Escape);
+  Monster.Vanish();
+}
+
+bool TLcfBattleRules::TryEscape() {
+  if (FirstStrike || RandInt(100) < EscapeChance) {
+    Escaped = true;
+    Hooks.PlaySound(TBattleSound::Escape);
+    for (int i = 0; i < ActorCount(); ++i) {
+      TLcfgPlayerItem* actor = ActorAt(i);
+      if (!actor) continue;
+      actor->Act.Reset();
+      if (!actor->IsIncapacitated()) actor->Pose = kPoseEscaping;
+    }
+    return true;
+  }
+  Hooks.ShowMessage(LcfVocabulary ? LcfVocabulary->Term(kEscapeFailedTerm) : std::string());
+  EscapeChance = std::min(EscapeChance, INT32_MAX - 10) + 10;
+  return false;
+}
+
+// --- Victory
+// -------------------------------------------------------------------------------------
+
+TBattleRewards TLcfBattleRules::CollectRewards() const {
+  int64_t exp = 0, gold = 0;
+  TBattleRewards rewards;
+  for (int i = 0; i < MonsterCount(); ++i) {
+    const TLcfgMonsterItem& m = *Monsters.Items(i);
+    if (!m.Present) continue;
+    const TLcfMonsterItem& record = m.Record();
+    exp += std::max(0, record.Exp);
+    gold += std::max(0, record.Gold);
+    // A drop the item table lacks is left out.
+    if (record.DropItem > 0 && record.DropChance >= RandInt(100) && FindItem(record.DropItem))
+      rewards.Items.push_back(record.DropItem);
+  }
+  rewards.Exp = Clamp64(exp, 0, TLcfgPlayerItem::kMaxExp);
+  rewards.Gold = Clamp64(gold, 0, TLcfgPartyInfo::kMaxGold);
+  return rewards;
+}
+
+void TLcfBattleRules::GiveRewards(const TBattleRewards& Rewards) {
+  for (int i = 0; i < ActorCount(); ++i)
+    if (TLcfgPlayerItem* actor = ActorAt(i); actor && actor->Hp > 0) actor->GainExp(Rewards.Exp, true);
+  Party.GainGold(Rewards.Gold);
+  for (int item : Rewards.Items) Party.GainItem(item, 1);
+}
+
+void TLcfBattleRules::EndBattle() {
+  for (int i = 0; i < ActorCount(); ++i)
+    if (TLcfgPlayerItem* actor = ActorAt(i)) actor->EndBattleCleanup();
+}

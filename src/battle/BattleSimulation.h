@@ -1,0 +1,23 @@
+#pragma once
+// BattleSimulation: a battle run by the rules alone, without the scene: the
+// gauges run as in phase 1 with nothing else on screen, every actor decides
+// by itself, and each queued action resolves at once. Used to check the rules
+// as a whole (a seeded battle gives the same turns every time) and to measure
+// them.
+
+#include <functional>
+#include <string>
+
+#include "battle/BattleActions.h"
+
+struct TBattleSimulation {
+  // Stops after this many actions (a battle in which nobody can win).
+  int MaxActions = 10000;
+  // When set, receives one block of lines per action: who did what to whom,
+  // then every battler whose HP, MP or states changed.
+  std::function<void(const std::string&)> Log;
+};
+
+// Runs the started battle (TLcfBattleRules::StartBattle) until one side falls,
+// the party escapes, nobody can act any more or MaxActions actions have run.
+TLcfBattleRules::TOutcome SimulateBattle(TLcfBattleRules& Battle, const TBattleSimulation& Options);
