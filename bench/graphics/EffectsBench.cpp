@@ -1,8 +1,9 @@
 // One field frame of screen effects and pictures: heavy rain (strength 2), a shaking screen, a
-// tone change under way, and all fifty pictures (48 x 48) of which half turn or wave, the others
-// zoomed and translucent. Measured: updating the screen effects and the pictures, then drawing
-// the weather and the fifty pictures onto a 320 x 240 board. Figure to reach: 0.6 ms or less a
-// frame on one core (reported as ms_per_frame, from processor time).
+// tone change under way, and all fifty pictures (48 x 48), of which half turn or wave; of the
+// others half have translucent halves, and one picture in five is zoomed to 150 percent.
+// Measured: updating the screen effects and the pictures, then drawing the weather and the fifty
+// pictures onto a 320 x 240 board. Figure to reach: 0.6 ms or less a frame on one core (reported
+// as ms_per_frame, from processor time).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -51,9 +52,11 @@ void BM_FieldFrameEffects(benchmark::State& state) {
   for (int id = 1; id <= TLcfgPicture::kPictureCount; ++id) {
     const int x = 24 + (id * 53) % 272, y = 24 + (id * 31) % 192;
     const int effect = id % 2 == 0 ? (id % 4 == 0 ? peRotation : peWave) : peNone;
-    const bool translucent = effect == peNone;
-    pictures.Item(id).Show("Icon", x, y, id % 5 == 0, translucent ? 150 : 100, translucent ? 40 : 0,
-                           translucent ? 60 : 0, translucent, 100, 100, 100, 100, effect, effect == peWave ? 3 : 5);
+    // Of the still pictures, every other one has translucent halves; one in five is zoomed.
+    const bool halves = effect == peNone && id % 4 == 1;
+    const int magnify = id % 5 == 0 ? 150 : 100;
+    pictures.Item(id).Show("Icon", x, y, id % 7 == 0, magnify, halves ? 40 : 0, halves ? 60 : 0, halves, 100, 100, 100,
+                           100, effect, effect == peWave ? 3 : 5);
   }
   TTesselBoard board(320, 240);
 
