@@ -110,8 +110,14 @@ PY
   fi
 done
 
-# Battle test: arguments that are missing or not numbers give the troop message.
-for args in "BattleTest Normal Window 1 0 0" "BattleTest Normal Window 1 0 x 0" "BattleTest Normal Window 99 0 0 0"; do
+# Battle test: valid arguments set the battle up and, until the battle scene exists, end the
+# run at once with status 0; arguments that are missing, not numbers or out of range give the
+# troop message.
+"$player" --headless --frames 100 --game "$demo" $(shots b 30) -- BattleTest Normal Window 1 0 0 0
+check "battle test set-up exits 0" test $? -eq 0
+check "battle test ends after its set-up" test ! -e "$work/b30.png"
+for args in "BattleTest Normal Window 1 0 0" "BattleTest Normal Window 1 0 x 0" "BattleTest Normal Window 99 0 0 0" \
+  "BattleTest Normal Window 1 0 5 0"; do
   # shellcheck disable=SC2086
   "$player" --headless --frames 60 --game "$demo" -- $args 2> "$work/err.txt"
   check "battle test '$args' exits 1" test $? -eq 1
