@@ -228,6 +228,15 @@ TEST(Weather, SheetsAndLayerOpacitiesFollowTypeAndStrength) {
     EXPECT_EQ(screen.Weather.LayerOpacity1, expected[s][0]);
     EXPECT_EQ(screen.Weather.LayerOpacity2, expected[s][1]);
   }
+  // The fog's two layer counters (particles 1 and 2) advance when it is drawn, not when updated.
+  screen.Weather.Particles[1].X = 10;
+  screen.Weather.Particles[2].X = 20;
+  screen.Update();
+  EXPECT_EQ(screen.Weather.Particles[1].X, 10);
+  TTesselBoard fogBoard(320, 240);
+  screen.DrawWeather(fogBoard);
+  EXPECT_EQ(screen.Weather.Particles[1].X, 11);
+  EXPECT_EQ(screen.Weather.Particles[2].X, 21);
   // Strengths outside 0 to 2 are brought into range; a saved one is drawn as the nearest.
   screen.SetWeather(wtSandstorm, 9);
   EXPECT_EQ(screen.WeatherStrength, 2);
@@ -417,8 +426,8 @@ TEST(ScreenGolden, FlashAfterFourOfTenFrames) {
 TEST(ScreenGolden, ShakeOffsetsTheScene) {
   TLcfgScreen screen;
   screen.StartShake(9, 9, 30, 0);
-  for (int i = 0; i < 4; ++i) screen.Update();
-  ASSERT_NE(screen.ShakeX, 0);
+  for (int i = 0; i < 30 && std::abs(screen.ShakeX) < 12; ++i) screen.Update();
+  ASSERT_GE(std::abs(screen.ShakeX), 12);
   TTesselBoard board = DrawBackdrop(screen, screen.ShakeX);
   EXPECT_EQ(testpics::CompareWithGolden(board, "effects/shake"), "");
 }
