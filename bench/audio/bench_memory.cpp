@@ -57,8 +57,10 @@ void BM_PlayerPeakMemoryWithFluidR3(benchmark::State& state) {
   for (auto _ : state) peak = PlayerPeakMegabytes(game);
   fs::remove_all(game);
   state.counters["peak_MB"] = peak;
-  if (peak < 0) state.SkipWithError("the player did not run to its end");
-  else if (peak > TargetMegabytes) state.SkipWithError("peak resident memory above the 60 MB target");
+  if (peak < 0)
+    state.SkipWithError("the player did not run to its end");
+  else if (peak > TargetMegabytes)
+    state.SkipWithError("peak resident memory above the 60 MB target");
   state.SetLabel("peak_MB = the player's peak resident memory; target <= 60");
 }
 BENCHMARK(BM_PlayerPeakMemoryWithFluidR3)->Iterations(1)->Unit(benchmark::kMillisecond);

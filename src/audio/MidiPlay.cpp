@@ -190,8 +190,7 @@ TMidiSong ReadMidiFile(std::span<const uint8_t> bytes) {
   std::vector<TrackReader> tracks;
   for (int t = 0; t < trackCount; ++t) {
     TrackReader& track = tracks.emplace_back();
-    if (bytes.size() - at < 8 || BigEndian(bytes, at, 4) != 0x4D54726B)
-      throw EInvalidMidiFile(InvalidMidiFile);
+    if (bytes.size() - at < 8 || BigEndian(bytes, at, 4) != 0x4D54726B) throw EInvalidMidiFile(InvalidMidiFile);
     const uint32_t length = BigEndian(bytes, at + 4, 4);
     at += 8;
     if (length > bytes.size() - at) throw EInvalidMidiFile(InvalidMidiFile);
@@ -214,8 +213,7 @@ TMidiSong ReadMidiFile(std::span<const uint8_t> bytes) {
       if (IsController(event.ShortMsg, 111)) {
         song.LoopTime = event.Time;
         song.LoopIndex = song.Events.Count();
-        while (song.LoopIndex > 0 && song.Events.Items(song.LoopIndex - 1)->Time >= song.LoopTime)
-          --song.LoopIndex;
+        while (song.LoopIndex > 0 && song.Events.Items(song.LoopIndex - 1)->Time >= song.LoopTime) --song.LoopIndex;
       }
       if (!event.Data.empty() && event.Data[0] == 0xF0) {
         event.SysExIndex = int(song.SysExList.size());
@@ -262,8 +260,7 @@ void TMidiPlayer::Play() {
   SentSystemOn = SentPitchRange = SentVolumes = SentPans = EventsStarted = false;
   TempoUs = 500000;
   for (int i = 0; i < Events.Count(); ++i)
-    if (Events.Items(i)->DataSize() >= 2 && Events.Items(i)->Data[0] == 0xFF &&
-        Events.Items(i)->Data[1] == 0x51) {
+    if (Events.Items(i)->DataSize() >= 2 && Events.Items(i)->Data[0] == 0xFF && Events.Items(i)->Data[1] == 0x51) {
       TempoUs = Events.Items(i)->Tempo;
       break;
     }

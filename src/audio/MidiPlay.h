@@ -62,8 +62,8 @@ struct TMidiSong {
   TMidiEventList Events;
   std::vector<TMidiSysEx> SysExList;  // entry 0 is the General MIDI System On message
   int32_t LastTime = 0;
-  int32_t LoopTime = 0;   // time of the last loop marker, 0 without one
-  int LoopIndex = 0;      // first event at LoopTime
+  int32_t LoopTime = 0;  // time of the last loop marker, 0 without one
+  int LoopIndex = 0;     // first event at LoopTime
 };
 
 // Reads and merges a Standard MIDI File. Raises EInvalidMidiFile "Invalid MIDI File" for a

@@ -44,8 +44,8 @@ platform::PcmData ConvertPcm(std::span<const uint8_t> data, int channels, int ra
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* s = data.data() + i * bytesPerSample;
     // Keep the top 16 bits; 8-bit samples are unsigned.
-    pcm.samples[i] = bits == 8 ? int16_t((s[0] - 128) << 8)
-                               : int16_t(s[bytesPerSample - 2] | (s[bytesPerSample - 1] << 8));
+    pcm.samples[i] =
+        bits == 8 ? int16_t((s[0] - 128) << 8) : int16_t(s[bytesPerSample - 2] | (s[bytesPerSample - 1] << 8));
   }
   return pcm;
 }
@@ -55,8 +55,7 @@ platform::PcmData ConvertPcm(std::span<const uint8_t> data, int channels, int ra
 EAcmError::EAcmError(const std::string& code) : std::runtime_error("ACM Error\r(" + code + ")") {}
 
 platform::PcmData ReadWaveFile(std::span<const uint8_t> file) {
-  if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 ||
-      std::memcmp(file.data() + 8, "WAVE", 4) != 0)
+  if (file.size() < 12 || std::memcmp(file.data(), "RIFF", 4) != 0 || std::memcmp(file.data() + 8, "WAVE", 4) != 0)
     throw EInvalidWaveFile(InvalidWaveFile);
   size_t at = 12;
   const auto [format, formatSize] = FindChunk(file, at, "fmt ");
@@ -65,8 +64,8 @@ platform::PcmData ReadWaveFile(std::span<const uint8_t> file) {
   if (tag != FormatPcm && tag != FormatMsAdpcm) throw EInvalidWaveFile(InvalidWaveFile);
   const auto [data, dataSize] = FindChunk(file, at, "data");
   if (tag == FormatPcm)
-    return ConvertPcm(file.subspan(data, dataSize), int(Le(file, format + 2, 2)),
-                      int(Le(file, format + 4, 4)), int(Le(file, format + 14, 2)));
+    return ConvertPcm(file.subspan(data, dataSize), int(Le(file, format + 2, 2)), int(Le(file, format + 4, 4)),
+                      int(Le(file, format + 14, 2)));
   platform::PcmData pcm;
   try {
     pcm = platform::DecodeWaveWithSndfile(file);
@@ -207,8 +206,7 @@ double TWaveBuffer::Position() const {
 
 // --- TWavePlayer ------------------------------------------------------------------------------
 
-TWavePlayer::TWavePlayer(platform::Mixer& mixer)
-    : MusicBuffer(std::make_unique<TWaveBuffer>(mixer)), mixer_(mixer) {
+TWavePlayer::TWavePlayer(platform::Mixer& mixer) : MusicBuffer(std::make_unique<TWaveBuffer>(mixer)), mixer_(mixer) {
   timerId_ = mixer_.AddTimer(UpdatePeriodMs, [this] { Update(); });
 }
 

@@ -1,7 +1,6 @@
 // The audio front: choosing the player, the sound slots, and whole runs rendered offline into a
 // wave file and measured.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>

@@ -51,7 +51,7 @@ TEST(FluidSynthTest, HeldInstrumentsSoundAsTheSongSelectsThem) {
 TEST(FluidSynthTest, SystemResetsResetTheSongsChannels) {
   const auto piano = Heard([](platform::MidiSynth& s) { s.ShortMessage(MiddleC); });
   const std::vector<std::vector<uint8_t>> resets = {
-      {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7},                          // General MIDI System On
+      {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7},                                // General MIDI System On
       {0xF0, 0x41, 0x10, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41, 0xF7},  // GS Reset
       {0xF0, 0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7},              // XG System On
   };

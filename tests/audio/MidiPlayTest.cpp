@@ -14,8 +14,7 @@ namespace {
 class MidiPlayTest : public ::testing::Test {
  protected:
   MidiPlayTest()
-      : log(std::make_shared<std::vector<Sent>>()),
-        player(mixer, std::make_unique<RecordingSynth>(mixer, log)) {}
+      : log(std::make_shared<std::vector<Sent>>()), player(mixer, std::make_unique<RecordingSynth>(mixer, log)) {}
 
   void Load(const std::vector<uint8_t>& file) { player.LoadFromBytes(file, "test.mid"); }
 
@@ -88,8 +87,10 @@ TEST_P(MidiLoopTest, LoopsFromTheMarker) {
   // Notes 60 at 0, 62 at 1920, 64 at 3840 (4 s at 0.96 ticks/ms), end of track at 3840.
   Track track;
   track.NoteOn(0, 0, 60);
-  if (GetParam().markerTick == 1920u) track.Controller(1920, 0, 111, 0).NoteOn(0, 0, 62);
-  else track.NoteOn(1920, 0, 62);
+  if (GetParam().markerTick == 1920u)
+    track.Controller(1920, 0, 111, 0).NoteOn(0, 0, 62);
+  else
+    track.NoteOn(1920, 0, 62);
   track.NoteOn(1920, 0, 64);
   if (GetParam().markerTick == 3840u) track.Controller(0, 0, 111, 0);
   track.End();
@@ -106,12 +107,11 @@ TEST_P(MidiLoopTest, LoopsFromTheMarker) {
   EXPECT_EQ(Keys().size() > GetParam().expectedKeys.size(), GetParam().playsOn) << ended;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Markers, MidiLoopTest,
-    ::testing::Values(LoopCase{"Marker", 1920u, {60, 62, 64, 62}, true},
-                      LoopCase{"NoMarker", std::nullopt, {60, 62, 64, 60}, true},
-                      LoopCase{"MarkerAtTheEnd", 3840u, {60, 62, 64}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Markers, MidiLoopTest,
+                         ::testing::Values(LoopCase{"Marker", 1920u, {60, 62, 64, 62}, true},
+                                           LoopCase{"NoMarker", std::nullopt, {60, 62, 64, 60}, true},
+                                           LoopCase{"MarkerAtTheEnd", 3840u, {60, 62, 64}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MidiPlayTest, SongOfOneInstantIsNotReplayedEveryStep) {
   // No marker and every event at tick 480: the loop from the first event would have no length.
@@ -125,8 +125,9 @@ TEST_F(MidiPlayTest, SongOfOneInstantIsNotReplayedEveryStep) {
 
 TEST_F(MidiPlayTest, LoopMarkerPointsAtTheFirstEventOfItsTime) {
   // Two tracks: track 1's note at 1920 is merged before track 0's marker at 1920.
-  Load(MidiFile(1, Division, {Track().Controller(1920, 0, 111, 0).NoteOn(100, 0, 64).End(),
-                              Track().NoteOn(0, 1, 50).NoteOn(1920, 1, 62).End()}));
+  Load(MidiFile(1, Division,
+                {Track().Controller(1920, 0, 111, 0).NoteOn(100, 0, 64).End(),
+                 Track().NoteOn(0, 1, 50).NoteOn(1920, 1, 62).End()}));
   EXPECT_EQ(player.LoopTime, 1920);
   ASSERT_NE(player.Events.Items(player.LoopIndex), nullptr);
   EXPECT_EQ(player.Events.Items(player.LoopIndex)->Time, 1920);
@@ -228,10 +229,11 @@ TEST_F(MidiPlayTest, FormatZeroAndOnePlayTheSame) {
     for (const Sent& s : *log) sent.emplace_back(s.ms - playedAt, s.message);
     return std::pair(events, sent);
   };
-  const auto single = run(MidiFile(
-      0, Division, {Track().NoteOn(0, 0, 60).NoteOn(0, 1, 40).NoteOn(480, 0, 62).NoteOn(0, 1, 41).End()}));
-  const auto multi = run(MidiFile(1, Division, {Track().NoteOn(0, 0, 60).NoteOn(480, 0, 62).End(),
-                                                Track().NoteOn(0, 1, 40).NoteOn(480, 1, 41).End()}));
+  const auto single =
+      run(MidiFile(0, Division, {Track().NoteOn(0, 0, 60).NoteOn(0, 1, 40).NoteOn(480, 0, 62).NoteOn(0, 1, 41).End()}));
+  const auto multi = run(
+      MidiFile(1, Division,
+               {Track().NoteOn(0, 0, 60).NoteOn(480, 0, 62).End(), Track().NoteOn(0, 1, 40).NoteOn(480, 1, 41).End()}));
   EXPECT_EQ(single.first, multi.first);
   EXPECT_EQ(single.second, multi.second);
   EXPECT_EQ(single.first.size(), 4u);
@@ -270,10 +272,10 @@ TEST_F(MidiPlayTest, DamagedHeadersRaiseInvalidMidiFile) {
   auto truncated = good;
   truncated.resize(good.size() - 2);  // shorter than the track declares
   const std::vector<std::vector<uint8_t>> cases = {
-      with(0, 'X'),                                          // not "MThd"
-      with(7, 7),                                            // header length 7
-      with(14, 'X'),                                         // not "MTrk"
-      MidiFile(0, Division, {Track()}),                      // a track without its first delta
+      with(0, 'X'),                      // not "MThd"
+      with(7, 7),                        // header length 7
+      with(14, 'X'),                     // not "MTrk"
+      MidiFile(0, Division, {Track()}),  // a track without its first delta
       truncated,
       std::vector<uint8_t>(good.begin(), good.begin() + 10),  // ends inside the header
   };
@@ -289,10 +291,10 @@ TEST_F(MidiPlayTest, DamagedHeadersRaiseInvalidMidiFile) {
 
 TEST_F(MidiPlayTest, DamageInsideTracksLeavesNothingToPlay) {
   const std::vector<Track> cases = {
-      Track().NoteOn(0, 0, 60).Event(0, {0x90, 60}),          // runs past the track's end
-      Track().Event(0, {0xFF, 0x51, 0x02, 0x07, 0xA1}),       // tempo of two bytes
-      Track().Event(0, {60, 100}),                            // data byte without running status
-      Track().Event(0, {0xFF, 0x01, 0x7F}),                   // text longer than the track
+      Track().NoteOn(0, 0, 60).Event(0, {0x90, 60}),     // runs past the track's end
+      Track().Event(0, {0xFF, 0x51, 0x02, 0x07, 0xA1}),  // tempo of two bytes
+      Track().Event(0, {60, 100}),                       // data byte without running status
+      Track().Event(0, {0xFF, 0x01, 0x7F}),              // text longer than the track
   };
   for (size_t i = 0; i < cases.size(); ++i) {
     Load(MidiFile(0, Division, {cases[i]}));

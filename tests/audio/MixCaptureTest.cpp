@@ -32,8 +32,7 @@ TEST(MixCaptureTest, FileHoldsEveryPushedFrameInOrder) {
   }  // closing writes what is still queued
   const std::vector<float> written = ReadMixFile(folder / "mix.wav");
   ASSERT_EQ(written.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i)
-    ASSERT_NEAR(written[i], expected[i], 2.0 / 32768) << "sample " << i;
+  for (size_t i = 0; i < expected.size(); ++i) ASSERT_NEAR(written[i], expected[i], 2.0 / 32768) << "sample " << i;
 }
 
 }  // namespace

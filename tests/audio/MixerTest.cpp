@@ -36,11 +36,11 @@ class SilentStream : public platform::StreamSource {
 TEST(MixerTest, DestroyedVoicesAreFreedAfterTheOutermostLock) {
   platform::Mixer mixer;
   FreeWitness witness{&mixer};
-  auto pcm = std::shared_ptr<const platform::PcmData>(
-      new platform::PcmData{1, 22050, std::vector<int16_t>(4096)}, [&](const platform::PcmData* p) {
-        witness.Freed();
-        delete p;
-      });
+  auto pcm = std::shared_ptr<const platform::PcmData>(new platform::PcmData{1, 22050, std::vector<int16_t>(4096)},
+                                                      [&](const platform::PcmData* p) {
+                                                        witness.Freed();
+                                                        delete p;
+                                                      });
   const platform::VoiceId sound = mixer.CreateVoice(std::move(pcm));
   const platform::VoiceId stream = mixer.CreateStreamVoice(std::make_unique<SilentStream>(witness));
   mixer.Play(stream, true);

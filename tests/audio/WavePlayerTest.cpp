@@ -41,12 +41,12 @@ TEST(WaveFileTest, RejectsWhatIsNotPlainOrAdpcmWave) {
   auto shortData = good;
   shortData.resize(good.size() - 10);  // the data chunk claims more than the file holds
   const std::vector<std::vector<uint8_t>> cases = {
-      with(0, 'X'),                                // not RIFF
-      with(8, 'X'),                                // not WAVE
-      with(12, 'X'),                               // no "fmt " chunk
-      with(20, 3),                                 // IEEE float
-      with(20, 0x55),                              // MPEG layer 3 in a wave file
-      with(38, 'X'),                               // no "data" chunk
+      with(0, 'X'),    // not RIFF
+      with(8, 'X'),    // not WAVE
+      with(12, 'X'),   // no "fmt " chunk
+      with(20, 3),     // IEEE float
+      with(20, 0x55),  // MPEG layer 3 in a wave file
+      with(38, 'X'),   // no "data" chunk
       shortData,
       std::vector<uint8_t>(good.begin(), good.begin() + 30),  // ends inside the format
       {},
@@ -63,9 +63,7 @@ TEST(WaveFileTest, RejectsWhatIsNotPlainOrAdpcmWave) {
 }
 
 // Runs sox; false when it is missing or fails.
-bool Sox(const std::string& arguments) {
-  return std::system(("sox " + arguments + " 2>/dev/null").c_str()) == 0;
-}
+bool Sox(const std::string& arguments) { return std::system(("sox " + arguments + " 2>/dev/null").c_str()) == 0; }
 
 TEST(WaveFileTest, MicrosoftAdpcmSoundsLikeItsPcmOriginal) {
   TempFolder folder;

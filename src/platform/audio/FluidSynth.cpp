@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/UserSettings.h"
-#include "platform/audio/Mixer.h"
 #include "platform/audio/MidiSynth.h"
+#include "platform/audio/Mixer.h"
 
 namespace platform {
 
@@ -56,8 +56,7 @@ std::vector<Instrument> InstrumentsOf(std::span<const uint32_t> messages) {
     const int data1 = (message >> 8) & 0x7F, data2 = (message >> 16) & 0x7F;
     if (status == 0xB0 && data1 == 0) msb[size_t(channel)] = data2;
     if (status == 0xB0 && data1 == 32) lsb[size_t(channel)] = data2;
-    if (status == 0xC0)
-      found.emplace_back(channel == DrumChannel, msb[size_t(channel)], lsb[size_t(channel)], data1);
+    if (status == 0xC0) found.emplace_back(channel == DrumChannel, msb[size_t(channel)], lsb[size_t(channel)], data1);
   }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -77,8 +76,7 @@ bool IsSystemReset(std::span<const uint8_t> m) {
     return true;
   };
   return is({0x7E, 0, 0x09, 0x01}, 1) || is({0x7E, 0, 0x09, 0x02}, 1) ||
-         is({0x41, 0, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41}, 1) ||
-         is({0x43, 0, 0x4C, 0x00, 0x00, 0x7E, 0x00}, 1);
+         is({0x41, 0, 0x42, 0x12, 0x40, 0x00, 0x7F, 0x00, 0x41}, 1) || is({0x43, 0, 0x4C, 0x00, 0x00, 0x7E, 0x00}, 1);
 }
 
 class FluidSynthDevice final : public MidiSynth {
@@ -139,8 +137,8 @@ class FluidSynthDevice final : public MidiSynth {
       ResetSongChannels();
       return;
     }
-    fluid_synth_sysex(synth_, reinterpret_cast<const char*>(message.data()), int(message.size()),
-                      nullptr, nullptr, nullptr, 0);
+    fluid_synth_sysex(synth_, reinterpret_cast<const char*>(message.data()), int(message.size()), nullptr, nullptr,
+                      nullptr, 0);
   }
 
   void Render(float* stereo, int frames) override {
@@ -159,9 +157,12 @@ class FluidSynthDevice final : public MidiSynth {
     std::vector<int> unused, released;
     for (int channel = SongChannels; channel < SynthChannels; ++channel) {
       const auto held = held_.find(channel);
-      if (held == held_.end()) unused.push_back(channel);
-      else if (std::binary_search(wanted.begin(), wanted.end(), held->second)) kept[channel] = held->second;
-      else released.push_back(channel);
+      if (held == held_.end())
+        unused.push_back(channel);
+      else if (std::binary_search(wanted.begin(), wanted.end(), held->second))
+        kept[channel] = held->second;
+      else
+        released.push_back(channel);
     }
     std::vector<int> free = unused;
     free.insert(free.end(), released.begin(), released.end());

@@ -23,7 +23,7 @@ struct Mixer::Voice {
   std::unique_ptr<StreamSource> stream;
   std::vector<int16_t> streamBuffer;
   const int16_t* data = nullptr;
-  int64_t frames = 0;      // frames at `data`
+  int64_t frames = 0;  // frames at `data`
   int channels = 1;
   int64_t blockStart = 0;  // source frame of data[0] (stream voices; may be negative after a rewind)
   uint64_t pos = 0;        // 32.32 fixed-point frame index into `data`

@@ -13,10 +13,10 @@
 // and whatever FreeAfterUnlock is given are freed when the outermost Guard of the thread ends,
 // so the audio thread never waits on a large free.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
