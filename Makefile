@@ -5,6 +5,7 @@ ASAN      ?= build-asan
 FUZZBUILD ?= build-fuzz
 GAME      ?= $(BUILD)/demo
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
 CMAKE_GEN = -G Ninja
 # Clones in other folders (CI's) share compiled objects through ccache.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -45,7 +46,8 @@ test-asan: $(ASAN)/build.ninja
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
-bench: deps $(BUILD)/build.ninja
+bench: $(BUILD)/build.ninja
+	scripts/install-deps --play
 	cmake --build $(BUILD) -j $(JOBS)
 	scripts/run-benchmarks $(BUILD)
 
@@ -53,7 +55,7 @@ fuzz: deps
 	cmake -S . -B $(FUZZBUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DTORVEL_FUZZ=ON -DTORVEL_BENCH=OFF
 	cmake --build $(FUZZBUILD) -j $(JOBS)
-	scripts/run-fuzzers $(FUZZBUILD) $(FUZZ_SECONDS)
+	scripts/run-fuzzers $(FUZZBUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZBUILD)
