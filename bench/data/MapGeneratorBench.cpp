@@ -1,7 +1,6 @@
-// Generating the lower and upper layers of a 500 x 500 map in each generator
-// mode, with an autotile as rock so that every shape is fitted, as the map
-// state does on entering the map. Target: 20 ms or less per map on one core, in
-// every mode.
+// Generating the lower and upper layers of a 500 x 500 map in each generator mode, with an autotile
+// as rock so that every shape is fitted, as the map state does on entering the map. Target: 20 ms
+// or less per map on one core, in every mode.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

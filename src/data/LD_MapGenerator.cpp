@@ -61,8 +61,8 @@ enum { kUL, kUR, kLR, kLL, kL, kA, kR, kB };
 // Tiles of 5000 and above carry no shape.
 constexpr int kPlainTileBase = 5000;
 
-// The kind of a stored tile id for shape fitting: the kinds 0 to 17 that have shapes, and 18
-// for every other id (plain tiles, upper tiles and ids past the autotiles). Inline, as TileKind,
+// The kind of a stored tile id for shape fitting: the kinds 0 to 17 that have shapes, and 18 for
+// every other id (plain tiles, upper tiles and ids past the autotiles). Inline, as TileKind,
 // because fitting asks it for every neighbour.
 inline int ShapeKind(int id) {
   if (id < 3000) return id / 1000;
@@ -132,8 +132,8 @@ void TLcfMapGenerator::FitAutotile(int X, int Y, int Mask, int Tile) {
   const int kind = TileKind(Tile);
   int fitted = KindTile(kind);
   if (fitted < kPlainTileBase) {
-    // Only the neighbours inside the mask matter, except for water, whose edges
-    // read all four sides.
+    // Only the neighbours inside the mask matter, except for water, whose edges read all four
+    // sides.
     const bool water = kind < 3;
     const bool interior = X > 0 && Y > 0 && X < width_ - 1 && Y < height_ - 1;
     int kinds[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
@@ -208,8 +208,7 @@ void TLcfMapGenerator::CollectPoints(const TLcfEvent& Events, const TLcfMapStart
   points_.assign(static_cast<size_t>(count), {});
   for (int i = 0; i < events; ++i) {
     const TLcfEventItem& event = *Events.Items(i);
-    // An event outside the map (damaged data) counts as standing on its nearest
-    // edge.
+    // An event outside the map (damaged data) counts as standing on its nearest edge.
     const int x = std::clamp(event.X, 0, width_ - 1), y = std::clamp(event.Y, 0, height_ - 1);
     points_[static_cast<size_t>(i)] = {MoveInward(x, width_), MoveInward(y, height_)};
   }
@@ -224,8 +223,8 @@ void TLcfMapGenerator::CollectPoints(const TLcfEvent& Events, const TLcfMapStart
         points_[static_cast<size_t>(events + vehicle)] = {Starts->X(vehicle), Starts->Y(vehicle)};
   }
   if (ArrivalX >= 0) points_[static_cast<size_t>(events)] = {ArrivalX, ArrivalY};
-  // Damaged data may put a point outside the map; it takes the nearest cell so
-  // that nothing is drawn outside and every passage stays inside.
+  // Damaged data may put a point outside the map; it takes the nearest cell so that nothing is
+  // drawn outside and every passage stays inside.
   for (TMapCell& point : points_) {
     point.X = std::clamp(point.X, 0, std::max(width_ - 1, 0));
     point.Y = std::clamp(point.Y, 0, std::max(height_ - 1, 0));
@@ -350,8 +349,8 @@ void TLcfMapGenerator::CommonLowerSteps(const TGeneratorSettings& Settings, TTil
   for (int y = 0; y < height_; ++y)
     for (int x = 0; x < width_; ++x)
       if (int tile = Floor(x, y)) {
-        // A cell still to be painted here gets a full fit that reads only its neighbours'
-        // kinds, which refits never change: refitting it now would be undone.
+        // A cell still to be painted here gets a full fit that reads only its neighbours' kinds,
+        // which refits never change: refitting it now would be undone.
         Brush = tile;
         Paint(x, y, Refits::SkipFloorStillToPaint);
       }
@@ -360,8 +359,8 @@ void TLcfMapGenerator::CommonLowerSteps(const TGeneratorSettings& Settings, TTil
 
 void TLcfMapGenerator::FillWithRock(int Rock) {
   // Painting rock on every cell of a layer of rock, row by row, changes no cell's kind, so each
-  // cell ends as its own fit among neighbours of its kind (later refits keep that shape): one
-  // fit per cell gives the same layer as painting every cell in turn.
+  // cell ends as its own fit among neighbours of its kind (later refits keep that shape): one fit
+  // per cell gives the same layer as painting every cell in turn.
   Brush = Rock;
   const int kind = TileKind(Rock < kPlainTileBase && Rock % 50 == 49 ? Rock - 49 : Rock);
   if (kind == 2) {
@@ -400,45 +399,45 @@ void TLcfMapGenerator::PaintWalls(const TGeneratorSettings& Settings, TTiles Til
 
 // --- Passages --------------------------------------------------------------------------------
 
-void TLcfMapGenerator::CorridorChain(int Floor) {
+void TLcfMapGenerator::CorridorChain(int FloorTile) {
   TMapCell start = points_[0];
   for (size_t j = 0; j + 1 < points_.size(); ++j) {
     const TMapCell target = points_[j + 1];
     int kind = 1;
     if (start.X != target.X && start.Y != target.Y && RandInt(2) == 1) kind = 2;
-    start = Corridor(start, target, kind, Floor);
+    start = Corridor(start, target, kind, FloorTile);
   }
 }
 
-TMapCell TLcfMapGenerator::Corridor(TMapCell From, TMapCell To, int Kind, int Floor) {
+TMapCell TLcfMapGenerator::Corridor(TMapCell From, TMapCell To, int Kind, int FloorTile) {
   const int x0 = From.X, y0 = From.Y, x1 = To.X, y1 = To.Y;
   TMapCell branch = To;
   auto column = [&](int x) {
-    for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y) SetFloor(x, y, Floor);
+    for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y) SetFloor(x, y, FloorTile);
   };
   if (Kind == 1) {
     // A random cell of the row becomes the start of the next corridor.
     const int row = x0 < x1 ? y0 : y1;
     for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) {
-      SetFloor(x, row, Floor);
+      SetFloor(x, row, FloorTile);
       if (RandInt(16) == 15) branch = {x, row};
     }
     column(x0 < x1 ? x1 : x0);
   } else {
     const int row = x0 < x1 ? y1 : y0;
-    for (int x = std::max(x0, x1); x >= std::min(x0, x1); --x) SetFloor(x, row, Floor);
+    for (int x = std::max(x0, x1); x >= std::min(x0, x1); --x) SetFloor(x, row, FloorTile);
     column(x0 < x1 ? x0 : x1);
   }
   return branch;
 }
 
-void TLcfMapGenerator::Rooms(const TGeneratorSettings& Settings, int Floor) {
+void TLcfMapGenerator::Rooms(const TGeneratorSettings& Settings, int FloorTile) {
   pathMap_.assign(layer_.Cells.size(), kUntouched);
   for (size_t j = 0; j + 1 < points_.size(); ++j)
     RoomPath(points_[j], points_[j + 1], 30000 + static_cast<int>(j), Settings);
   for (size_t j = 0; j < points_.size(); ++j) Room(points_[j], 30000 + static_cast<int>(j), Settings);
   for (size_t i = 0; i < pathMap_.size(); ++i)
-    if (pathMap_[i] != kUntouched) floorMap_[i] = static_cast<uint16_t>(Floor);
+    if (pathMap_[i] != kUntouched) floorMap_[i] = static_cast<uint16_t>(FloorTile);
 }
 
 void TLcfMapGenerator::RoomPath(TMapCell From, TMapCell To, int Mark, const TGeneratorSettings& Settings) {
@@ -465,7 +464,7 @@ void TLcfMapGenerator::Room(TMapCell Centre, int Mark, const TGeneratorSettings&
     for (int64_t x = left; x <= right; ++x) pathMap_[Index(static_cast<int>(x), static_cast<int>(y))] = Mark;
 }
 
-void TLcfMapGenerator::Maze(const TGeneratorSettings& Settings, int Floor) {
+void TLcfMapGenerator::Maze(const TGeneratorSettings& Settings, int FloorTile) {
   auto ring = [&](int value) {
     for (int y = 0; y < height_; ++y) {
       SetFloor(0, y, value);
@@ -477,27 +476,26 @@ void TLcfMapGenerator::Maze(const TGeneratorSettings& Settings, int Floor) {
     }
   };
   // The ring stops the walks at the edge of the map.
-  ring(Floor);
+  ring(FloorTile);
   const int vertical = Settings.Wide > 0 ? (Settings.TallWalls ? 6 : 5) : (Settings.TallWalls ? 8 : 6);
   for (int y = 1; y < height_ - 1; y += vertical) {
-    RandomWalk({1, y}, 1, vertical, Floor);
-    RandomWalk({(width_ - 2) / 4 * 4 + 1, y}, 3, vertical, Floor);
+    RandomWalk({1, y}, 1, vertical, FloorTile);
+    RandomWalk({(width_ - 2) / 4 * 4 + 1, y}, 3, vertical, FloorTile);
   }
   for (int x = 1; x < width_ - 1; x += 4) {
-    RandomWalk({x, 1}, 2, vertical, Floor);
-    RandomWalk({x, (height_ - 2) / 4 * 4 + 1}, 0, vertical, Floor);
+    RandomWalk({x, 1}, 2, vertical, FloorTile);
+    RandomWalk({x, (height_ - 2) / 4 * 4 + 1}, 0, vertical, FloorTile);
   }
-  CorridorChain(Floor);
+  CorridorChain(FloorTile);
   ring(0);
 }
 
-void TLcfMapGenerator::RandomWalk(TMapCell Start, int Direction, int VerticalStep, int Floor) {
+void TLcfMapGenerator::RandomWalk(TMapCell Start, int Direction, int VerticalStep, int FloorTile) {
   static constexpr int kDx[4] = {0, 1, 0, -1}, kDy[4] = {-1, 0, 1, 0};  // up, right, down, left
   int back = (Direction + 2) % 4;
   TMapCell cell = Start;
-  // Every step but the last sets at least one new cell, so a walk ends within
-  // the map's cell count; the bound only matters when the floor tile is 0 and
-  // marks nothing.
+  // Every step but the last sets at least one new cell, so a walk ends within the map's cell count;
+  // the bound only matters when the floor tile is 0 and marks nothing.
   const int64_t maxSteps = static_cast<int64_t>(width_) * height_ + 1;
   for (int64_t step = 0; step < maxSteps; ++step) {
     int r = RandInt(8);
@@ -507,8 +505,8 @@ void TLcfMapGenerator::RandomWalk(TMapCell Start, int Direction, int VerticalSte
     back = (r + 2) % 4;
     const int length = kDx[r] != 0 ? 4 : VerticalStep;
     for (int i = 0; i < length; ++i) {
-      if (!Inside(cell.X, cell.Y) || this->Floor(cell.X, cell.Y) != 0) return;
-      SetFloor(cell.X, cell.Y, Floor);
+      if (!Inside(cell.X, cell.Y) || Floor(cell.X, cell.Y) != 0) return;
+      SetFloor(cell.X, cell.Y, FloorTile);
       cell.X += kDx[r];
       cell.Y += kDy[r];
     }

@@ -1,6 +1,6 @@
-// The map generator: shape fitting of water and autotiles, the points that
-// passages join, the four modes with their settings, damaged settings, and
-// seeded fixture dungeons kept as golden layer dumps and pictures.
+// The map generator: shape fitting of water and autotiles, the points that passages join, the four
+// modes with their settings, damaged settings, and seeded fixture dungeons kept as golden layer
+// dumps and pictures.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -26,8 +26,7 @@ namespace {
 
 // --- Helpers ---------------------------------------------------------------------------------
 
-// Rock is an autotile so that its shapes are fitted; the rest are plain tiles,
-// kept as they are.
+// Rock is an autotile so that its shapes are fitted; the rest are plain tiles, kept as they are.
 constexpr int kRock = 4400, kWall = 5025, kUpperWall = 5026, kFloor = 5036, kFloorB = 5039, kFloorC = 5040;
 constexpr std::array<uint16_t, 18> kTiles = {kRock, kWall, kUpperWall, kFloor, kFloorB, kFloorC,
                                              10048, 10048, 10048,      10048,  10049,   10049,
@@ -49,8 +48,7 @@ void Paint(TLcfMapGenerator& painter, int x, int y, int tile) {
   painter.PaintCell(x, y);
 }
 
-// Runs the generator on the lower layer of a fresh map of that size; returns
-// its points.
+// Runs the generator on the lower layer of a fresh map of that size; returns its points.
 struct LowerRun {
   std::vector<TMapCell> points;
   std::vector<uint16_t> cells;
@@ -73,9 +71,8 @@ LowerRun RunLower(int width, int height, int mode, const TGeneratorSettings& set
   return {generator.Points(), map.Lower.Cells};
 }
 
-// Whether a cell may be floor because of the points: the clearing around each
-// point, and the gaps of up to two rows that the wall step fills between floor
-// cells of one column.
+// Whether a cell may be floor because of the points: the clearing around each point, and the gaps
+// of up to two rows that the wall step fills between floor cells of one column.
 bool NearPoint(const std::vector<TMapCell>& points, int x, int y) {
   for (const TMapCell& p : points)
     if (std::abs(p.X - x) <= 1 && std::abs(p.Y - y) <= 3) return true;
@@ -88,8 +85,7 @@ std::multiset<std::pair<int, int>> AsSet(const std::vector<TMapCell>& points) {
   return set;
 }
 
-// Whether every one of `targets` can be reached from the first through floor
-// cells, four ways.
+// Whether every one of `targets` can be reached from the first through floor cells, four ways.
 bool JoinedByFloor(const TLcfMapLayer& layer, const std::vector<TMapCell>& targets) {
   std::vector<bool> seen(layer.Cells.size(), false);
   std::deque<TMapCell> queue{targets.front()};
@@ -144,8 +140,7 @@ TEST(MapGeneratorShapes, MaskToShapeFollowsTheDifferingEdges) {
   EXPECT_EQ(MaskOfShape(32), 95);
   EXPECT_EQ(MaskOfShape(46), 255);
   for (int shape : {47, 48, 49, -1, 50}) EXPECT_EQ(MaskOfShape(shape), 0) << shape;
-  // Every shape's mask gives that shape back, with every corner that does not
-  // matter set.
+  // Every shape's mask gives that shape back, with every corner that does not matter set.
   for (int shape = 0; shape <= 46; ++shape) {
     const int mask = MaskOfShape(shape);
     EXPECT_EQ(ShapeOfMask(mask), shape);
@@ -169,8 +164,7 @@ TEST(MapGeneratorPaint, AutotilesJoinTheirNeighboursAndRefitThem) {
   EXPECT_EQ(layer.GetCell(2, 2),
             4033);  // open left and right: above and below differ
 
-  // A plain tile painted into autotiles keeps its id; the autotiles around it
-  // get edges.
+  // A plain tile painted into autotiles keeps its id; the autotiles around it get edges.
   TLcfMapLayer field = MakeLayer(5, 5, 4000);
   TLcfMapGenerator fieldPainter(field);
   Paint(fieldPainter, 2, 2, 5000);
@@ -180,8 +174,7 @@ TEST(MapGeneratorPaint, AutotilesJoinTheirNeighboursAndRefitThem) {
   EXPECT_EQ(field.GetCell(3, 2), 4016);  // plain tile on the left
   EXPECT_EQ(field.GetCell(0, 0), 4000);  // too far to change
 
-  // An id whose shape is 49 is taken as the autotile's first id; cells outside
-  // are skipped.
+  // An id whose shape is 49 is taken as the autotile's first id; cells outside are skipped.
   TLcfMapLayer single = MakeLayer(1, 1, 5000);
   TLcfMapGenerator singlePainter(single);
   Paint(singlePainter, 0, 0, 4049);
@@ -191,8 +184,7 @@ TEST(MapGeneratorPaint, AutotilesJoinTheirNeighboursAndRefitThem) {
 }
 
 TEST(MapGeneratorPaint, SimilarAutotilesCountAsJoined) {
-  // Kind 7 (4050) says it looks like kind 6 (4000) at its edge, so a kind-6
-  // cell joins it.
+  // Kind 7 (4050) says it looks like kind 6 (4000) at its edge, so a kind-6 cell joins it.
   for (bool similar : {false, true}) {
     TLcfMapLayer layer = MakeLayer(3, 1, 4050);
     TSimilarAutotile lookup;
@@ -204,8 +196,7 @@ TEST(MapGeneratorPaint, SimilarAutotilesCountAsJoined) {
 }
 
 TEST(MapGeneratorPaint, WaterEdgesFollowDeepWater) {
-  // Shallow water with deep water above and to the right takes the upper-right
-  // edge piece.
+  // Shallow water with deep water above and to the right takes the upper-right edge piece.
   TLcfMapLayer layer = MakeLayer(3, 3, 0);
   for (int x = 0; x < 3; ++x) layer.SetCell(x, 0, 2000);
   layer.SetCell(2, 1, 2000);
@@ -322,8 +313,7 @@ TEST(MapGeneratorModes, OpenCaveIsFloorBelowTheFirstUsableRow) {
           EXPECT_FALSE(IsFloor(tile)) << x << "," << y << " tall " << tall;
         }
       }
-    // Walls stand above the first floor row: one face, or a face and an upper
-    // face.
+    // Walls stand above the first floor row: one face, or a face and an upper face.
     for (int x = 1; x < 20; ++x) {
       if (nearPoint(x, firstRow - 1) || nearPoint(x, 0)) continue;
       EXPECT_EQ(run.cells[static_cast<size_t>(x + (firstRow - 1) * 20)], kWall) << x;
@@ -402,8 +392,7 @@ TEST(MapGeneratorUpper, OpenCaveScattersObjectsAwayFromThePoints) {
     EXPECT_TRUE(tiles.count(10049)) << "object B";
     EXPECT_FALSE(tiles.count(10050)) << "object C is off";
     for (const TMapCell& p : generator.Points()) EXPECT_EQ(map.Upper.GetCell(p.X, p.Y), kUpperTileBase);
-    // Objects stay off the top rows (tall walls) and the outermost columns and
-    // rows.
+    // Objects stay off the top rows (tall walls) and the outermost columns and rows.
     for (int x = 0; x < 40; ++x)
       for (int y : {0, 1, 29}) EXPECT_EQ(map.Upper.GetCell(x, y), kUpperTileBase);
     for (int y = 0; y < 30; ++y) EXPECT_EQ(map.Upper.GetCell(0, y), kUpperTileBase);
@@ -439,8 +428,7 @@ TEST(MapGeneratorBadInput, AnyGridOfSettingsStaysInsideTheMapAndEnds) {
 }
 
 TEST(MapGeneratorBadInput, TilesOutsideTheTilesetAndLargeMaps) {
-  // Ids past every range are stored as they are; a floor of 0 marks nothing and
-  // still ends.
+  // Ids past every range are stored as they are; a floor of 0 marks nothing and still ends.
   TLcfMap map;
   map.Width = 30;
   map.Height = 20;
@@ -489,8 +477,7 @@ int RunCommand(const std::string& command, std::string* output = nullptr) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Builds the generator fixture game from its JSON files, with the demo game's
-// pictures.
+// Builds the generator fixture game from its JSON files, with the demo game's pictures.
 fs::path BuildGeneratorGame() {
   const fs::path source = fs::path(TORVEL_SOURCE_DIR) / "tests" / "fixtures" / "generator_game";
   const fs::path game = fs::path(TORVEL_BINARY_DIR) / "test-data" / "fixtures" / "generator_game";
@@ -560,8 +547,7 @@ TEST(MapGeneratorFixture, SeededDungeonsMatchTheirGoldenDumpsAndPictures) {
     EXPECT_EQ(map.Upper.Cells, again.Upper.Cells);
     ExpectGoldenText(DumpLayers(map), kGolden / (std::string(names[id - 1]) + ".txt"));
 
-    // The events (moved inward), the vehicles that start here and the arrival
-    // cell are joined.
+    // The events (moved inward), the vehicles that start here and the arrival cell are joined.
     std::vector<TMapCell> joined;
     if (arrival.X >= 0) joined.push_back(arrival);
     for (int i = 0; i < map.Events.Count(); ++i) {

@@ -1,8 +1,7 @@
-// torvel-data generate-map GAME_DIR MAP_ID --seed N -o OUT.png [--lmu OUT.lmu]:
-// runs the map generator on a map unit with its own settings, as the player
-// does when the party enters it, and draws the result, so that authors can look
-// at the dungeons a setting gives. The party arrives at its start cell when
-// that lies on this map. The game folder is not changed.
+// torvel-data generate-map GAME_DIR MAP_ID --seed N -o OUT.png [--lmu OUT.lmu]: runs the map
+// generator on a map unit with its own settings, as the player does when the party enters it, and
+// draws the result, so that authors can look at the dungeons a setting gives. The party arrives at
+// its start cell when that lies on this map. The game folder is not changed.
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -63,9 +62,8 @@ class ScratchFolder {
   fs::path path_;
 };
 
-// Draws the generated map with render-map: a scratch game folder gets the
-// database, the generated map unit and the picture folders that drawing a map
-// reads.
+// Draws the generated map with render-map: a scratch game folder gets the database, the generated
+// map unit and the picture folders that drawing a map reads.
 int DrawWithRenderMap(const fs::path& game, int mapId, const std::vector<uint8_t>& unit,
                       const std::string& output) {
   ScratchFolder scratch;
