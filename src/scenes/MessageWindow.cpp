@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kBattleScene = 2;
 // The line of the check that a choice has somewhere to go, as the system reports it.
 constexpr int kMissingResultLine = 1283;
 constexpr uint32_t kDecisionOrCancel = ButtonBit(ibDecision) | ButtonBit(ibCancel);
@@ -121,6 +120,8 @@ TMessageContext GameMessageContext(std::function<int()> heroScreenY) {
 
 TLcfMessageWindow::TLcfMessageWindow(TWindowContext& context, TMessageContext& messages)
     : TLcfWindow(context), GoldWindow(context), messages_(messages) {}
+
+bool TLcfMessageWindow::InField() const { return messages_.CurrentScene() == scField; }
 
 void TLcfMessageWindow::Open() {
   Columns = 1;
@@ -243,7 +244,7 @@ void TLcfMessageWindow::Release() {
 
 void TLcfMessageWindow::Close() {
   GoldWindow.Close();
-  if (messages_.CurrentScene() == kBattleScene) {
+  if (messages_.CurrentScene() == scBattle) {
     Release();
     return;
   }

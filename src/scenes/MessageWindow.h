@@ -130,7 +130,7 @@ class TLcfMessageWindow : public TLcfWindow {
 
  private:
   void ResetTypingState();
-  bool InField() const { return messages_.CurrentScene() == 0; }
+  bool InField() const;
   bool HasFace() const { return messages_.Face() != nullptr; }
   bool FaceOnLeft() const { return HasFace() && !messages_.FaceRight(); }
   int AutoPositioned(int position) const;
