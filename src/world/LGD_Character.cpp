@@ -401,8 +401,7 @@ void TLcfgCharacter::StepDiagonal(int Dir) {
   int dx = DirectionDX(Dir), dy = DirectionDY(Dir);
   // Either L-shaped way around the corner must be open.
   bool verticalFirst = CanMove(X, Y, Y + dy, X) && CanMove(X, Y + dy, Y + dy, X + dx);
-  bool horizontalFirst =
-      verticalFirst || (CanMove(X, Y, Y, X + dx) && CanMove(X + dx, Y, Y + dy, X + dx));
+  bool horizontalFirst = verticalFirst || (CanMove(X, Y, Y, X + dx) && CanMove(X + dx, Y, Y + dy, X + dx));
   if (!verticalFirst && !horizontalFirst) return;
   X = Map().WrapX(X + dx);
   Y = Map().WrapY(Y + dy);
@@ -515,14 +514,11 @@ void TLcfgCharacter::DrawCopies(TTesselBoard& Board, int ScreenLeft, int ScreenB
   TLcfCharSetGraphic& sprites = map.CharSetGraphic;
   int sheet = sprites.Acquire(CharSetName);
   TTesselSheet& picture = sprites.SheetAt(sheet);
-  picture.ColorControl->SetFlash(FlashRed, FlashGreen, FlashBlue,
-                                 static_cast<int>(std::lrint(FlashLevel)), true);
+  picture.ColorControl->SetFlash(FlashRed, FlashGreen, FlashBlue, static_cast<int>(std::lrint(FlashLevel)), true);
   map.Links.ApplyScreenTone(picture);
   sprites.TransparencyLevel = std::clamp(Transparency, 0, 7);
   int bush = BushDepth();
-  auto draw = [&](int x, int y) {
-    sprites.DrawCharacter(Board, x, y, sheet, CharSetIndex, Facing, Pattern, bush);
-  };
+  auto draw = [&](int x, int y) { sprites.DrawCharacter(Board, x, y, sheet, CharSetIndex, Facing, Pattern, bush); };
   draw(ScreenLeft, ScreenBottom);
   // Small looping maps show a character near the edge on both sides.
   bool copyRight = map.LoopsHorizontally() && map.MapWidth() <= 21;
@@ -537,8 +533,11 @@ void TLcfgCharacter::DrawCopies(TTesselBoard& Board, int ScreenLeft, int ScreenB
 void TLcfgCharacter::Draw(TTesselBoard& Board) {
   if (!Active) return;
   TLcfgMap& map = Map();
-  int x = ScreenX() + map.Links.ShakeX();
-  int y = ScreenY() + map.Links.ShakeY() - JumpHeight();
+  DrawAt(Board, ScreenX() + map.Links.ShakeX(), ScreenY() + map.Links.ShakeY() - JumpHeight());
+}
+
+void TLcfgCharacter::DrawAt(TTesselBoard& Board, int x, int y) {
+  TLcfgMap& map = Map();
   if (!ShowsTile()) {
     DrawCopies(Board, x, y);
     return;
@@ -547,7 +546,6 @@ void TLcfgCharacter::Draw(TTesselBoard& Board) {
   if (CharSetIndex < 0 || CharSetIndex >= kUpperChipCount || !map.ChipSetGraphic.ChipSet) return;
   TLcfChipSetGraphic& tiles = map.ChipSetGraphic;
   tiles.SetOpacityLevel(std::clamp(Transparency, 0, 7));
-  tiles.DrawTile(Board, x - 8, y - 16, 16, kUpperChipBase + CharSetIndex,
-                 GameSystem ? GameSystem->FrameCount : 0);
+  tiles.DrawTile(Board, x - 8, y - 16, 16, kUpperChipBase + CharSetIndex, GameSystem ? GameSystem->FrameCount : 0);
   tiles.SetOpacityLevel(0);
 }

@@ -117,8 +117,7 @@ class TLcfgCharacter : public TCatalogItem {
   // --- Routes ---------------------------------------------------------------------------------
   // Imposes the route given by its encoded command bytes (the first `Length` of them); the first
   // command runs at once. Raises EReadError when the bytes end inside a command.
-  void StartForcedRoute(std::span<const uint8_t> Commands, int Length, bool Skippable, bool Repeat,
-                        int Frequency);
+  void StartForcedRoute(std::span<const uint8_t> Commands, int Length, bool Skippable, bool Repeat, int Frequency);
   // The same with a decoded route.
   void StartForcedRoute(const TLcfMoveRoute& Route, int Frequency);
   void EndForcedRoute();
@@ -165,6 +164,10 @@ class TLcfgCharacter : public TCatalogItem {
   void TileChanged();
   // The record was read: the map's index follows the tile read.
   void AfterLoad() override;
+
+  // Draws the sprite (or its tile) with its bottom centre at (ScreenLeft, ScreenBottom), without
+  // the screen shake.
+  void DrawAt(TTesselBoard& Board, int ScreenLeft, int ScreenBottom);
 
   // --- Saved fields ---------------------------------------------------------------------------
   uint8_t Active = 1;
@@ -214,8 +217,7 @@ class TLcfgCharacter : public TCatalogItem {
 
  private:
   // The end of every move command of a route.
-  void FinishRouteMove(TLcfMoveRoute& Route, int32_t& Index, uint8_t OldDirection,
-                       uint8_t OldFacing);
+  void FinishRouteMove(TLcfMoveRoute& Route, int32_t& Index, uint8_t OldDirection, uint8_t OldFacing);
   // The begin-jump command at `Index`: gathers the target up to the end-jump command and jumps.
   // False when the route ended before an end-jump command.
   bool RunRouteJump(TLcfMoveRoute& Route, int32_t& Index, uint8_t OldDirection, uint8_t OldFacing);

@@ -1,0 +1,284 @@
+#include "scenes/LS_Field.h"
+
+#include <algorithm>
+
+#include "audio/Cadence.h"
+#include "data/DataBaseObj.h"
+#include "data/LD_ChipSet.h"
+#include "data/LD_Ground.h"
+#include "data/LD_System.h"
+#include "graphics/GR_System.h"
+#include "graphics/TesselDraw.h"
+#include "platform/Random.h"
+#include "startup/GameMain.h"
+#include "world/LGD_CmnEvent.h"
+#include "world/LGD_Event.h"
+#include "world/LGD_Map.h"
+#include "world/LGD_Party.h"
+#include "world/LGD_PartyInfo.h"
+#include "world/LGD_Ship.h"
+#include "world/LGD_System.h"
+
+TLcfFieldScene* FieldScene = nullptr;
+
+namespace {
+
+constexpr int kNoTransition = 20;
+constexpr int kAboveFlag = 0x10;
+
+int FloorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int FloorMod(int a, int b) { return a - FloorDiv(a, b) * b; }
+
+void RunParallelCommonEvents() {
+  if (!CommonEventStates) return;
+  for (int i = 0; i < CommonEventStates->Count(); ++i) CommonEventStates->RunParallel(*CommonEventStates->Items(i));
+}
+
+// Drawing order inside a layer: higher on the screen first, the hero after others on the same
+// row, then left to right.
+bool DrawsBefore(const TLcfgCharacter* a, const TLcfgCharacter* b) {
+  if (a->Layer != b->Layer) return a->Layer < b->Layer;
+  int ay = a->ScreenY(), by = b->ScreenY();
+  if (ay != by) return ay < by;
+  bool aHero = a == GameHero, bHero = b == GameHero;
+  if (aHero != bHero) return bHero;
+  return a->ScreenX() < b->ScreenX();
+}
+
+}  // namespace
+
+TLcfFieldScene::TLcfFieldScene() = default;
+TLcfFieldScene::~TLcfFieldScene() = default;
+
+void TLcfFieldScene::Reset() {
+  TLcfScene::Reset();
+  Started = false;
+  TeleportPending = false;
+  TeleportMapId = TeleportX = TeleportY = 0;
+  ForceDrawFrame = false;
+  TeleportDirection = 0;
+}
+
+TPoint TLcfFieldScene::FocusPoint() {
+  if (!GameMap || !GameHero) return TLcfScene::FocusPoint();
+  return {GameHero->ScreenX(), GameHero->ScreenY() - 8};
+}
+
+// --- Step -------------------------------------------------------------------------------------
+
+void TLcfFieldScene::Step() {
+  if (!Started) {
+    FadeIn(10);
+    Started = true;
+  }
+  // FIXME: a closing message window lets the next message reopen it without the opening
+  // animation only until here (its AlreadyOpen flag is cleared), once the message window is in.
+  GameMap->BeginFrame();
+  RunParallelCommonEvents();
+  // Events in list order, then the hero, then the vehicles on the hero's map. A script may change
+  // the list while it runs, so the count is asked again each time.
+  for (int i = 0; i < GameMap->CharacterCount(); ++i) GameMap->Characters(i)->Update();
+  // FIXME: the message window's frame goes here once it is in.
+  if (GamePartyInfo) GamePartyInfo->TickTimers();
+  // FIXME: the screen effects (tone, flash, shake, weather, map animation) and then the pictures
+  // advance here once the screen and picture states are in.
+  if (MapInterpreter) MapInterpreter->RunFrame();
+  // FIXME: the panorama's automatic scrolling goes here once the panorama is in.
+  ProcessTeleport();
+  // FIXME: the frame in which the message window's closing animation reaches step 7 of 8 sets
+  // ForceDrawFrame, once the message window is in.
+  if (GameSystem->Scene != scField) {
+    FadeOut(10);
+    Started = false;
+  } else if (DebugKeyHeld()) {
+    GameSystem->Scene = scDebug;
+  }
+}
+
+// --- Teleport ---------------------------------------------------------------------------------
+
+void TLcfFieldScene::RequestTeleport(int MapId, int X, int Y, int Direction) {
+  TeleportMapId = MapId;
+  TeleportX = X;
+  TeleportY = Y;
+  TeleportDirection = Direction;
+  TeleportPending = true;
+}
+
+void TLcfFieldScene::UpdateEventsOnly() {
+  TLcfgMapEventList& events = *GameMap->Events;
+  for (int i = 0; i < events.Count(); ++i) events.CharacterAt(i)->Updated = 0;
+  RunParallelCommonEvents();
+  for (int i = 0; i < events.Count(); ++i) events.CharacterAt(i)->Update();
+}
+
+void TLcfFieldScene::ProcessTeleport() {
+  if (!TeleportPending || !GameHero || GameHero->Leaving) return;
+  // FIXME: the message window is closed here once it is in.
+  bool dark = GameDraw->Board.Brightness == 0;
+  int erase = GameSystem->GetTransition(stTeleportErase);
+  if (!dark && erase != kNoTransition) {
+    GameHero->ResetAnimation();
+    EraseScreen(erase);
+  }
+  static constexpr uint8_t kDirections[5] = {0, cdUp, cdRight, cdDown, cdLeft};
+  while (TeleportPending) {
+    TeleportPending = false;
+    int oldMap = GameHero->MapId;
+    GameHero->SetPosition(TeleportMapId, TeleportX, TeleportY);
+    // FIXME: on another map the screen flash is reset, the pictures erased and the map animation
+    // stopped, once the screen and picture states are in.
+    (void)oldMap;
+    if (dark) GameHero->ResetAnimation();
+    if (TeleportDirection >= 1 && TeleportDirection <= 4) GameHero->Direction = kDirections[TeleportDirection];
+    GameHero->UpdateFacing();
+    UpdateEventsOnly();
+    GameDraw->CheckMessages();
+  }
+  if (!dark) ShowScreen(GameSystem->GetTransition(stTeleportShow));
+}
+
+// --- Battle, inn, game over -------------------------------------------------------------------
+
+int TLcfFieldScene::RollLayout(int Terrain) {
+  const TLcfGroundItem* terrain = LcfGround ? LcfGround->ItemById(Terrain) : nullptr;
+  if (!terrain) return 0;
+  struct Chance {
+    int32_t Flag;
+    int32_t TLcfGroundItem::*Percent;
+    int Layout;
+  };
+  static constexpr Chance kChances[] = {
+      {TLcfGroundItem::gfFirstStrike, &TLcfGroundItem::FirstStrikeChance, 1},
+      {TLcfGroundItem::gfBackAttack, &TLcfGroundItem::BackAttackChance, 2},
+      {TLcfGroundItem::gfSurround, &TLcfGroundItem::SurroundChance, 3},
+      {TLcfGroundItem::gfSurrounded, &TLcfGroundItem::SurroundedChance, 4},
+  };
+  for (const Chance& c : kChances)
+    if ((terrain->SpecialFlags & c.Flag) && RandInt(100) < terrain->*c.Percent) return c.Layout;
+  return 0;
+}
+
+TLcfFieldScene::TBattleStart TLcfFieldScene::StartBattle(int Layout, int Terrain) {
+  // FIXME: the message window is closed here once it is in.
+  if (GameSystem->GetTransition(stBattleStartErase) != kNoTransition && GameHero) GameHero->ResetAnimation();
+  Frame();
+  GameSystem->BattleReturnMusic.Assign(GameSystem->CurrentMusic);
+  CadenceStopSounds();
+  GameSystem->PlaySystemSound(ssBattleStart);
+  GameSystem->PlayMusic(GameSystem->GetBattleMusic());
+  GameSystem->FaceName.clear();
+  GameSystem->LoadFace();
+  TBattleStart result;
+  result.ScreenWasDark = GameDraw->Board.Brightness == 0;
+  if (!result.ScreenWasDark) Flash();
+  EraseScreen(GameSystem->GetTransition(stBattleStartErase));
+  GameSystem->Scene = scBattle;
+  result.Layout = Layout == 0 && Terrain >= 1 ? RollLayout(Terrain) : Layout;
+  return result;
+}
+
+void TLcfFieldScene::Inn() {
+  TLcfMusic kept;
+  kept.Assign(GameSystem->CurrentMusic);
+  GameSystem->FadeOutMusic(800);
+  // FIXME: the message window is closed here once it is in.
+  if (GameHero) GameHero->ResetAnimation();
+  FadeOut(3);
+  GameSystem->PlayMusic(GameSystem->GetInnMusic());
+  HealParty();
+  for (int frame = 0; frame < 600 && CadenceIsPlaying() && !CadenceHasLooped(); ++frame) {
+    GameDraw->Present();
+    EndFrame();
+  }
+  GameSystem->PlayMusic(kept);
+  FadeIn(3);
+}
+
+void TLcfFieldScene::CheckGameOver() {
+  if (!PartyDefeated()) return;
+  // FIXME: on the field the message window starts closing and full field frames run until it is
+  // closed, once the message window is in.
+  GameSystem->PlayMusic(GameSystem->GetGameOverMusic());
+  GameSystem->Scene = scGameOver;
+  FadeOut(3);
+}
+
+// --- Draw -------------------------------------------------------------------------------------
+
+void TLcfFieldScene::CollectCharacters() {
+  for (auto& layer : layers_) layer.clear();
+  TLcfgMapEventList& events = *GameMap->Events;
+  for (int i = 0; i < events.Count(); ++i) {
+    TLcfgCharacter* e = events.CharacterAt(i);
+    if (e->IsOnScreen()) layers_[std::min<int>(e->Layer, clAbove)].push_back(e);
+  }
+  if (GameHero) layers_[clSame].push_back(GameHero);
+  for (TLcfgShip* v : {GameBoat, GameShip, GameAirship}) {
+    if (v && v->IsOnScreen() && !(v->Kind == vkAirship && v->Flying)) layers_[clSame].push_back(v);
+  }
+  for (auto& layer : layers_) std::stable_sort(layer.begin(), layer.end(), DrawsBefore);
+}
+
+void TLcfFieldScene::DrawTiles(bool Above, int FirstCol, int FirstRow, int OffsetX, int OffsetY) {
+  TLcfgMap& map = *GameMap;
+  TLcfChipSetGraphic& tiles = map.ChipSetGraphic;
+  if (!tiles.ChipSet) return;
+  TTesselBoard& board = GameDraw->Board;
+  int frame = GameSystem->FrameCount;
+  for (int row = -1; row <= 15; ++row) {
+    int y = map.WrapY(FirstRow + row);
+    for (int col = -1; col <= 20; ++col) {
+      int x = map.WrapX(FirstCol + col);
+      if (!map.Contains(x, y)) continue;
+      int lower = map.LowerTileAt(x, y), upper = map.UpperTileAt(x, y);
+      int px = col * 16 - OffsetX, py = row * 16 - OffsetY;
+      bool lowerAbove = (map.LowerFlagsOf(lower) & kAboveFlag) != 0;
+      bool upperAbove = (map.UpperFlagsOf(upper) & kAboveFlag) != 0;
+      // FIXME: in the first pass the panorama shows behind a lower tile that is not fully opaque,
+      // once the panorama is in.
+      if (lower >= 0 && lowerAbove == Above) tiles.DrawTile(board, px, py, 16, lower, frame);
+      if (upper >= 0 && upperAbove == Above) tiles.DrawTile(board, px, py, 16, upper, frame);
+    }
+  }
+}
+
+void TLcfFieldScene::DrawTimers() {
+  if (!GamePartyInfo || !GameSystem->SystemGraphic) return;
+  // FIXME: the timers move to y 220 while the message window is open at the top, once the
+  // message window is in.
+  constexpr int y = 4;
+  if (GamePartyInfo->Timer1Visible) GameSystem->SystemGraphic->DrawTimer(4, y, GamePartyInfo->Timer1Frames);
+  if (GamePartyInfo->Timer2Visible) GameSystem->SystemGraphic->DrawTimer(276, y, GamePartyInfo->Timer2Frames);
+}
+
+void TLcfFieldScene::Draw() {
+  ForceDrawFrame = false;
+  if (!GameMap) return;
+  TLcfgMap& map = *GameMap;
+  CollectCharacters();
+  TTesselBoard& board = GameDraw->Board;
+  board.Clear();
+  int vx = map.ScrollX - map.Links.ShakeX() * 16;
+  int vy = map.ScrollY - map.Links.ShakeY() * 16;
+  int firstCol = FloorDiv(vx, kTileUnits), firstRow = FloorDiv(vy, kTileUnits);
+  int ox = FloorMod(FloorDiv(vx, 16), 16), oy = FloorMod(FloorDiv(vy, 16), 16);
+  map.Links.ApplyScreenTone(map.ChipSetGraphic.Sheet);
+  DrawTiles(false, firstCol, firstRow, ox, oy);
+  for (TLcfgCharacter* c : layers_[clBelow]) c->Draw(board);
+  // The characters' layer in bands of one tile row, top to bottom.
+  for (int row = -1; row <= 16; ++row) {
+    int top = row * 16 - oy;
+    for (TLcfgCharacter* c : layers_[clSame]) {
+      int y = c->ScreenY();
+      if (top < y && y <= top + 16) c->Draw(board);
+    }
+  }
+  DrawTiles(true, firstCol, firstRow, ox, oy);
+  for (TLcfgCharacter* c : layers_[clAbove]) c->Draw(board);
+  if (GameAirship && GameAirship->Flying && GameAirship->IsOnScreen()) GameAirship->Draw(board);
+  // FIXME: weather, the pictures and the map animation are drawn here, then the message window,
+  // once they are in.
+  DrawTimers();
+  if (LcfSystem && LcfSystem->UseFrame == 1 && GameSystem->SystemGraphic) GameSystem->SystemGraphic->DrawFrame();
+}

@@ -1,0 +1,164 @@
+#include "startup/GameState.h"
+
+#include <algorithm>
+
+#include "battle/LGD_Player.h"
+#include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
+#include "data/LD_RecordParts.h"
+#include "world/LGD_CmnEvent.h"
+#include "world/LGD_Map.h"
+#include "world/LGD_Party.h"
+#include "world/LGD_PartyInfo.h"
+#include "world/LGD_Ship.h"
+#include "world/LGD_System.h"
+#include "world/LGD_Teleport.h"
+
+TGameState* GameState = nullptr;
+
+void TStartedEventRelease::RunFrame() {
+  auto* events = GameMap ? dynamic_cast<TLcfgEvent*>(GameMap->Events.get()) : nullptr;
+  if (!events) return;
+  for (int i = 0; i < events->Count(); ++i) {
+    TLcfgEventItem& event = events->ItemAt(i);
+    if (!event.StartRequested) continue;
+    event.StartRequested = 0;
+    event.Running = 0;
+    return;
+  }
+}
+
+TGameState::TGameState()
+    : Map(std::make_unique<TLcfgMap>(std::make_unique<TLcfgEvent>())),
+      Hero(std::make_unique<TLcfgParty>()),
+      Boat(std::make_unique<TLcfgShip>(vkBoat)),
+      Ship(std::make_unique<TLcfgShip>(vkShip)),
+      Airship(std::make_unique<TLcfgShip>(vkAirship)),
+      Party(std::make_unique<TLcfgPartyState>()),
+      CommonEvents(std::make_unique<TLcfgCommonEvent>()),
+      Teleports(std::make_unique<TLcfgTeleport>()) {
+  GameMap = Map.get();
+  GameHero = Hero.get();
+  GameBoat = Boat.get();
+  GameShip = Ship.get();
+  GameAirship = Airship.get();
+  CommonEventStates = CommonEvents.get();
+  TeleportTargets = Teleports.get();
+  MapInterpreter = &StartedEventRelease;
+  GameState = this;
+  Map->Hero = Hero.get();
+  Map->Vehicles = {Boat.get(), Ship.get(), Airship.get()};
+  LinkMap();
+  LinkHero();
+  LinkParty();
+}
+
+TGameState::~TGameState() {
+  if (GameState == this) GameState = nullptr;
+  if (MapInterpreter == &StartedEventRelease) MapInterpreter = nullptr;
+  if (GameMap == Map.get()) GameMap = nullptr;
+  if (GameHero == Hero.get()) GameHero = nullptr;
+  if (GameBoat == Boat.get()) GameBoat = nullptr;
+  if (GameShip == Ship.get()) GameShip = nullptr;
+  if (GameAirship == Airship.get()) GameAirship = nullptr;
+  if (CommonEventStates == CommonEvents.get()) CommonEventStates = nullptr;
+  if (TeleportTargets == Teleports.get()) TeleportTargets = nullptr;
+}
+
+void TGameState::LinkMap() {
+  TLcfgMapLinks& links = Map->Links;
+  links.PrepareHero = [this] { Hero->PrepareForMap(); };
+  links.ForceLeaveVehicle = [this] { Hero->ForceLeaveVehicle(); };
+  links.InterpreterIdle = [] { return !MapInterpreter || !MapInterpreter->IsBusy(); };
+  links.SavedDatabaseCount = [this] { return Hero->DatabaseSaveCount; };
+  // FIXME: the panorama, the screen's shake and tone and the pictures' scrolling are linked here
+  // once the screen, panorama and picture states are in.
+}
+
+void TGameState::LinkHero() {
+  TLcfgHeroLinks& links = Hero->Links;
+  links.LeaderLook = [](std::string& Name, int& Index, bool& Translucent) {
+    const TLcfgPlayerItem* leader = GamePartyInfo ? PartyMember(*GamePartyInfo, 0) : nullptr;
+    if (!leader) return false;
+    Name = leader->GetCharSetName();
+    Index = leader->GetCharSetIndex();
+    Translucent = leader->GetCharSetTranslucent();
+    return true;
+  };
+  links.MembersStepped = [](int StepCount) {
+    for (int i = 0; GamePartyInfo && i < GamePartyInfo->MemberCount(); ++i)
+      if (TLcfgPlayerItem* member = PartyMember(*GamePartyInfo, i)) member->StepStates(StepCount);
+  };
+  links.TerrainDamage = [](int Damage) {
+    int hurt = 0;
+    for (int i = 0; GamePartyInfo && i < GamePartyInfo->MemberCount(); ++i) {
+      TLcfgPlayerItem* member = PartyMember(*GamePartyInfo, i);
+      if (!member) continue;
+      if (Damage < 0) {
+        member->GainHp(-Damage);
+      } else if (!member->NoTerrainDamage()) {
+        member->LoseHp(Damage, false);
+        ++hurt;
+      }
+    }
+    return hurt;
+  };
+  // FIXME: the message window's open state is linked here once the message window is in.
+}
+
+void TGameState::LinkParty() {
+  TLcfgWorldLinks& links = Party->Party.Links;
+  links.Scene = [] { return GameSystem ? static_cast<int>(GameSystem->Scene) : kSceneField; };
+  links.TeleportAllowed = [] { return !GameSystem || GameSystem->TeleportAllowed; };
+  links.EscapeAllowed = [] { return !GameSystem || GameSystem->EscapeAllowed; };
+  links.TeleportEntries = [this] { return Teleports->Count(); };
+  links.EscapeMapId = [this] { return Teleports->Count() > 0 ? Teleports->EscapeTarget().MapId : 0; };
+  links.HeroFlying = [this] { return Hero->Flying != 0; };
+  links.InVehicle = [this] { return Hero->InVehicle != 0; };
+  links.RefreshPages = [this] { Map->Events->RefreshPages(); };
+  links.RefreshHeroGraphic = [this] {
+    if (Hero->MapId != 0 && CurrentMap) Hero->RefreshGraphic();
+  };
+  // FIXME: the screen flash and the message pool are linked here once they are in.
+}
+
+void TGameState::SetInput(const TMultiInput* Keys, bool TestPlay) {
+  Hero->Keys = Keys;
+  Hero->TestPlay = TestPlay;
+}
+
+void TGameState::SetBattleStarter(std::function<void(const TEncounterSetup&)> Start) {
+  Hero->Links.StartBattle = std::move(Start);
+}
+
+void TGameState::Reset() {
+  Map->Reset();
+  Map->Events->Clear();
+  Hero->Reset();
+  Boat->Reset();
+  Ship->Reset();
+  Airship->Reset();
+  Party->Players.ResetAll();
+  Party->Party.Reset();
+  CommonEvents->ResetStates();
+  Teleports->ResetTargets();
+}
+
+void TGameState::KeepHeroOnMap() {
+  if (!CurrentMap || Map->Contains(Hero->X, Hero->Y)) return;
+  int x = Map->LoopsHorizontally() ? Map->WrapX(Hero->X) : std::clamp<int>(Hero->X, 0, Map->MapWidth() - 1);
+  int y = Map->LoopsVertically() ? Map->WrapY(Hero->Y) : std::clamp<int>(Hero->Y, 0, Map->MapHeight() - 1);
+  Hero->SetPosition(Hero->MapId, x, y);
+}
+
+void TGameState::NewGame() {
+  Reset();
+  Party->NewGame();
+  int mapId = MapTree ? MapTree->StartPosition.MapId(0) : 0;
+  if (mapId == 0) throw ERecordNotFound(kMapMissingError);
+  Hero->SetPosition(mapId, MapTree->StartPosition.X(0), MapTree->StartPosition.Y(0));
+  KeepHeroOnMap();
+  Hero->Direction = cdDown;
+  Hero->UpdateFacing();
+}
