@@ -1,86 +1,152 @@
-// One world step of the field: every character of a 500 x 500 map with 1,000 events, each
-// walking a repeating route of random moves, is updated once, as the field scene does each
-// frame (steps, collisions with the characters on the destination, passability, animation).
+// The field's world step and frame.
+//
+// BM_WorldStep: one `Step` of the field scene without drawing on a 500 x 500 map with 1,000 map
+// events, each on a page whose custom route repeats "move at random": every event chooses its
+// page state, runs its route, steps with collisions against the characters on its destination
+// and passability, and animates; then the hero, the timers and the teleport check.
 // Target: 0.5 ms or less per step on one core (the Time column).
 //
-// The events here run only their imposed routes; page selection and scripts belong to the map
-// events proper and are not part of this measure.
+// BM_FieldFrame: one full field frame, `Step` and `Draw`, on a map of the screen's size with both
+// tile layers filled and 40 events walking at random around the hero (tiles below and above, the
+// characters sorted and drawn in bands). Target: 0.3 ms or less per frame on one core.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_Event.h"
 #include "data/LD_Map.h"
+#include "graphics/TesselDraw.h"
+#include "input/MultiInput.h"
 #include "platform/Random.h"
-#include "world/LGD_Character.h"
+#include "scenes/LS_Field.h"
+#include "startup/GameFiles.h"
+#include "startup/GameMain.h"
+#include "support/FakeHost.h"
+#include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
+#include "world/LGD_Party.h"
+#include "world/LGD_System.h"
 
 namespace {
 
-constexpr int kSide = 500;
-constexpr int kEvents = 1000;
-
-// A character that walks the route imposed on it.
-class Walker : public TLcfgCharacter {
+// Everything the field scene reads, on a map of `Width` x `Height` cells with `EventCount` events
+// placed within `Spread` cells of the hero (anywhere for 0).
+class FieldWorld {
  public:
-  void DecideMove() override { RunRoute(ForcedRoute, ForcedRouteIndex, true); }
+  FieldWorld(int Width, int Height, int EventCount, int Spread, bool Pictures) {
+    SeedRandom(1);
+    GameDraw = &draw;
+    Input = &keys;
+    GameSystem = &system;
+    TLcfChipSetItem& tiles = database.ChipSet.Need(1);
+    tiles.PictureName = "World";
+    std::fill(std::begin(tiles.LowerFlags), std::end(tiles.LowerFlags), 0x0F);
+    std::fill(std::begin(tiles.UpperFlags), std::end(tiles.UpperFlags), 0x1F);
+    tiles.LowerFlags[TLcfChipSetItem::TileKind(5001)] = 0;
+    tiles.UpperFlags[3] = 0x1F | 0x10;  // drawn above the characters
+
+    unit.Id = 1;
+    unit.Width = Width;
+    unit.Height = Height;
+    unit.Lower.Resize(Width, Height);
+    unit.Upper.Resize(Width, Height);
+    // Open floor with a wall every few cells, so that some steps are refused; upper tiles of
+    // both kinds scattered over it.
+    for (int y = 0; y < Height; ++y)
+      for (int x = 0; x < Width; ++x) {
+        unit.Lower.SetCell(x, y, (x * 7 + y * 13) % 11 ? 5000 : 5001);
+        unit.Upper.SetCell(x, y, (x * 5 + y * 3) % 7 == 0 ? 10003 : (x + y) % 5 == 0 ? 10002 : 10000);
+      }
+    TLcfMoveRoute route;
+    TLcfMoveRouteItem moveRandom;
+    moveRandom.Code = 8;
+    route.Commands = {moveRandom};
+    route.Repeat = 1;
+    route.Skippable = 1;
+    int centreX = Width / 2, centreY = Height / 2;
+    for (int id = 1; id <= EventCount; ++id) {
+      TLcfEventItem& event = unit.Events.Need(id);
+      event.X = Spread ? centreX - Spread + RandInt(2 * Spread) : RandInt(Width);
+      event.Y = Spread ? centreY - Spread + RandInt(2 * Spread) : RandInt(Height);
+      TLcfEventPageItem& page = event.Pages.Need(1);
+      page.MoveType = 6;
+      page.Route.Assign(route);
+      // The frame bench's events walk almost without pause, so that most are mid-step.
+      page.MoveFrequency = Pictures ? 7 + id % 2 : 3 + id % 6;
+      page.MoveSpeed = 3 + id % 4;
+      page.Layer = 1;
+      page.CharSetName = Pictures ? "People" : "";
+      page.CharSetIndex = Pictures ? id % 8 : 2;
+    }
+    CurrentMap = &unit;
+
+    map.Hero = &hero;
+    GameMap = &map;
+    GameHero = &hero;
+    hero.MapId = 1;
+    hero.SetPosition(1, centreX, centreY);
+    if (Pictures) {
+      SetGameFolder(std::string(TORVEL_SOURCE_DIR) + "/assets/demo/", "");
+      map.SetChipSet(1);
+      map.ChipSetGraphic.SetTransparent(true);
+      map.CharSetGraphic.Transparent = true;
+      hero.SetGraphic("People", 0);
+    } else {
+      map.ChipSet = &tiles;
+    }
+    map.Events->CreateFromMap(unit);
+    map.SetScrollX(centreX * 256 - 2304);
+    map.SetScrollY(centreY * 256 - 1792);
+    field.Started = true;
+  }
+  ~FieldWorld() {
+    GameMap = nullptr;
+    GameHero = nullptr;
+    CurrentMap = nullptr;
+    GameSystem = nullptr;
+    GameDraw = nullptr;
+    Input = nullptr;
+  }
+
+  int MovingEvents() const {
+    int moving = 0;
+    for (int i = 0; i < map.Events->Count(); ++i) moving += map.Events->CharacterAt(i)->IsMoving();
+    return moving;
+  }
+
+  FakeHost host;
+  TTesselDraw draw{host};
+  TMultiInput keys{host};
+  TSTJMBPCWUWX database;
+  TLcfgSystem system;
+  TLcfMap unit;
+  TLcfgMap map{std::make_unique<TLcfgEvent>()};
+  TLcfgParty hero;
+  TLcfFieldScene field;
 };
 
-std::unique_ptr<TLcfgMapEventList> WalkerList() {
-  return std::make_unique<TLcfgMapEventList>(
-      []() -> std::unique_ptr<TCatalogItem> { return std::make_unique<Walker>(); });
-}
-
 void BM_WorldStep(benchmark::State& state) {
-  SeedRandom(1);
-  TSTJMBPCWUWX database;
-  TLcfChipSetItem& tiles = database.ChipSet.Need(1);
-  std::fill(std::begin(tiles.LowerFlags), std::end(tiles.LowerFlags), 0x0F);
-  std::fill(std::begin(tiles.UpperFlags), std::end(tiles.UpperFlags), 0x1F);
-  tiles.LowerFlags[TLcfChipSetItem::TileKind(5001)] = 0;
-
-  TLcfMap unit;
-  unit.Width = unit.Height = kSide;
-  unit.Lower.Resize(kSide, kSide);
-  unit.Upper.Resize(kSide, kSide);
-  // Open floor with a wall every few cells, so that some steps are refused.
-  for (int y = 0; y < kSide; ++y)
-    for (int x = 0; x < kSide; ++x) unit.Lower.SetCell(x, y, (x * 7 + y * 13) % 11 ? 5000 : 5001);
-  CurrentMap = &unit;
-
-  TLcfgMap map(WalkerList());
-  map.ChipSet = &tiles;
-  GameMap = &map;
-  Walker hero;
-  hero.SetPosition(1, kSide / 2, kSide / 2);
-  map.Hero = &hero;
-
-  TLcfMoveRoute route;
-  TLcfMoveRouteItem moveRandom;
-  moveRandom.Code = 8;
-  route.Commands = {moveRandom};
-  route.Repeat = 1;
-  route.Skippable = 1;
-  for (int id = 1; id <= kEvents; ++id) {
-    auto& event = static_cast<Walker&>(map.Events->Need(id));
-    // Crowded around the hero, so that collisions happen.
-    event.SetPosition(1, kSide / 2 - 40 + RandInt(80), kSide / 2 - 40 + RandInt(80));
-    event.MoveSpeed = 3 + id % 4;
-    event.StartForcedRoute(route, 3 + id % 6);
-  }
-
-  for (auto _ : state) {
-    map.BeginFrame();
-    for (int i = 0, count = map.CharacterCount(); i < count; ++i) map.Characters(i)->Update();
-  }
+  FieldWorld world(500, 500, 1000, 40, false);
+  for (auto _ : state) world.field.Step();
   // How many events were under way at the end: the walk is real, not blocked everywhere.
-  int moving = 0;
-  for (int i = 0; i < map.Events->Count(); ++i) moving += map.Events->CharacterAt(i)->IsMoving();
-  state.counters["moving"] = moving;
-  GameMap = nullptr;
-  CurrentMap = nullptr;
+  state.counters["moving"] = world.MovingEvents();
 }
 BENCHMARK(BM_WorldStep)->Unit(benchmark::kMicrosecond);
+
+void BM_FieldFrame(benchmark::State& state) {
+  // The map is the size of the screen, so that every event stays in view.
+  FieldWorld world(20, 15, 40, 0, true);
+  for (auto _ : state) {
+    world.field.Step();
+    world.field.Draw();
+  }
+  int visible = 0;
+  for (int i = 0; i < world.map.Events->Count(); ++i) visible += world.map.Events->CharacterAt(i)->IsOnScreen();
+  state.counters["moving"] = world.MovingEvents();
+  state.counters["visible"] = visible;
+}
+BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
