@@ -1,0 +1,60 @@
+#include "script/ScriptOperands.h"
+
+#include "battle/LGD_Player.h"
+#include "data/DataBaseObj.h"
+#include "data/LD_Item.h"
+#include "data/LD_RecordParts.h"
+#include "data/LD_Skill.h"
+#include "data/LD_Status.h"
+#include "script/ScriptLinks.h"
+#include "world/LGD_System.h"
+
+namespace {
+
+constexpr const char* kHeroMissing = "Event script referenced a hero that does not exist.";
+constexpr const char* kItemMissing = "Event script referenced an item that does not exist.";
+constexpr const char* kSkillMissing = "Event script referenced a skill that does not exist.";
+constexpr const char* kStateMissing = "Event script referenced a condition that does not exist.";
+
+}  // namespace
+
+int32_t ScriptVariable(int Id) { return GameSystem ? GameSystem->GetVariable(Id) : 0; }
+
+void SetScriptVariable(int Id, int32_t Value) {
+  if (GameSystem) GameSystem->SetVariable(Id, Value);
+}
+
+bool ScriptSwitch(int Id) { return GameSystem && GameSystem->GetSwitch(Id); }
+
+int32_t OperandValue(const TScriptCall& Call, int KindParam) {
+  const int32_t value = Call.P(KindParam + 1);
+  switch (Call.P(KindParam)) {
+    case 0: return value;
+    case 1: return ScriptVariable(value);
+    default: return 0;
+  }
+}
+
+void RefreshEventPages() {
+  if (auto& refresh = GameScriptLinks().RefreshPages) refresh();
+}
+
+TLcfgPlayerItem& ScriptActor(int ActorId) {
+  if (!GamePlayer) throw ERecordNotFound(kHeroMissing);
+  return GamePlayer->Get(ActorId);
+}
+
+void CheckItemExists(int ItemId) {
+  if (!LcfItem) throw ERecordNotFound(kItemMissing);
+  LcfItem->Get(ItemId);
+}
+
+void CheckSkillExists(int SkillId) {
+  if (!LcfSkill) throw ERecordNotFound(kSkillMissing);
+  LcfSkill->Get(SkillId);
+}
+
+void CheckStateExists(int StateId) {
+  if (!LcfStatus) throw ERecordNotFound(kStateMissing);
+  LcfStatus->Get(StateId);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// ScriptOperands: what several command groups share: reading and writing variables, the operand
+// form "value (Pi, Pj)" (Pi 0 the constant Pj, 1 variable Pj, other 0), the page refresh after a
+// change that page conditions read, and the checked lookups of database records by id.
+
+#include <cstdint>
+
+#include "script/ScriptCommands.h"
+
+class TLcfgPlayerItem;
+
+// Variable `Id` (0 without a system state or for an id it does not hold).
+int32_t ScriptVariable(int Id);
+// Stores a variable; ids below 1 are ignored.
+void SetScriptVariable(int Id, int32_t Value);
+bool ScriptSwitch(int Id);
+
+// The operand of parameters (`KindParam`, `KindParam` + 1).
+int32_t OperandValue(const TScriptCall& Call, int KindParam);
+
+// Every map event chooses its page again.
+void RefreshEventPages();
+
+// The actor with that id; raises the missing hero message.
+TLcfgPlayerItem& ScriptActor(int ActorId);
+// Raise the missing-entry message of their kind when the database lacks the id.
+void CheckItemExists(int ItemId);
+void CheckSkillExists(int SkillId);
+void CheckStateExists(int StateId);

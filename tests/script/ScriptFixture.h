@@ -1,0 +1,189 @@
+#pragma once
+// The world an interpreter test runs in: the actor test database with its party and actors, a
+// system state, the real message window stepped frame by frame with a drawn face, the input, a
+// few map characters standing in for the hero and map events, and the script links pointed at
+// them. Scripts are written as lists of lines.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/ActorTestDatabase.h"
+#include "data/LD_CmnEvent.h"
+#include "graphics/GR_System.h"
+#include "graphics/TestPictures.h"
+#include "input/MultiInput.h"
+#include "platform/Host.h"
+#include "scenes/MessageWindow.h"
+#include "script/LGD_Scripter.h"
+#include "script/ScriptLinks.h"
+#include "world/LGD_Character.h"
+#include "world/LGD_System.h"
+
+namespace scripttest {
+
+// A sound-less audio front.
+class SilentAudio : public TSystemAudio {
+ public:
+  void PlayMusic(const std::string&) override {}
+  void FadeInMusic(int) override {}
+  void SetMusicVolume(int) override {}
+  void SetMusicTempo(int) override {}
+  void SetMusicBalance(int) override {}
+  void FadeOutMusic(int) override {}
+  void StopMusic() override {}
+  void PlaySound(const std::string&, int, int, int) override {}
+  void PreloadSound(const std::string&) override {}
+  void UnloadSound(const std::string&) override {}
+};
+
+// A character that stands still (hero or map event).
+class Standing : public TLcfgCharacter {
+ public:
+  void DecideMove() override {}
+  int facingUpdates = 0;
+  void UpdateFacing() override {
+    ++facingUpdates;
+    TLcfgCharacter::UpdateFacing();
+  }
+};
+
+inline TLcfEventScriptLine L(int code, int indent = 0, std::vector<int32_t> params = {}, std::string text = {}) {
+  return TLcfEventScriptLine{code, indent, std::move(text), std::move(params)};
+}
+
+// A list of the lines and the closing line.
+inline TLcfEventScriptList Script(std::vector<TLcfEventScriptLine> lines) {
+  TLcfEventScriptList list;
+  for (auto& line : lines) list.Add(std::move(line));
+  list.Add(L(0));
+  return list;
+}
+
+class ScriptFixture : public actortest::ActorFixture {
+ protected:
+  std::unique_ptr<platform::Host> host = platform::CreateHeadlessHost({});
+  TMultiInput input{*host};
+  TTesselBoard board{320, 240};
+  TLcfSystemGraphic graphic{board};
+  TWindowContext context;
+  TMessageContext messageContext;
+  std::unique_ptr<TLcfMessageWindow> window;
+  TLcfMessagePool pool;
+  SilentAudio audio;
+  std::unique_ptr<TLcfgSystem> system;
+  TTesselSheet face{48, 48};
+  // Characters by id: 10001 the hero, others map events.
+  std::map<int, std::unique_ptr<Standing>> characters;
+  std::map<int, std::map<int, TLcfEventScriptList>> pages;  // event id -> page -> list
+  std::vector<TStartedEvent> started;
+  int gameOverChecks = 0;
+  int ridden = 0;
+  int battleResult = -1;
+  bool f10 = false, testPlay = false;
+
+  void SetUp() override {
+    ActorFixture::SetUp();
+    system = std::make_unique<TLcfgSystem>();
+    system->Audio = &audio;
+    GameSystem = system.get();
+    testpics::MakeSystemSheet(graphic.SystemSheet);
+    context.SystemGraphic = &graphic;
+    context.Board = &board;
+    context.Input = &input;
+    messageContext = GameMessageContext([] { return 200; });
+    messageContext.Face = [this]() -> TTesselSheet* { return system->FaceVisible() ? &face : nullptr; };
+    messageContext.PlaySound = [](TSystemSound) {};
+    window = std::make_unique<TLcfMessageWindow>(context, messageContext);
+    MakeFace();
+    AddCharacter(10001);
+
+    ResetGameScriptLinks();
+    TScriptLinks& links = GameScriptLinks();
+    links.MessageWindow = window.get();
+    links.MessagePool = &pool;
+    links.Input = &input;
+    links.Character = [this](int id) -> TLcfgCharacter* {
+      auto found = characters.find(id);
+      return found == characters.end() ? nullptr : found->second.get();
+    };
+    links.EventPageScript = [this](int id, int page) -> const TLcfEventScriptList& {
+      if (!pages.count(id)) throw ERecordNotFound(kScriptEventMissingError);
+      if (!pages[id].count(page)) throw ERecordNotFound(kScriptPageMissingError);
+      return pages[id][page];
+    };
+    links.TakeStartedEvent = [this](TStartedEvent& out) {
+      if (started.empty()) return false;
+      out = started.front();
+      started.erase(started.begin());
+      return true;
+    };
+    links.RefreshPages = [this] { ++pageRefreshes; };
+    links.CheckGameOver = [this] { ++gameOverChecks; };
+    links.RiddenVehicle = [this] { return ridden; };
+    links.LastBattleResult = [this] { return battleResult; };
+    links.TestPlay = [this] { return testPlay; };
+    links.StopKeyHeld = [this] { return f10; };
+    links.MusicPlayedOnce = [] { return true; };
+    links.MusicPosition = [] { return 77; };
+  }
+
+  void TearDown() override {
+    ResetGameScriptLinks();
+    window.reset();
+    GameSystem = nullptr;
+  }
+
+  Standing& AddCharacter(int id) {
+    auto& slot = characters[id];
+    slot = std::make_unique<Standing>();
+    slot->Id = id;
+    return *slot;
+  }
+
+  void MakeFace() {
+    face.SetPaletteColor(1, 240, 200, 160);
+    face.SetPaletteColor(2, 40, 30, 20);
+    face.UpdateColorTable();
+    face.Transparent = true;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 48; ++x) {
+        const int dx = x - 24, dy = y - 24;
+        face.ScanLine(y)[x] = dx * dx + dy * dy < 18 * 18 ? 1 : 0;
+      }
+    face.FillRect(Bounds(14, 16, 6, 6), 2);
+  }
+
+  // One frame of the field as far as scripts go: the foreground interpreter, then the window.
+  // `pressed` buttons are new this frame.
+  void Frame(TLcfgScripter& scripter, uint32_t pressed = 0) {
+    input.Pressed = pressed;
+    input.Buttons = pressed;
+    scripter.Run();
+    window->Update();
+    if (window->IsClosing()) window->AlreadyOpen = false;
+    input.Pressed = input.Buttons = 0;
+  }
+  // Frames until the window takes keys (typed out and settled), at most `limit`.
+  void UntilWindowReady(TLcfgScripter& scripter, int limit = 600) {
+    for (int i = 0; i < limit && !(window->IsReady() && window->AllTyped()); ++i) Frame(scripter);
+    Frame(scripter);
+  }
+  // Frames until the script has ended, pressing Decision whenever the window waits.
+  void RunToEnd(TLcfgScripter& scripter, int limit = 2000) {
+    for (int i = 0; i < limit && (scripter.IsRunning() || window->IsShowing()); ++i)
+      Frame(scripter, window->IsReady() && window->AllTyped() ? ButtonBit(ibDecision) : 0);
+  }
+  // Runs `script` in the foreground from its start.
+  void Start(TLcfgScripter& scripter, const TLcfEventScriptList& script, int eventId = 0) {
+    scripter.StartScript(eventId, script);
+  }
+
+  int32_t Var(int id) const { return system->GetVariable(id); }
+  bool Switch(int id) const { return system->GetSwitch(id); }
+};
+
+}  // namespace scripttest
