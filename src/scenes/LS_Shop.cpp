@@ -8,7 +8,6 @@
 #include "graphics/GR_System.h"
 #include "graphics/TesselDraw.h"
 #include "input/MultiInput.h"
-#include "platform/TextCodec.h"
 #include "startup/GameMain.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
@@ -35,17 +34,6 @@ enum : int {
 constexpr int kFirstSpriteLeft = 200, kSpriteSpacing = 32, kSpriteBottom = 72;
 constexpr int kFirstMarkX = 208, kMarkY = 60;
 constexpr int kDirectionDown = 2, kStandingFrame = 1;
-
-// `text` cut to at most `limit` bytes without splitting a two-byte character.
-std::string CutToBytes(const std::string& text, int limit) {
-  size_t end = 0;
-  while (end < text.size()) {
-    const size_t next = end + CharacterLength(text, end, true);
-    if (next > static_cast<size_t>(std::max(0, limit))) break;
-    end = next;
-  }
-  return text.substr(0, end);
-}
 
 const TLcfItemItem* FindItem(int itemId) { return LcfItem ? LcfItem->ItemById(itemId) : nullptr; }
 
@@ -158,7 +146,7 @@ std::string TLcfShopScene::Message(int number) const {
 void TLcfShopScene::ShowMessage(const std::vector<std::string>& lines) {
   MessageWindow.Refresh();
   for (size_t i = 0; i < lines.size() && i < 4; ++i)
-    MessageWindow.DrawText(TextX, 8 + 16 * static_cast<int>(i), CutToBytes(lines[i], TextWidth), 0, true);
+    MessageWindow.DrawText(TextX, 8 + 16 * static_cast<int>(i), ShopMessageLine(lines[i], TextWidth), 0, true);
 }
 
 void TLcfShopScene::EnterChoose(bool again) {

@@ -5,6 +5,7 @@
 
 #include "data/DataBaseObj.h"
 #include "input/MultiInput.h"
+#include "platform/TextCodec.h"
 #include "world/LGD_PartyInfo.h"
 
 namespace {
@@ -39,6 +40,16 @@ int64_t ShopBuyCost(int price, int count) { return int64_t{std::max(0, price)} *
 int ShopSellUnitPrice(int price) { return ShopBuysBack(price) ? price / 2 : 0; }
 
 bool ShopBuysBack(int price) { return price > 0; }
+
+std::string ShopMessageLine(const std::string& text, int limit) {
+  size_t end = 0;
+  while (end < text.size()) {
+    const size_t next = end + CharacterLength(text, end, true);
+    if (next > static_cast<size_t>(std::max(0, limit))) break;
+    end = next;
+  }
+  return text.substr(0, end);
+}
 
 // --- Buy list ----------------------------------------------------------------------------------
 

@@ -25,6 +25,9 @@ int ShopSellUnitPrice(int price);
 // Whether the party may sell an item of that price (only items priced above 0 are bought back).
 bool ShopBuysBack(int price);
 
+// A message line cut to at most `limit` bytes, never inside a two-byte character.
+std::string ShopMessageLine(const std::string& text, int limit);
+
 // --- Windows -----------------------------------------------------------------------------------
 
 // The goods for sale: each name with its price ("%6d" at +132), greyed when the party cannot buy

@@ -107,6 +107,37 @@ TEST(ShopRules, PricesCountsAndCaps) {
   }
 }
 
+TEST(ShopRules, MessageLinesAreCutBetweenCharacters) {
+  const std::string kana = "\x82\xa0", so = "\x83\x5c";  // the second byte of "so" is a backslash
+  struct Case {
+    std::string text;
+    int limit;
+    std::string line;
+  } cases[] = {
+      {"Welcome!", 50, "Welcome!"},
+      {"Welcome!", 3, "Wel"},
+      {std::string(37, 'a') + kana, 38, std::string(37, 'a')},
+      {std::string(36, 'a') + kana + "b", 38, std::string(36, 'a') + kana},
+      {so + so, 3, so},
+      {kana, 0, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShopMessageLine(c.text, c.limit), c.line) << c.text;
+}
+
+TEST_F(ShopScene, AMessageFaceMovesTheTextAndNarrowsTheLines) {
+  system->FaceName = "faces";
+  system->EventMessage = 1;
+  Open();
+  EXPECT_EQ(shop.TextX, 80);
+  EXPECT_EQ(shop.TextWidth, 38);
+  EXPECT_EQ(shop.MessageWindow.ItemWidth + 8, 220);
+  shop.Reset();
+  system->FaceRight = 1;
+  Open();
+  EXPECT_EQ(shop.TextX, 8) << "a face on the right leaves the text where it was";
+  EXPECT_EQ(shop.TextWidth, 38);
+}
+
 TEST_F(ShopScene, BuysTwoPotionsAndSellsOne) {
   Open();
   EXPECT_TRUE(shop.Opened);
