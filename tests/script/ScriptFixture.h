@@ -159,13 +159,14 @@ class ScriptFixture : public actortest::ActorFixture {
 
   // One frame of the field as far as scripts go: the foreground interpreter, then the window.
   // `pressed` buttons are new this frame.
-  void Frame(TLcfgScripter& scripter, uint32_t pressed = 0) {
+  void Frame(TLcfgScripter& scripter, uint32_t pressed = 0, uint32_t repeated = 0) {
     input.Pressed = pressed;
-    input.Buttons = pressed;
+    input.Repeated = repeated;
+    input.Buttons = pressed | repeated;
     scripter.Run();
     window->Update();
     if (window->IsClosing()) window->AlreadyOpen = false;
-    input.Pressed = input.Buttons = 0;
+    input.Pressed = input.Buttons = input.Repeated = 0;
   }
   // Frames until the window takes keys (typed out and settled), at most `limit`.
   void UntilWindowReady(TLcfgScripter& scripter, int limit = 600) {
