@@ -54,11 +54,19 @@ void TLcfNameViewWindow::SetText(std::string_view text) {
 void TLcfNameViewWindow::Refresh() {
   TLcfWindow::Refresh();
   if (!HasImage()) return;
-  for (int i = 0; i < kNameCellsShown; ++i) {
-    const size_t first = static_cast<size_t>(2 * i);
-    if (first >= Text.size()) break;
-    DrawText(48 + 16 * i, 8, Text.substr(first, 2), 0, true);
+  // The name is drawn in cells of two bytes, 16 pixels apart. A character belongs to the cell
+  // its first byte falls in, so that a two-byte character after an odd number of bytes is drawn
+  // whole instead of split over two cells; characters that would pass the twelfth byte are not
+  // shown.
+  std::string cells[kNameCellsShown];
+  for (size_t at = 0; at < Text.size();) {
+    const size_t length = CharacterLength(Text, at, true);
+    if (at + length > static_cast<size_t>(kNameMaxBytes)) break;
+    cells[at / 2] += Text.substr(at, length);
+    at += length;
   }
+  for (int i = 0; i < kNameCellsShown; ++i)
+    if (!cells[i].empty()) DrawText(48 + 16 * i, 8, cells[i], 0, true);
   DrawItemCell(0, true);
 }
 

@@ -79,11 +79,16 @@ TEST_F(NameScene, CursorSkipsEmptyCells) {
     TInputButton button;
     int toCol, toRow;
   } cases[] = {
-      {6, 8, ibRight, 8, 8},                                              // "<Symbol>" to "<Done>" over the empty cell
-      {8, 8, ibRight, 0, 8},                                              // "<Done>" wraps to column 0
-      {8, 8, ibLeft, 6, 8},  {0, 8, ibLeft, 8, 8}, {7, 7, ibDown, 6, 8},  // into the empty cells from above: the
-                                                                          // command to the left
-      {9, 7, ibDown, 8, 8},  {9, 0, ibUp, 8, 8},   {4, 3, ibRight, 5, 3}, {0, 0, ibUp, 0, 8},
+      {6, 8, ibRight, 8, 8},  // "<Symbol>" to "<Done>" over the empty cell
+      {8, 8, ibRight, 0, 8},  // "<Done>" wraps to column 0
+      {8, 8, ibLeft, 6, 8},
+      {0, 8, ibLeft, 8, 8},
+      {7, 7, ibDown, 6, 8},  // into the empty cells from above: the
+                             // command to the left
+      {9, 7, ibDown, 8, 8},
+      {9, 0, ibUp, 8, 8},
+      {4, 3, ibRight, 5, 3},
+      {0, 0, ibUp, 0, 8},
   };
   for (const Case& c : cases) {
     name.InputWindow.SetCursorPos(c.col, c.row);
@@ -144,6 +149,43 @@ TEST_F(NameScene, AnEmptyNameIsRefilledAndNotTaken) {
   Press(name, ibCancel);
   Press(name, ibCancel);
   EXPECT_EQ(Text(), "");
+}
+
+// Remembers what the name window draws and where.
+class TRecordingViewWindow : public TLcfNameViewWindow {
+ public:
+  using TLcfNameViewWindow::TLcfNameViewWindow;
+  void DrawText(int x, int y, std::string_view text, int color, bool immediate) override {
+    drawn.emplace_back(x, std::string(text));
+    TLcfNameViewWindow::DrawText(x, y, text, color, immediate);
+  }
+  std::vector<std::pair<int, std::string>> drawn;
+};
+
+TEST_F(NameScene, TheNameIsDrawnInCellsOfTwoBytes) {
+  TWindowContext context;
+  context.SystemGraphic = system->SystemGraphic.get();
+  context.Board = &draw.Board;
+  TRecordingViewWindow window(context);
+  window.Setup(96, 40, 192, 32, false);
+  const std::string kana = "\x82\xa0";
+  using Drawn = std::vector<std::pair<int, std::string>>;
+  struct Case {
+    std::string text;
+    Drawn drawn;
+  } cases[] = {
+      {"Alex", {{48, "Al"}, {64, "ex"}}},
+      {"A" + kana + "B", {{48, "A" + kana}, {64, "B"}}},  // the kana after one byte stays whole
+      {"ABCDEFGHIJKLMN", {{48, "AB"}, {64, "CD"}, {80, "EF"}, {96, "GH"}, {112, "IJ"}, {128, "KL"}}},
+      {"ABCDEFGHIJK" + kana, {{48, "AB"}, {64, "CD"}, {80, "EF"}, {96, "GH"}, {112, "IJ"}, {128, "K"}}},
+  };
+  for (const Case& c : cases) {
+    window.drawn.clear();
+    window.SetText(c.text);
+    EXPECT_EQ(window.drawn, c.drawn) << c.text;
+  }
+  window.SetText("ABCDEFGHIJKLMN");
+  EXPECT_EQ(window.LeftMargin, 48 + 16 * 6) << "the cursor stays after the last cell shown";
 }
 
 TEST_F(NameScene, AnActorTheGameLacksReturnsToTheField) {
