@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/Cadence.h"
+#include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Ground.h"
@@ -186,13 +187,21 @@ void TLcfFieldScene::Inn() {
   if (GameHero) GameHero->ResetAnimation();
   FadeOut(3);
   GameSystem->PlayMusic(GameSystem->GetInnMusic());
-  HealParty();
+  for (int i = 0; GamePartyInfo && i < GamePartyInfo->MemberCount(); ++i)
+    if (TLcfgPlayerItem* member = PartyMember(*GamePartyInfo, i)) member->FullRecover();
   for (int frame = 0; frame < 600 && CadenceIsPlaying() && !CadenceHasLooped(); ++frame) {
     GameDraw->Present();
     EndFrame();
   }
   GameSystem->PlayMusic(kept);
   FadeIn(3);
+}
+
+bool TLcfFieldScene::PartyDefeated() {
+  if (!GamePartyInfo || GamePartyInfo->MemberCount() == 0) return false;
+  for (int i = 0; i < GamePartyInfo->MemberCount(); ++i)
+    if (const TLcfgPlayerItem* member = PartyMember(*GamePartyInfo, i); member && member->IsAlive()) return false;
+  return true;
 }
 
 void TLcfFieldScene::CheckGameOver() {

@@ -54,6 +54,8 @@ class TLcfFieldScene : public TLcfScene {
   void Inn();
   // Scene 7 when the party is not empty and nobody is alive.
   void CheckGameOver();
+  // The party is not empty and nobody in it is alive.
+  static bool PartyDefeated();
 
   // --- Fields ---------------------------------------------------------------------------------
   bool Started = false;
@@ -65,10 +67,6 @@ class TLcfFieldScene : public TLcfScene {
   // --- Links set by the main loop ---------------------------------------------------------------
   // A test play runs and F9 is held (the debug scene).
   std::function<bool()> DebugKeyHeld = [] { return false; };
-  // Every party member fully healed (the inn).
-  std::function<void()> HealParty = [] {};
-  // The party is not empty and nobody is alive.
-  std::function<bool()> PartyDefeated = [] { return false; };
 
  private:
   // The characters to draw, by layer, in drawing order.

@@ -5,17 +5,20 @@
 // teleport to a map that does not exist gives its message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "graphics/TesselDraw.h"
 #include "graphics/TestPictures.h"
 #include "input/MultiInput.h"
+#include "platform/Random.h"
 #include "scenes/LS_Field.h"
 #include "startup/GameFiles.h"
 #include "startup/GameMain.h"
@@ -196,6 +199,62 @@ TEST_F(FieldSceneTest, TeleportToAMissingMapGivesItsMessage) {
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find("Map0007.lmu"), std::string::npos) << e.what();
   }
+}
+
+TEST_F(FieldSceneTest, BattleStartFlashesOnlyAVisibleScreen) {
+  state->NewGame();
+  field.Started = true;
+  int brightest = 0;
+  host.AddFrameListener([&] { brightest = std::max(brightest, draw.Board.Brightness); });
+  for (int brightness : {0, 100}) {
+    system.Scene = scField;
+    draw.Board.Brightness = brightness;
+    brightest = 0;
+    TLcfFieldScene::TBattleStart start = field.StartBattle(2, 0);
+    EXPECT_EQ(start.ScreenWasDark, brightness == 0);
+    EXPECT_EQ(start.Layout, 2) << "a layout set by the caller stays";
+    EXPECT_EQ(system.Scene, scBattle);
+    EXPECT_EQ(brightest, brightness == 0 ? 0 : 200) << "the white flashes start at 200";
+    EXPECT_EQ(draw.Board.Brightness, 0) << "erased";
+  }
+}
+
+TEST_F(FieldSceneTest, TerrainRollsTheSpecialStartOfANormalBattle) {
+  struct Case {
+    int flags, firstStrike, backAttack, surround, surrounded;
+    int layout;
+    int draws;  // random numbers taken
+  };
+  const Case cases[] = {
+      {0, 100, 100, 100, 100, 0, 0}, {1, 100, 0, 0, 0, 1, 1}, {1 | 2, 0, 100, 0, 0, 2, 2},
+      {2 | 8, 0, 0, 0, 100, 4, 2},   {4, 0, 0, 100, 0, 3, 1}, {15, 0, 0, 0, 0, 0, 4},
+  };
+  TLcfGroundItem& terrain = database.Ground.Need(1);
+  for (const Case& c : cases) {
+    terrain.SpecialFlags = c.flags;
+    terrain.FirstStrikeChance = c.firstStrike;
+    terrain.BackAttackChance = c.backAttack;
+    terrain.SurroundChance = c.surround;
+    terrain.SurroundedChance = c.surrounded;
+    SeedRandom(11);
+    EXPECT_EQ(TLcfFieldScene::RollLayout(1), c.layout) << "flags " << c.flags;
+    const int next = RandInt(1000000);
+    SeedRandom(11);
+    for (int i = 0; i < c.draws; ++i) RandInt(100);
+    EXPECT_EQ(RandInt(1000000), next) << "flags " << c.flags << ": random numbers taken";
+  }
+  EXPECT_EQ(TLcfFieldScene::RollLayout(99), 0) << "a terrain that does not exist";
+}
+
+TEST_F(FieldSceneTest, GameOverComesOnlyWhenTheWholePartyHasFallen) {
+  state->NewGame();
+  field.Started = true;
+  field.CheckGameOver();
+  EXPECT_EQ(system.Scene, scField);
+  PartyMember(*GamePartyInfo, 0)->Hp = 0;
+  field.CheckGameOver();
+  EXPECT_EQ(system.Scene, scGameOver);
+  EXPECT_EQ(draw.Board.Brightness, 0);
 }
 
 }  // namespace

@@ -230,6 +230,31 @@ TEST(EventList, LookupsOfMissingEventsGiveTheMessage) {
   EXPECT_THROW(world.Events().ItemAt(1), ERecordNotFound);
 }
 
+TEST(EventRecord, SavesItsChunksAndRelinksItsPageWhenRead) {
+  EventWorld world;
+  TLcfEventItem& event = world.AddEvent(1, 3, 3, etAutoStart);
+  event.Pages.Need(2).Condition.Flags = TLcfEventCondition::ecSwitchA;
+  world.Refresh();
+  TLcfgEventItem& state = world.State(1);
+  state.PageRouteIndex = 2;
+  world.Step();
+  ASSERT_TRUE(state.StartRequested);
+  state.Direction = cdLeft;
+  Bytes saved = Encode(state);
+  EXPECT_EQ(Chunk(saved, 101), Bytes{1});
+  EXPECT_EQ(Chunk(saved, 102), Bytes{2});
+  EXPECT_FALSE(Chunk(saved, 103));
+
+  world.system.SetSwitch(1, true);
+  TLcfgEventItem copy;
+  copy.SetId(1);
+  Decode(copy, saved);
+  EXPECT_EQ(copy.DbEvent, &event);
+  EXPECT_EQ(copy.PageId(), 2) << "the page that holds now";
+  EXPECT_EQ(copy.Direction, cdLeft) << "the saved looks stay";
+  EXPECT_TRUE(copy.StartRequested);
+}
+
 TEST(EventList, SavedStatesAreTakenOnlyFromTheSameVersionOfTheMap) {
   EventWorld world;
   world.AddEvent(1, 3, 3);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "data/RecordCoding.h"
 #include "platform/Random.h"
 #include "world/EventWorld.h"
 
@@ -340,6 +341,68 @@ TEST_F(Vehicles, AnAirshipThatCannotLandRisesAgain) {
   EXPECT_FALSE(world.hero.InVehicle);
   EXPECT_EQ(world.airship.X, 7);
   EXPECT_EQ(world.hero.Facing, cdDown);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeroRecord, SavesItsChunksAndTheSaveCountersAndReadsThemBack) {
+  EventWorld world;
+  world.unit.SaveCount = 5;
+  world.database.System.SaveCount = 9;
+  TLcfgParty& hero = world.hero;
+  Bytes reset = Encode(hero);
+  for (int unchanged : {101, 102, 103, 112, 113, 121, 124}) EXPECT_FALSE(Chunk(reset, unchanged)) << unchanged;
+  EXPECT_EQ(Chunk(reset, 131), Bytes{5}) << "the map unit's save counter";
+  EXPECT_EQ(Chunk(reset, 132), Bytes{9}) << "the database's save counter";
+
+  hero.InVehicle = 1;
+  hero.VehicleKind = vkShip;
+  hero.CameraX = 100;
+  hero.PanSpeed = 64;
+  hero.EncounterCounter = 7;
+  hero.EncounterPending = 1;
+  Bytes saved = Encode(hero);
+  EXPECT_EQ(Chunk(saved, 102), Bytes{1});
+  EXPECT_EQ(Chunk(saved, 103), Bytes{2});
+  EXPECT_EQ(Chunk(saved, 112), Bytes{100});
+  EXPECT_EQ(Chunk(saved, 121), Bytes{64});
+  EXPECT_EQ(Chunk(saved, 124), Bytes{7});
+  EXPECT_EQ(Chunk(saved, 125), Bytes{1});
+
+  // Read back without a map to load (a map is loaded only when there is one).
+  GameMap = nullptr;
+  TLcfgParty copy;
+  Decode(copy, saved);
+  GameMap = &world.map;
+  EXPECT_EQ(copy.VehicleKind, vkShip);
+  EXPECT_EQ(copy.CameraX, 100);
+  EXPECT_EQ(copy.EncounterCounter, 7);
+  EXPECT_EQ(copy.MapSaveCount, 5);
+}
+
+TEST(VehicleRecord, KindCountersAndSpriteOverrideRoundTrip) {
+  EventWorld world;
+  world.database.System.Vehicle3Sprite = "Sky";
+  TLcfgShip& airship = world.airship;
+  airship.AscendCounter = 96;
+  airship.SetVehicleGraphic("Sky", 0);
+  EXPECT_TRUE(airship.VehicleGraphicName.empty()) << "the database's own graphic is no override";
+  EXPECT_FALSE(Chunk(Encode(airship), 111)) << "an empty name is left out";
+  airship.SetVehicleGraphic("Cloud", 3);
+  EXPECT_TRUE(airship.CharSetName.empty()) << "a sheet that cannot be read shows nothing";
+  Bytes saved = Encode(airship);
+  EXPECT_EQ(Chunk(saved, 101), Bytes{3});
+  EXPECT_EQ(Chunk(saved, 106), Bytes{96});
+  EXPECT_EQ(Chunk(saved, 111), (Bytes{'C', 'l', 'o', 'u', 'd'}));
+  EXPECT_EQ(Chunk(saved, 112), Bytes{3});
+  TLcfgShip copy(vkBoat);
+  Decode(copy, saved);
+  EXPECT_EQ(copy.Kind, vkAirship);
+  EXPECT_EQ(copy.AscendCounter, 96);
+  EXPECT_EQ(copy.GraphicName(), "Cloud");
+  EXPECT_EQ(copy.GraphicIndex(), 3);
 }
 
 }  // namespace
