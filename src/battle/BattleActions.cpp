@@ -22,8 +22,11 @@ constexpr uint8_t kPoseDamage = 8, kPoseDefend = 10, kPoseRowChange = 11, kPoseI
 // Font colour of a pop-up that is neither damage nor healing does not exist:
 // a skill's failure with message 3 is an evasion.
 constexpr int kEvasionFailure = 3;
-// Row offset of a front-row actor.
-constexpr int kFrontRowShift = 24;
+
+// The battler as one of the sides' own classes; nullptr for any other kind of
+// battler.
+TLcfgMonsterItem* AsMonster(TLcfgUnitItem& unit) { return dynamic_cast<TLcfgMonsterItem*>(&unit); }
+TLcfgPlayerItem* AsActor(TLcfgUnitItem& unit) { return dynamic_cast<TLcfgPlayerItem*>(&unit); }
 
 int Clamp64(int64_t value, int lo = INT32_MIN, int hi = INT32_MAX) {
   return static_cast<int>(std::clamp<int64_t>(value, lo, hi));
@@ -63,7 +66,7 @@ int64_t ApplyAttributeRates(int64_t value, const TLcfgUnitItem& target, F&& has)
 
 }  // namespace
 
-TLcfBattleRules::TLcfBattleRules(TLcfgPartyInfo& Party, TLcfgMonster& Monsters) : Party(Party), Monsters(Monsters) {
+TLcfBattleRules::TLcfBattleRules(TLcfgPartyInfo& Party, TLcfgMonster& Monsters) : TLcfBattleSides(Party, Monsters) {
   current = this;
 }
 
@@ -72,343 +75,6 @@ TLcfBattleRules::~TLcfBattleRules() {
 }
 
 TLcfBattleRules* TLcfBattleRules::Current() { return current; }
-
-// --- Sides
-// ---------------------------------------------------------------------------------------
-
-TLcfgPlayerItem* TLcfBattleRules::ActorAt(int Position) const { return PartyMember(Party, Position); }
-
-int TLcfBattleRules::PositionOf(const TLcfgUnitItem& Unit) const {
-  if (Unit.IsActor()) {
-    for (int i = 0; i < ActorCount(); ++i)
-      if (ActorAt(i) == &Unit) return i;
-    return -1;
-  }
-  const auto& monster = static_cast<const TLcfgMonsterItem&>(Unit);
-  return Monsters.Items(monster.Position()) == &monster ? monster.Position() : -1;
-}
-
-int TLcfBattleRules::FirstLivingActor() const {
-  for (int i = 0; i < ActorCount(); ++i)
-    if (const TLcfgPlayerItem* actor = ActorAt(i); actor && actor->IsAlive()) return i;
-  return -1;
-}
-
-int TLcfBattleRules::LivingActorCount() const {
-  int n = 0;
-  for (int i = 0; i < ActorCount(); ++i)
-    if (const TLcfgPlayerItem* actor = ActorAt(i); actor && actor->IsAlive()) ++n;
-  return n;
-}
-
-bool TLcfBattleRules::AllActorsIncapacitated() const {
-  for (int i = 0; i < ActorCount(); ++i)
-    if (const TLcfgPlayerItem* actor = ActorAt(i); actor && !actor->IsIncapacitated()) return false;
-  return true;
-}
-
-int TLcfBattleRules::AverageActorAgility() const {
-  int64_t sum = 0;
-  int count = 0;
-  for (int i = 0; i < ActorCount(); ++i) {
-    if (const TLcfgPlayerItem* actor = ActorAt(i)) {
-      sum += actor->Agility();
-      ++count;
-    }
-  }
-  return count > 0 ? std::max(1, static_cast<int>(sum / count)) : 1;
-}
-
-int TLcfBattleRules::RandomLivingActor() const {
-  if (LivingActorCount() == 0) return 0;
-  for (;;) {
-    const int position = RandInt(ActorCount());
-    if (ActorAt(position)->IsAlive()) return position;
-  }
-}
-
-// --- Battle start
-// --------------------------------------------------------------------------------
-
-void TLcfBattleRules::StartBattle(int TroopId, int BattleLayout, bool PartyFirstStrike, bool AutoBattle) {
-  Layout = BattleLayout;
-  FirstStrike = PartyFirstStrike && Layout != blBackAttack && Layout != blPincer;
-  Escaped = false;
-  ReadyList.fill(-1);
-  ActionQueue.clear();
-  Monsters.SetUpMonsters(TroopId);
-  const bool autoPlacement = LcfBattle && LcfBattle->AutoPlacement != 0;
-  if (Layout == blSurround && (!autoPlacement || ActorCount() < 2)) Layout = blInitiative;
-  if (Layout == blPincer && (!autoPlacement || Monsters.PresentCount() < 2)) Layout = blBackAttack;
-  PlaceMonsters(LcfMonGroup->Get(TroopId).AutoArrange != 0);
-  ArrangeParty(AutoBattle);
-  Party.ResetTurns();
-  SetInitialGauges();
-  EscapeChance = EscapeChanceAtStart();
-}
-
-void TLcfBattleRules::PlaceMonsters(bool TroopArranges) {
-  const bool automatic = TroopArranges || Layout == blSurround || Layout == blPincer;
-  int presentBefore = 0;
-  for (int i = 0; i < MonsterCount(); ++i) {
-    TLcfgMonsterItem& monster = *Monsters.Items(i);
-    if (automatic && Hooks.AutoPlace) {
-      Hooks.AutoPlace(monster, i);
-    } else if (Layout == blBackAttack) {
-      monster.PosX = 320 - monster.PosX;
-    }
-    const int half = std::max(0, Hooks.PictureHeight(monster)) / 2;
-    monster.PosY = std::clamp(monster.PosY, half, std::max(half, 230 - half));
-    monster.HomeX = monster.PosX;
-    monster.HomeY = monster.PosY;
-    switch (Layout) {
-      case blInitiative:
-      case blBackAttack:
-      case blSurround: monster.Facing = 1; break;
-      case blPincer: monster.Facing = presentBefore % 2 == 0 ? 1 : 0; break;
-      default: monster.Facing = 0; break;
-    }
-    presentBefore += monster.Present != 0;
-  }
-}
-
-void TLcfBattleRules::ArrangeParty(bool AutoBattle) {
-  bool ableInFront = false;
-  for (int i = 0; i < ActorCount(); ++i)
-    if (const TLcfgPlayerItem* actor = ActorAt(i); actor && actor->Row == 0 && !actor->IsIncapacitated())
-      ableInFront = true;
-  const bool autoPlacement = LcfBattle && LcfBattle->AutoPlacement != 0 && Hooks.AutoPlace;
-  for (int i = 0; i < ActorCount(); ++i) {
-    TLcfgPlayerItem* actor = ActorAt(i);
-    if (!actor) continue;
-    if (!ableInFront) actor->Row = 0;
-    actor->ResetBattleMembers();
-    actor->Act.Reset();
-    AutomaticActors[static_cast<size_t>(std::min(i, TLcfgPartyInfo::kMaxMembers - 1))] =
-        AutoBattle || actor->AutoBattle;
-    if (autoPlacement) {
-      Hooks.AutoPlace(*actor, i);
-    } else {
-      const TLcfPlayerItem& record = actor->ActorRecord();
-      actor->PosX = Layout == blBackAttack ? 320 - record.BattleX : record.BattleX;
-      actor->PosY = record.BattleY;
-      if (actor->Row == 0) actor->PosX -= kFrontRowShift;
-    }
-    actor->PosX = std::max(actor->PosX, kFrontRowShift);
-    actor->HomeX = actor->PosX;
-    actor->HomeY = actor->PosY;
-    actor->Facing = Layout == blSurround ? (i % 2 == 0 ? 1 : 0) : 0;
-  }
-}
-
-void TLcfBattleRules::SetInitialGauges() {
-  for (int i = 0; i < ActorCount(); ++i) {
-    TLcfgPlayerItem* actor = ActorAt(i);
-    if (!actor || actor->IsIncapacitated()) continue;
-    switch (Layout) {
-      case blInitiative:
-      case blSurround: actor->Gauge = kGaugeMax; break;
-      case blBackAttack:
-      case blPincer: actor->Gauge = 0; break;
-      default: actor->Gauge = FirstStrike || actor->HasPreemptive() ? kGaugeMax : kGaugeMax / 2; break;
-    }
-  }
-  for (int i = 0; i < MonsterCount(); ++i) {
-    TLcfgMonsterItem& monster = *Monsters.Items(i);
-    if (!monster.Present) {
-      monster.Gauge = 0;
-      continue;
-    }
-    switch (Layout) {
-      case blInitiative:
-      case blSurround: monster.Gauge = 0; break;
-      case blBackAttack:
-      case blPincer: monster.Gauge = kGaugeMax; break;
-      default: monster.Gauge = FirstStrike ? 0 : kGaugeMax / 2; break;
-    }
-  }
-}
-
-void TLcfBattleRules::FaceEachOther() {
-  auto someActor = [&](auto&& test) {
-    for (int i = 0; i < ActorCount(); ++i)
-      if (const TLcfgPlayerItem* actor = ActorAt(i); actor && actor->Present && test(*actor)) return true;
-    return false;
-  };
-  auto someMonster = [&](auto&& test) {
-    for (int i = 0; i < MonsterCount(); ++i)
-      if (const TLcfgMonsterItem* m = Monsters.Items(i); m->Present && test(*m)) return true;
-    return false;
-  };
-  const bool alternate = Layout == blSurround || Layout == blPincer;
-  int presentBefore = 0;
-  for (int i = 0; i < MonsterCount(); ++i) {
-    TLcfgMonsterItem& m = *Monsters.Items(i);
-    if (alternate) {
-      m.Facing = presentBefore % 2 == 0 ? 1 : 0;
-    } else if (Layout == blBackAttack) {
-      m.Facing = someActor([&](const TLcfgUnitItem& a) { return a.PosX <= m.PosX; }) ? 1 : 0;
-    } else {
-      m.Facing = someActor([&](const TLcfgUnitItem& a) { return a.PosX >= m.PosX; }) ? 0 : 1;
-    }
-    presentBefore += m.Present != 0;
-  }
-  for (int i = 0; i < ActorCount(); ++i) {
-    TLcfgPlayerItem* a = ActorAt(i);
-    if (!a) continue;
-    if (alternate) {
-      a->Facing = i % 2 == 0 ? 1 : 0;
-    } else if (Layout == blBackAttack) {
-      a->Facing = someMonster([&](const TLcfgUnitItem& m) { return m.PosX >= a->PosX; }) ? 1 : 0;
-    } else {
-      a->Facing = someMonster([&](const TLcfgUnitItem& m) { return m.PosX <= a->PosX; }) ? 0 : 1;
-    }
-  }
-}
-
-int TLcfBattleRules::EscapeChanceAtStart() const {
-  const double ratio = static_cast<double>(Monsters.AverageAgility()) / AverageActorAgility();
-  // nearbyint rounds halves to even in the default rounding mode.
-  const double chance = 150 - std::nearbyint(100 * ratio);
-  return static_cast<int>(std::clamp(chance, 0.0, 100.0));
-}
-
-// --- Gauges and the queue
-// ------------------------------------------------------------------------
-
-int TLcfBattleRules::GaugeStep(int Agility, int Total) {
-  const int64_t share = int64_t{Total} * 100 / (int64_t{Agility} + 1);
-  // A battler faster than the whole field fills at once rather than dividing
-  // by zero.
-  return share > 0 ? static_cast<int>(std::min<int64_t>(kGaugeMax / share, kGaugeMax)) : kGaugeMax;
-}
-
-int TLcfBattleRules::TotalAgility() const {
-  int64_t total = 0;
-  for (int i = 0; i < ActorCount(); ++i)
-    if (const TLcfgPlayerItem* actor = ActorAt(i); actor && actor->Present) total += actor->Agility();
-  for (int i = 0; i < MonsterCount(); ++i)
-    if (const TLcfgMonsterItem* m = Monsters.Items(i); m->Present) total += m->Agility();
-  return Clamp64(total);
-}
-
-void TLcfBattleRules::AddReady(int Position) {
-  for (int& slot : ReadyList) {
-    if (slot == Position) return;
-    if (slot == -1) {
-      slot = Position;
-      return;
-    }
-  }
-}
-
-void TLcfBattleRules::DropFirstUnableReady() {
-  for (size_t i = 0; i < ReadyList.size(); ++i) {
-    if (ReadyList[i] < 0) continue;
-    const TLcfgPlayerItem* actor = ActorAt(ReadyList[i]);
-    if (actor && actor->CanAct()) continue;
-    std::copy(ReadyList.begin() + static_cast<ptrdiff_t>(i) + 1, ReadyList.end(),
-              ReadyList.begin() + static_cast<ptrdiff_t>(i));
-    ReadyList.back() = -1;
-    return;
-  }
-}
-
-TLcfgMonsterItem* TLcfBattleRules::StepGauges(const TGaugeFrame& Frame) {
-  if (AllActorsIncapacitated()) return nullptr;
-  const int total = TotalAgility();
-  const bool filling = Frame.Phase != 0 && !Frame.AnimationPlaying && (!Frame.WaitSetting || Frame.Phase == 1);
-  for (int i = 0; i < ActorCount(); ++i) {
-    TLcfgPlayerItem* actor = ActorAt(i);
-    if (!actor || !actor->CanAct() || actor->ActState != 0) continue;
-    if (filling) actor->Gauge = Clamp64(int64_t{actor->Gauge} + GaugeStep(actor->Agility(), total), 0, kGaugeMax);
-    if (actor->Gauge >= kGaugeMax && !Frame.AnimationPlaying) AddReady(i);
-  }
-  TLcfgMonsterItem* ready = nullptr;
-  const bool monstersStart = Frame.MonstersMayAct && !Frame.AnimationPlaying;
-  for (int i = 0; i < MonsterCount(); ++i) {
-    TLcfgMonsterItem& m = *Monsters.Items(i);
-    if (!m.IsAlive()) continue;
-    if (m.Gauge > kGaugeMax && monstersStart && !ready) {
-      ready = &m;
-      QueueAction(m);
-    } else if (filling && m.ActState == 0 && m.CanAct()) {
-      // Held above full while monsters may not start; never beyond twice full.
-      m.Gauge = Clamp64(int64_t{m.Gauge} + GaugeStep(m.Agility(), total), 0, 2 * kGaugeMax);
-    }
-  }
-  if (Frame.Phase == 1) DropFirstUnableReady();
-  return ready;
-}
-
-int TLcfBattleRules::FramesUntilReady() const {
-  if (AllActorsIncapacitated()) return -1;
-  const int total = TotalAgility();
-  int64_t best = -1;
-  auto consider = [&](int64_t frames) { best = best < 0 ? frames : std::min(best, frames); };
-  for (int i = 0; i < ActorCount(); ++i) {
-    const TLcfgPlayerItem* actor = ActorAt(i);
-    if (!actor || !actor->CanAct() || actor->ActState != 0) continue;
-    const int step = GaugeStep(actor->Agility(), total);
-    if (actor->Gauge >= kGaugeMax) {
-      consider(0);
-    } else if (step > 0) {
-      consider((kGaugeMax - actor->Gauge + step - 1) / step);
-    }
-  }
-  for (int i = 0; i < MonsterCount(); ++i) {
-    const TLcfgMonsterItem& m = *Monsters.Items(i);
-    if (!m.IsAlive()) continue;
-    if (m.Gauge > kGaugeMax) {
-      consider(0);
-    } else if (m.ActState == 0 && m.CanAct()) {
-      const int step = GaugeStep(m.Agility(), total);
-      if (step > 0) consider((kGaugeMax - m.Gauge) / step + 1);
-    }
-  }
-  return static_cast<int>(std::min<int64_t>(best, INT32_MAX));
-}
-
-void TLcfBattleRules::SkipGaugeFrames(int Frames) {
-  if (Frames <= 0) return;
-  const int total = TotalAgility();
-  auto advance = [&](TLcfgUnitItem& unit, int cap) {
-    unit.Gauge = Clamp64(int64_t{unit.Gauge} + int64_t{GaugeStep(unit.Agility(), total)} * Frames, 0, cap);
-  };
-  for (int i = 0; i < ActorCount(); ++i)
-    if (TLcfgPlayerItem* actor = ActorAt(i); actor && actor->CanAct() && actor->ActState == 0)
-      advance(*actor, kGaugeMax);
-  for (int i = 0; i < MonsterCount(); ++i)
-    if (TLcfgMonsterItem& m = *Monsters.Items(i); m.IsAlive() && m.ActState == 0 && m.CanAct())
-      advance(m, 2 * kGaugeMax);
-}
-
-bool TLcfBattleRules::ActsOnItsOwn(const TLcfgUnitItem& Unit) const {
-  if (Unit.AttacksEnemiesAtRandom() || Unit.AttacksAlliesAtRandom()) return true;
-  const int position = PositionOf(Unit);
-  return Unit.IsActor() && position >= 0 && position < TLcfgPartyInfo::kMaxMembers &&
-         AutomaticActors[static_cast<size_t>(position)];
-}
-
-void TLcfBattleRules::QueueAction(TLcfgUnitItem& Unit) {
-  Party.CountTurn();
-  ++Unit.Turns;
-  if (Unit.IsActor()) {
-    const int position = PositionOf(Unit);
-    auto at = std::find(ReadyList.begin(), ReadyList.end(), position);
-    if (at != ReadyList.end()) {
-      std::copy(at + 1, ReadyList.end(), at);
-      ReadyList.back() = -1;
-    }
-    if (ActsOnItsOwn(Unit)) Unit.Act.Kind = TLcfgUnitActItem::akAutomatic;
-    if (Unit.Act.Kind == TLcfgUnitActItem::akAutomatic) Unit.ChooseAction();
-  } else {
-    Unit.ChooseAction();
-  }
-  Unit.Gauge = 0;
-  Unit.ActState = 1;
-  ActionQueue.push_back(&Unit);
-}
 
 bool TLcfBattleRules::ExecuteNextAction() {
   if (ActionQueue.empty()) return false;
@@ -453,30 +119,19 @@ void TLcfBattleRules::RunAction(TLcfgUnitItem& Unit) {
       UseSkill(Unit, act.SkillId, false, true);
       break;
     case TLcfgUnitActItem::akTransform:
-      if (Unit.IsMonster()) {
+      if (TLcfgMonsterItem* monster = AsMonster(Unit)) {
         Hooks.ClearLines();
-        static_cast<TLcfgMonsterItem&>(Unit).Transform(act.TransformTo);
+        monster->Transform(act.TransformTo);
       }
       break;
     case TLcfgUnitActItem::akItem:
-      if (Unit.IsActor()) UseItem(static_cast<TLcfgPlayerItem&>(Unit));
+      if (TLcfgPlayerItem* actor = AsActor(Unit)) UseItem(*actor);
       break;
     default: Unit.ActState = 0; break;
   }
   FirstStrike = false;
   if (act.SwitchOn > 0) Hooks.SetSwitch(act.SwitchOn, true);
   if (act.SwitchOff > 0) Hooks.SetSwitch(act.SwitchOff, false);
-}
-
-TLcfBattleRules::TOutcome TLcfBattleRules::Outcome() const {
-  if (Escaped) return TOutcome::Escaped;
-  bool anyPresent = false;
-  for (int i = 0; i < ActorCount(); ++i)
-    if (const TLcfgPlayerItem* actor = ActorAt(i); actor && actor->Present) anyPresent = true;
-  if (!anyPresent) return TOutcome::Escaped;
-  if (AllActorsIncapacitated()) return TOutcome::Defeat;
-  if (Monsters.LivingCount() == 0) return TOutcome::Victory;
-  return TOutcome::Running;
 }
 
 // --- Damage and hit rules
@@ -578,7 +233,7 @@ void TLcfBattleRules::AttackTarget(TLcfgUnitItem& Attacker, TLcfgUnitItem& Targe
   }
   Attacker.Charged = 0;
   DealDamage(Target, Vary(Clamp64(d), 4), 10, 100);
-  if (Attacker.IsActor()) WeaponStates(static_cast<TLcfgPlayerItem&>(Attacker), Target, false);
+  if (TLcfgPlayerItem* actor = AsActor(Attacker)) WeaponStates(*actor, Target, false);
 }
 
 void TLcfBattleRules::HandAttack(TLcfgPlayerItem& Actor, TLcfgUnitItem& Target) {
@@ -625,10 +280,10 @@ void TLcfBattleRules::ShowMiss(TLcfgUnitItem& Target) {
 void TLcfBattleRules::CheckDeath(TLcfgUnitItem& Target) {
   if (Target.Hp > 0) return;
   if (Target.IsMonster()) {
-    auto& monster = static_cast<TLcfgMonsterItem&>(Target);
-    if (monster.DeathTimer > 0) return;
+    TLcfgMonsterItem* monster = AsMonster(Target);
+    if (monster && monster->DeathTimer > 0) return;
     Hooks.PlaySound(TBattleSound::Collapse);
-    monster.DeathTimer = TLcfgMonsterItem::kDeathTime;
+    if (monster) monster->DeathTimer = TLcfgMonsterItem::kDeathTime;
   }
 }
 
@@ -643,7 +298,7 @@ bool TLcfBattleRules::DealDamage(TLcfgUnitItem& Target, int Amount, int Release,
   d = std::min(kMaxDamage, d);
   if (Target.IsMonster()) {
     Hooks.PlaySound(TBattleSound::EnemyDamage);
-    static_cast<TLcfgMonsterItem&>(Target).DamageTimer = TLcfgMonsterItem::kDamageTime;
+    if (TLcfgMonsterItem* monster = AsMonster(Target)) monster->DamageTimer = TLcfgMonsterItem::kDamageTime;
   } else if (d > 0) {
     Target.PoseBeforeDamage = Target.Pose;
     Target.FrameCounter = 0;
@@ -910,9 +565,9 @@ bool TLcfBattleRules::ItemOnTarget(TLcfgUnitItem& User, const TLcfItemItem& Item
   (void)User;
   Hooks.ClearLines();
   if (Item.DeadOnly && Target.Hp > 0) return false;
-  if (Target.IsActor() && !(LcfSystem && LcfSystem->ClassItemRestrictions)) {
-    const auto& actor = static_cast<const TLcfgPlayerItem&>(Target);
-    if (!Item.ActorAllowed(actor.Id) || !Item.ClassAllowed(actor.ShownClassId())) return false;
+  const TLcfgPlayerItem* actor = AsActor(Target);
+  if (actor && !(LcfSystem && LcfSystem->ClassItemRestrictions)) {
+    if (!Item.ActorAllowed(actor->Id) || !Item.ClassAllowed(actor->ShownClassId())) return false;
   }
   const bool wasDead = Target.Hp == 0;
   const int hp = Clamp64(int64_t{Target.MaxHp()} * Item.HpPercent / 100 + Item.HpAmount);
@@ -951,14 +606,14 @@ void TLcfBattleRules::UseItem(TLcfgPlayerItem& Actor) {
 // -------------------------------------------------------------------------------
 
 void TLcfBattleRules::BasicAction(TLcfgUnitItem& Unit) {
-  const bool monster = Unit.IsMonster();
+  TLcfgMonsterItem* const monster = AsMonster(Unit);
   switch (Unit.Act.Basic) {
     case TLcfgUnitActItem::baAttack:
     case TLcfgUnitActItem::baDoubleAttack:
       if (monster) {
-        MonsterAttack(static_cast<TLcfgMonsterItem&>(Unit), Unit.Act.Basic == TLcfgUnitActItem::baDoubleAttack);
-      } else {
-        ActorAttack(static_cast<TLcfgPlayerItem&>(Unit));
+        MonsterAttack(*monster, Unit.Act.Basic == TLcfgUnitActItem::baDoubleAttack);
+      } else if (TLcfgPlayerItem* actor = AsActor(Unit)) {
+        ActorAttack(*actor);
       }
       break;
     case TLcfgUnitActItem::baDefend:
@@ -976,11 +631,11 @@ void TLcfBattleRules::BasicAction(TLcfgUnitItem& Unit) {
       Unit.Charged = 1;
       break;
     case TLcfgUnitActItem::baSelfDestruct:
-      if (monster) SelfDestruct(static_cast<TLcfgMonsterItem&>(Unit));
+      if (monster) SelfDestruct(*monster);
       break;
     case TLcfgUnitActItem::baEscape:
       if (monster) {
-        MonsterEscape(static_cast<TLcfgMonsterItem&>(Unit));
+        MonsterEscape(*monster);
       } else if (!TryEscape()) {
         Unit.Act.SetBasic(TLcfgUnitActItem::baWait, TLcfgUnitActItem::tkNone, 0);
         Unit.Pose = kPoseStanding;
@@ -1077,37 +732,4 @@ bool TLcfBattleRules::TryEscape() {
   Hooks.ShowMessage(LcfVocabulary ? LcfVocabulary->Term(kEscapeFailedTerm) : std::string());
   EscapeChance = std::min(EscapeChance, INT32_MAX - 10) + 10;
   return false;
-}
-
-// --- Victory
-// -------------------------------------------------------------------------------------
-
-TBattleRewards TLcfBattleRules::CollectRewards() const {
-  int64_t exp = 0, gold = 0;
-  TBattleRewards rewards;
-  for (int i = 0; i < MonsterCount(); ++i) {
-    const TLcfgMonsterItem& m = *Monsters.Items(i);
-    if (!m.Present) continue;
-    const TLcfMonsterItem& record = m.Record();
-    exp += std::max(0, record.Exp);
-    gold += std::max(0, record.Gold);
-    // A drop the item table lacks is left out.
-    if (record.DropItem > 0 && record.DropChance >= RandInt(100) && FindItem(record.DropItem))
-      rewards.Items.push_back(record.DropItem);
-  }
-  rewards.Exp = Clamp64(exp, 0, TLcfgPlayerItem::kMaxExp);
-  rewards.Gold = Clamp64(gold, 0, TLcfgPartyInfo::kMaxGold);
-  return rewards;
-}
-
-void TLcfBattleRules::GiveRewards(const TBattleRewards& Rewards) {
-  for (int i = 0; i < ActorCount(); ++i)
-    if (TLcfgPlayerItem* actor = ActorAt(i); actor && actor->Hp > 0) actor->GainExp(Rewards.Exp, true);
-  Party.GainGold(Rewards.Gold);
-  for (int item : Rewards.Items) Party.GainItem(item, 1);
-}
-
-void TLcfBattleRules::EndBattle() {
-  for (int i = 0; i < ActorCount(); ++i)
-    if (TLcfgPlayerItem* actor = ActorAt(i)) actor->EndBattleCleanup();
 }

@@ -95,7 +95,6 @@ void QueueReadyActors(TLcfBattleRules& battle) {
 }  // namespace
 
 TLcfBattleRules::TOutcome SimulateBattle(TLcfBattleRules& Battle, const TBattleSimulation& Options) {
-  const TGaugeFrame running;
   for (int actions = 0; actions < Options.MaxActions && Battle.Outcome() == TLcfBattleRules::TOutcome::Running;) {
     if (!Battle.ActionQueue.empty()) {
       TLcfgUnitItem& unit = *Battle.ActionQueue.front();
@@ -119,10 +118,7 @@ TLcfBattleRules::TOutcome SimulateBattle(TLcfBattleRules& Battle, const TBattleS
     }
     QueueReadyActors(Battle);
     if (!Battle.ActionQueue.empty()) continue;
-    const int frames = Battle.FramesUntilReady();
-    if (frames < 0) break;
-    Battle.SkipGaugeFrames(frames - 1);
-    Battle.StepGauges(running);
+    if (!Battle.RunGaugesUntilReady()) break;
   }
   return Battle.Outcome();
 }

@@ -260,11 +260,13 @@ int TLcfgUnitItem::ApplyDoubleOrHalf(int Value, bool (*Flag)(const TLcfStatusIte
 }
 
 const TLcfStatusItem* TLcfgUnitItem::LowestHeldState(bool (*Flag)(const TLcfStatusItem&)) const {
-  const TLcfStatusItem* lowest = nullptr;
-  ForEachHeldState([&](const TLcfStatusItem& s) {
-    if (!lowest && Flag(s)) lowest = &s;
-  });
-  return lowest;
+  if (!LcfStatus) return nullptr;
+  for (size_t i = 0; i < States.size(); ++i) {
+    if (States[i] == 0) continue;
+    const TLcfStatusItem* state = LcfStatus->ItemById(static_cast<int>(i) + 1);
+    if (state && Flag(*state)) return state;
+  }
+  return nullptr;
 }
 
 // Spirit and agility: only the held state of lowest id counts.
@@ -423,22 +425,24 @@ void TLcfgUnitItem::EndBattleCleanup() {
 }
 
 void TLcfgUnitItem::TurnStates() {
-  std::vector<const TLcfStatusItem*> held;
-  ForEachHeldState([&](const TLcfStatusItem& s) { held.push_back(&s); });
-  for (const TLcfStatusItem* s : held) {
-    if (!HasState(s->Id)) continue;  // released by an earlier state's effect
+  if (!LcfStatus) return;
+  // By id; a state that an earlier one's effect ended (death) is skipped.
+  for (int id = 1; id <= static_cast<int>(States.size()); ++id) {
+    const TLcfStatusItem* s = HasState(id) ? LcfStatus->ItemById(id) : nullptr;
+    if (!s) continue;
     if (StateTurns(s->Id) > s->HoldTurns && RandInt(100) < s->ReleaseChance) {
       RemoveState(s->Id);
       continue;
     }
     SetStateTurns(s->Id, StateTurns(s->Id) + 1);
-    const int hp = Clamp64(int64_t{MaxHp()} * s->HpTurnPercent / 100 + s->HpTurnAmount, INT32_MIN, INT32_MAX);
+    const int64_t maxHp = s->HpTurnPercent ? MaxHp() : 0, maxMp = s->MpTurnPercent ? MaxMp() : 0;
+    const int hp = Clamp64(maxHp * s->HpTurnPercent / 100 + s->HpTurnAmount, INT32_MIN, INT32_MAX);
     if (s->HpEffect == 0 && hp > 0) {
       LoseHp(hp, false);
     } else if (s->HpEffect == 1 && hp > 0) {
       GainHp(hp);
     }
-    const int mp = Clamp64(int64_t{MaxMp()} * s->MpTurnPercent / 100 + s->MpTurnAmount, INT32_MIN, INT32_MAX);
+    const int mp = Clamp64(maxMp * s->MpTurnPercent / 100 + s->MpTurnAmount, INT32_MIN, INT32_MAX);
     if (s->MpEffect == 0 && mp > 0) {
       LoseMp(mp);
     } else if (s->MpEffect == 1 && mp > 0) {

@@ -136,7 +136,9 @@ TEST_F(Simulation, ExtremeDataEndsWithoutFaults) {
       TBattleSimulation options;
       options.MaxActions = 400;
       const TLcfBattleRules::TOutcome outcome = SimulateBattle(*battle, options);
-      if (c.monsterHp == 0) EXPECT_EQ(outcome, TLcfBattleRules::TOutcome::Victory) << "monsters without HP";
+      if (c.monsterHp == 0) {
+        EXPECT_EQ(outcome, TLcfBattleRules::TOutcome::Victory) << "monsters without HP";
+      }
       const TBattleRewards rewards = battle->CollectRewards();
       EXPECT_LE(rewards.Exp, 9999999);
       EXPECT_LE(rewards.Gold, 999999);
@@ -252,6 +254,80 @@ TEST_F(Simulation, RewardsGoToTheLiving) {
   EXPECT_EQ(Member(1).Exp, brinaExp);
   EXPECT_EQ(Party().Gold, gold + 30);
   EXPECT_EQ(Party().HeldCount(kPotion), potions + 1);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace battletest;
+
+class ItemsAndSwitches : public BattleFixture {
+ protected:
+  // Alex uses the item on the party position (or on everyone with -1).
+  void UseOn(int item, int position) {
+    TLcfgPlayerItem& alex = Member(0);
+    alex.Act.Kind = TLcfgUnitActItem::akItem;
+    alex.Act.ItemId = item;
+    alex.Act.TargetKind = position < 0 ? TLcfgUnitActItem::tkAllActors : TLcfgUnitActItem::tkOneActor;
+    alex.Act.TargetIndex = std::max(position, 0);
+    battle->UseItem(alex);
+  }
+};
+
+TEST_F(ItemsAndSwitches, MedicineHealsRevivesAndIsSpent) {
+  TLcfItemItem& phoenix = NewItem(database->Item, kItemCount + 1, "Phoenix", TLcfItemItem::itMedicine);
+  phoenix.DeadOnly = 1;
+  phoenix.HpPercent = 50;
+  SetList(phoenix.States, {1});
+  Start(kTwoSlimes);
+  Party().GainItem(kPotion, 2);
+  Party().GainItem(phoenix.Id, 1);
+  Member(1).MaxHpBonus += 200 - Member(1).MaxHp();
+  Member(1).Hp = 10;
+  UseOn(kPotion, 1);
+  EXPECT_EQ(Member(1).Hp, 60);
+  EXPECT_EQ(Party().HeldCount(kPotion), 1);
+  EXPECT_EQ(Member(0).Pose, 6);
+  UseOn(phoenix.Id, 1);
+  EXPECT_EQ(Member(1).Hp, 60) << "the living are left alone";
+  Member(1).AddState(kDeath);
+  Party().GainItem(phoenix.Id, 1);
+  UseOn(phoenix.Id, 1);
+  EXPECT_FALSE(Member(1).HasState(kDeath));
+  EXPECT_EQ(Member(1).Hp, Member(1).MaxHp() / 2);
+  // The item's actor list keeps Brina from a helmet's use; medicine with an
+  // actor list does the same unless the database lifts the restriction.
+  SetList(database->Item.Need(kPotion).Actors, {1, 0});
+  Member(1).Hp = 10;
+  UseOn(kPotion, 1);
+  EXPECT_EQ(Member(1).Hp, 10);
+  database->System.ClassItemRestrictions = 1;
+  Party().GainItem(kPotion, 1);
+  UseOn(kPotion, 1);
+  EXPECT_EQ(Member(1).Hp, 60);
+}
+
+TEST_F(ItemsAndSwitches, SwitchSkillsAndMonsterActionsSetSwitches) {
+  Start(kMixed);
+  database->Skill.Need(kAlarm).SwitchId = 9;
+  database->Skill.Need(kAlarm).UsableInBattle = 1;
+  int afterEvents = 0;
+  battle->Hooks.AfterActionEvents = [&] { ++afterEvents; };
+  Member(0).LearnSkill(kAlarm);
+  Member(0).Act.Kind = TLcfgUnitActItem::akSkill;
+  Member(0).Act.SkillId = kAlarm;
+  battle->RunAction(Member(0));
+  EXPECT_TRUE(switches[9]);
+  EXPECT_EQ(afterEvents, 1);
+  TLcfgMonsterItem& golem = Monster(3);
+  golem.Act.SetBasic(TLcfgUnitActItem::baChargeUp, 0, 0);
+  golem.Act.SwitchOn = 11;
+  golem.Act.SwitchOff = 9;
+  battle->RunAction(golem);
+  EXPECT_TRUE(switches[11]);
+  EXPECT_FALSE(switches[9]);
+  EXPECT_EQ(golem.Charged, 1);
 }
 
 }  // namespace
