@@ -286,7 +286,8 @@ void TCatalogBaseItem::Reset() {
     TCatalogVarData v;
     DescribeField(id, v, false);
     switch (v.Kind) {
-      case cvInteger: v.PutInt(v.DefaultInt); break;
+      // A field written always (no default) starts from 0.
+      case cvInteger: v.PutInt(v.DefaultInt == TCatalogVarData::kNoDefault ? 0 : v.DefaultInt); break;
       case cvByte: *static_cast<uint8_t*>(v.Data) = v.DefaultByte; break;
       case cvFloat: *static_cast<double*>(v.Data) = v.DefaultFloat; break;
       case cvString: static_cast<std::string*>(v.Data)->clear(); break;

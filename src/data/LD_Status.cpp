@@ -19,8 +19,8 @@ void TLcfStatusItem::DescribeField(int Id, TCatalogVarData& VarData, bool) {
   switch (Id) {
     case 1: VarData.SetStringVar(Name, true, "Name"); break;
     case 2: VarData.SetFixedVar(&Persists, 1, "Persists"); break;
-    case 3: VarData.SetIntVar(Color, WriteDefault(Color, 6), "Color"); break;
-    case 4: VarData.SetIntVar(Priority, WriteDefault(Priority, 50), "Priority"); break;
+    case 3: VarData.SetIntVar(Color, WriteDefault(6), "Color"); break;
+    case 4: VarData.SetIntVar(Priority, WriteDefault(50), "Priority"); break;
     case 5: VarData.SetFixedVar(&Restriction, 1, "Restriction"); break;
     case 21: VarData.SetIntVar(HoldTurns, 0, "HoldTurns"); break;
     case 22: VarData.SetIntVar(ReleaseChance, 0, "ReleaseChance"); break;
@@ -53,11 +53,10 @@ void TLcfStatusItem::DescribeField(int Id, TCatalogVarData& VarData, bool) {
   }
 }
 
-int32_t TLcfStatusItem::WriteDefault(int32_t Value, int32_t ColumnDefault) const {
+int32_t TLcfStatusItem::WriteDefault(int32_t ColumnDefault) const {
   // Files of the incapacity condition spell out its colour and priority, even at its reset
-  // values; a default that differs from the value keeps the writer from leaving them out.
-  if (!IsIncapacity()) return ColumnDefault;
-  return Value == ColumnDefault ? ColumnDefault + 1 : ColumnDefault;
+  // values: for it these fields have no default, so the writer never leaves them out.
+  return IsIncapacity() ? TCatalogVarData::kNoDefault : ColumnDefault;
 }
 
 void TLcfStatusItem::Reset() {

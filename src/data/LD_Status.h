@@ -71,9 +71,9 @@ class TLcfStatusItem : public TCatalogItem {
   int32_t MpStepAmount = 0;
 
  private:
-  // The default a writer compares integer field `Value` with: the column's default, or for
-  // condition 1 one that never equals the value.
-  int32_t WriteDefault(int32_t Value, int32_t ColumnDefault) const;
+  // The default a writer compares an integer field with: the column's default, or for
+  // condition 1 none, so the field is always written.
+  int32_t WriteDefault(int32_t ColumnDefault) const;
 };
 
 // The condition table.

@@ -1,6 +1,7 @@
 #include "graphics/TesselDraw.h"
 
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 #include "platform/VirtualKeys.h"
@@ -183,6 +184,9 @@ int TTesselDraw::Run() {
 void TTesselDraw::HandleApplicationError(const std::string& message) {
   // A message in full screen could not be seen.
   if (screenMode_ == smFullScreen && initialized_ && !host_.IsHeadless()) SetScreenMode(smWindow);
+  // A message box cannot always be shown: a person who started the player from a terminal reads
+  // it there (the headless host's message already goes to standard error).
+  if (!host_.IsHeadless()) std::fprintf(stderr, "torvel-rt: %s\n", message.c_str());
   host_.ShowMessage(ApplicationTitle, message);
   terminated_ = true;
   exitStatus_ = 1;

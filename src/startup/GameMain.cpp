@@ -11,6 +11,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "platform/Random.h"
+#include "platform/audio/MidiSynth.h"
 #include "platform/TextCodec.h"
 #include "platform/UserSettings.h"
 #include "platform/VirtualKeys.h"
@@ -128,6 +129,9 @@ void TFormLcfGameMain::StartAudio() {
   AudioStartOptions audio;
   audio.audioOutPath = options_.audioOut;
   audio.soundFont = platform::ReadUserSetting("SoundFont");
+  // Headless runs are tests and tools: without a chosen SoundFont they take the small one that
+  // every test machine has, so their sound is the same everywhere and starts quickly.
+  if (audio.soundFont.empty() && host_.IsHeadless()) audio.soundFont = platform::FindSmallGeneralMidiSoundFont();
   audio.findResource = FindAudioFile;
   CadenceStartup(host_, audio);
 }

@@ -17,9 +17,10 @@ namespace platform {
 
 namespace {
 
+constexpr const char* SmallDebianSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 constexpr const char* DebianSoundFonts[] = {
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-    "/usr/share/sounds/sf2/TimGM6mb.sf2",
+    SmallDebianSoundFont,
 };
 
 bool IsFile(const std::string& path) {
@@ -217,6 +218,8 @@ std::string FindGeneralMidiSoundFont(const std::string& setting) {
     if (IsFile(path)) return path;
   return {};
 }
+
+std::string FindSmallGeneralMidiSoundFont() { return IsFile(SmallDebianSoundFont) ? SmallDebianSoundFont : ""; }
 
 std::unique_ptr<MidiSynth> OpenFluidSynth(const std::string& soundFontPath) {
   return std::make_unique<FluidSynthDevice>(soundFontPath);

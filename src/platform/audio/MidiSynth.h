@@ -31,6 +31,8 @@ class MidiSynth {
 // "SoundFont" (or its override TORVEL_SOUNDFONT), otherwise Debian's FluidR3_GM, otherwise
 // TimGM6mb. Empty when none exists.
 std::string FindGeneralMidiSoundFont(const std::string& setting);
+// Debian's small TimGM6mb, which every test machine has; empty when it is missing.
+std::string FindSmallGeneralMidiSoundFont();
 
 // Opens a FluidSynth synthesiser with the SoundFont. Raises std::runtime_error with the reason
 // when the synthesiser cannot be created or the SoundFont cannot be loaded.
