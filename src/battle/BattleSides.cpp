@@ -342,6 +342,27 @@ bool TLcfBattleSides::RunGaugesUntilReady() {
   return true;
 }
 
+void TLcfBattleSides::AdvanceFrame() {
+  for (int i = 0; i < ActorCount(); ++i) {
+    TLcfgPlayerItem* actor = ActorAt(i);
+    if (!actor) continue;
+    if (actor->BattleRow != actor->Row) {
+      // The front row stands 24 pixels further left, as at the arrangement.
+      const int shift = actor->BattleRow == 0 ? -kFrontRowShift : kFrontRowShift;
+      actor->PosX += shift;
+      actor->HomeX += shift;
+      actor->Row = actor->BattleRow;
+    }
+    actor->AdvanceBattleFrame(2);
+    actor->TopStates = actor->TopStatesForDisplay();
+  }
+  for (int i = 0; i < MonsterCount(); ++i) {
+    TLcfgMonsterItem& monster = *Monsters.Items(i);
+    monster.AdvanceFrame();
+    monster.TopStates = monster.TopStatesForDisplay();
+  }
+}
+
 bool TLcfBattleSides::ActsOnItsOwn(const TLcfgUnitItem& Unit) const {
   if (Unit.AttacksEnemiesAtRandom() || Unit.AttacksAlliesAtRandom()) return true;
   const int position = PositionOf(Unit);

@@ -131,6 +131,10 @@ class TLcfBattleSides {
   // Queues a battler whose command is given: turn counters rise, the gauge
   // empties, an automatic action chooses now.
   void QueueAction(TLcfgUnitItem& Unit);
+  // One frame of both sides: a row chosen in battle takes effect (moving the
+  // actor 24 pixels), flashes, shakes, pop-ups and fade timers advance, and
+  // the state line's five top states are refreshed.
+  void AdvanceFrame();
   // Victory, defeat or still running.
   enum class TOutcome { Running, Victory, Defeat, Escaped };
   TOutcome Outcome() const;

@@ -243,7 +243,7 @@ class TLcfgUnitItem : public TCatalogItem {
   // 0 basic action, 1 skill, 2 item.
   uint8_t ActStep = 0;
   uint8_t PoseBeforeDamage = 0;
-  std::array<int32_t, kTopStates> TopStates{};
+  std::array<int, kTopStates> TopStates{};
 
  protected:
   // Clear of the battler base: present, no action, HP, MP, changes, shifts and

@@ -269,3 +269,37 @@ TEST_F(Monsters, OneMonsterStartsPerFrameAndReadyActorsQueueUp) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace battletest;
+
+TEST_F(Monsters, AFrameMovesAChangedRowAndRunsTheTimers) {
+  Start(kTwoSlimes);
+  TLcfgPlayerItem& alex = Member(0);
+  const int x = alex.PosX;
+  alex.Act.SetBasic(TLcfgUnitActItem::baChangeRow, 0, 0);
+  battle->BasicAction(alex);
+  EXPECT_EQ(alex.Row, 0) << "the new row takes effect at the next frame";
+  battle->AdvanceFrame();
+  EXPECT_EQ(alex.Row, 1);
+  EXPECT_EQ(alex.PosX, x + 24);
+  EXPECT_EQ(alex.FrameCounter, 2);
+  TLcfgMonsterItem& slime = Monster(0);
+  const int frames = slime.FrameCounter;
+  slime.AddState(kPoison);
+  battle->DealDamage(slime, 5, 0, 100);
+  EXPECT_EQ(slime.DamageTimer, 20);
+  EXPECT_EQ(slime.PopupTimer, 128);
+  EXPECT_FALSE(slime.PopupShown());
+  battle->AdvanceFrame();
+  EXPECT_EQ(slime.DamageTimer, 19);
+  EXPECT_TRUE(slime.PopupShown());
+  EXPECT_EQ(slime.FrameCounter, frames + 1);
+  EXPECT_EQ(slime.TopStates[0], kPoison);
+  for (int i = 0; i < 40; ++i) battle->AdvanceFrame();
+  EXPECT_EQ(slime.DamageTimer, 0);
+  EXPECT_FALSE(slime.PopupShown());
+}
+
+}  // namespace
