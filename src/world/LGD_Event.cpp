@@ -221,13 +221,13 @@ void TLcfgEventItem::UpdateFacing() {
   TLcfgCharacter::UpdateFacing();
 }
 
-void TLcfgEventItem::MoveByType() {
+bool TLcfgEventItem::MoveByType() {
   switch (Page->MoveType) {
     case mtRandom: {
       int r = RandInt(10);
       if (r >= 8) {
         StopCounter = RandInt(std::max(WaitLimit, 1));
-        return;
+        return false;
       }
       if (r <= 1)
         TurnLeft();
@@ -236,7 +236,7 @@ void TLcfgEventItem::MoveByType() {
       else if (r == 4)
         TurnAround();
       MoveStep(Direction);
-      return;
+      return true;
     }
     case mtUpDown:
     case mtLeftRight: {
@@ -248,19 +248,20 @@ void TLcfgEventItem::MoveByType() {
         TurnAround();
         MoveStep(Direction);
       }
-      return;
+      return true;
     }
     case mtTowardHero:
     case mtAwayFromHero: {
-      int r = RandInt(10);
-      if (!IsOnScreen() || r == 0)
+      // Off screen no number is drawn: the event just wanders.
+      int r = IsOnScreen() ? RandInt(10) : 0;
+      if (r == 0)
         FaceRandom();
       else if (r != 1)
         Page->MoveType == mtTowardHero ? FaceHero() : FaceAwayFromHero();
       MoveStep(Direction);
-      return;
+      return true;
     }
-    default: return;
+    default: return false;
   }
 }
 
@@ -281,7 +282,7 @@ void TLcfgEventItem::DecideMove() {
     return;
   }
   if (Page->MoveType > mtCustom) return;  // a movement type no editor writes stands still
-  MoveByType();
+  if (!MoveByType()) return;              // a pause drawn by the random walk
   if (!IsMoving()) {
     if (StartRequested || StopCounter >= WaitOf(MoveFrequency) + 60) {
       StopCounter = 0;

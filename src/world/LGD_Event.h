@@ -101,7 +101,8 @@ class TLcfgEventItem : public TLcfgCharacter {
   TLcfEventPageItem* HighestHoldingPage() const;
   // The random wait before the next autonomous step.
   void SetWaitLimit();
-  void MoveByType();
+  // One autonomous step by the page's movement type; false when the event pauses instead.
+  bool MoveByType();
   // Whether the foreground interpreter runs no script.
   static bool ScriptsIdle();
 };

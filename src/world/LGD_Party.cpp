@@ -243,7 +243,7 @@ bool TLcfgParty::TryBoardOrLeave() {
     Leaving = 1;
     MoveSpeed = SavedSpeed;
     Through = 1;
-    TLcfgCharacter::MoveStep(dir);
+    MoveStep(dir);
     Through = RouteThrough;
     VehicleKind = vkNone;
     PlayReturnMusic();
@@ -273,7 +273,7 @@ bool TLcfgParty::TryBoardOrLeave() {
   }
   if (boardKind == vkNone) return false;
   Through = 1;
-  TLcfgCharacter::MoveStep(dir);
+  MoveStep(dir);
   Through = Hidden || RouteThrough;
   VehicleKind = boardKind;
   Boarding = 1;

@@ -145,6 +145,18 @@ TEST_F(FieldSceneTest, NoStartMapGivesTheMessage) {
   }
 }
 
+TEST_F(FieldSceneTest, MissingSpriteSheetsShowNothingAndStopNothing) {
+  std::filesystem::remove(folder.Path() + "CharSet/People.png");
+  state->NewGame();
+  Frames(1);
+  Frames(8, 8);
+  EXPECT_EQ(GameHero->Y, 6) << "the hero still walks";
+  // Where the hero stands only the grass shows: the same as two tiles to its left.
+  const int x = GameHero->ScreenX(), y = GameHero->ScreenY() - 8;
+  ASSERT_FALSE(GameHero->IsMoving());
+  EXPECT_EQ(draw.Board.ScanLine(y)[x], draw.Board.ScanLine(y)[x - 32]);
+}
+
 TEST_F(FieldSceneTest, CharactersAndAboveTilesAreDrawnInTheirLayersAndBands) {
   state->NewGame();
   field.Draw();
