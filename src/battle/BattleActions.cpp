@@ -669,6 +669,19 @@ void TLcfBattleRules::MonsterAttack(TLcfgMonsterItem& Monster, bool Twice) {
     if (target->IsAlive() && Monster.IsAlive()) AttackTarget(Monster, *target);
 }
 
+int TLcfBattleRules::SwingsOfHand(const TLcfgPlayerItem& Actor) {
+  const TLcfItemItem* weapon = Actor.HandWeapon();
+  // The weapon's motion for this actor repeats the swing; a motion the weapon
+  // lacks swings once. Outside data could ask for endless swings: a turn
+  // holds at most kMaxSwings.
+  const TLcfCBADataItem* motion = weapon ? weapon->BattleMotion.ItemById(Actor.Id) : nullptr;
+  int64_t swings = 1 + std::clamp(motion ? motion->Repeats : 0, 0, kMaxSwings);
+  if (Actor.HasDoubleAttack()) swings *= 2;
+  if (Actor.ComboCommand > 0 && Actor.LastCommand == Actor.ComboCommand && Actor.ComboCount > 1)
+    swings *= Actor.ComboCount;
+  return static_cast<int>(std::min<int64_t>(swings, kMaxSwings));
+}
+
 void TLcfBattleRules::ActorAttack(TLcfgPlayerItem& Actor) {
   std::vector<int> hands{0};
   if (Actor.TwoWeapons && Actor.HasSecondWeapon()) hands.push_back(1);
@@ -678,9 +691,7 @@ void TLcfBattleRules::ActorAttack(TLcfgPlayerItem& Actor) {
   for (int hand : hands) {
     Actor.CurrentHand = hand;
     const TLcfItemItem* weapon = Actor.HandWeapon();
-    int swings = Actor.HasDoubleAttack() ? 2 : 1;
-    if (Actor.ComboCommand > 0 && Actor.LastCommand == Actor.ComboCommand && Actor.ComboCount > 1)
-      swings *= std::min(Actor.ComboCount, 8);
+    int swings = SwingsOfHand(Actor);
     for (int swing = 0; swing < swings && !sideDown(); ++swing) {
       const int cost = Actor.WeaponMpCost();
       Actor.LoseMp(Actor.HalvesMpCost() ? (cost + 1) / 2 : cost);

@@ -22,6 +22,8 @@ class TLcfBattleRules : public TLcfBattleSides {
  public:
   static constexpr int kMaxDamage = 9999;
   static constexpr int kMaxChange = 999;
+  // Swings of one hand in one turn, at most.
+  static constexpr int kMaxSwings = 99;
 
   // Becomes the battle in progress (Current) until destroyed.
   TLcfBattleRules(TLcfgPartyInfo& Party, TLcfgMonster& Monsters);
@@ -58,6 +60,10 @@ class TLcfBattleRules : public TLcfBattleSides {
   // ------------------------------------------
   void AttackTarget(TLcfgUnitItem& Attacker, TLcfgUnitItem& Target);
   void HandAttack(TLcfgPlayerItem& Actor, TLcfgUnitItem& Target);
+  // Swings of the hand in use this turn: the weapon motion's repeats + 1,
+  // doubled for a double-attack weapon, times the combo count of the actor's
+  // combo command.
+  static int SwingsOfHand(const TLcfgPlayerItem& Actor);
   bool SkillOnTarget(TLcfgUnitItem& User, const TLcfSkillItem& Skill, TLcfgUnitItem& Target);
   bool ItemOnTarget(TLcfgUnitItem& User, const TLcfItemItem& Item, TLcfgUnitItem& Target);
   bool DealDamage(TLcfgUnitItem& Target, int Amount, int Release, int Chance);

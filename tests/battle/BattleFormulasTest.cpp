@@ -383,3 +383,33 @@ TEST_F(Blows, StatesByRankAndArmour) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace battletest;
+
+TEST_F(Formulas, SwingsOfAHand) {
+  TLcfgPlayerItem& alex = Member(0);  // holds the sword
+  TLcfItemItem& sword = database->Item.Need(kSword);
+  struct Case {
+    int repeats;
+    bool doubleAttack;
+    int combo;
+    int swings;
+  };
+  const Case cases[] = {{0, false, 0, 1}, {2, false, 0, 3},  {2, true, 0, 6},
+                        {1, false, 3, 6}, {-5, false, 0, 1}, {INT32_MAX, true, INT32_MAX, 99}};
+  for (const Case& c : cases) {
+    sword.BattleMotion.Need(kAlex).Repeats = c.repeats;
+    sword.DoubleAttack = c.doubleAttack;
+    alex.ComboCommand = c.combo ? 1 : 0;
+    alex.LastCommand = 1;
+    alex.ComboCount = c.combo;
+    EXPECT_EQ(TLcfBattleRules::SwingsOfHand(alex), c.swings) << c.repeats << " " << c.doubleAttack << " " << c.combo;
+  }
+  sword.BattleMotion.Clear();
+  alex.ComboCommand = 0;
+  EXPECT_EQ(TLcfBattleRules::SwingsOfHand(alex), 2) << "no motion for this actor: one swing, doubled";
+}
+
+}  // namespace
