@@ -1,0 +1,232 @@
+#include "startup/SaveData.h"
+
+#include <ctime>
+
+#include "battle/LGD_Player.h"
+#include "graphics/LGD_Panorama.h"
+#include "graphics/LGD_Picture.h"
+#include "graphics/LGD_Screen.h"
+#include "platform/SafeFile.h"
+#include "startup/GameFiles.h"
+#include "startup/GameMain.h"
+#include "world/LGD_CmnEvent.h"
+#include "world/LGD_Map.h"
+#include "world/LGD_Party.h"
+#include "world/LGD_PartyInfo.h"
+#include "world/LGD_Ship.h"
+#include "world/LGD_System.h"
+#include "world/LGD_Teleport.h"
+
+TLcfgSaveData* SaveData = nullptr;
+
+namespace {
+
+// Far above any real save; a file claiming more is not read at all.
+constexpr size_t kMaxSaveBytes = size_t(64) << 20;
+// Days from 30 December 1899 to 1 January 1970.
+constexpr double kUnixEpochDays = 25569.0;
+
+// The object behind a top-level chunk: a record or a list (or neither in this run).
+struct TChunkObject {
+  TCatalogBaseItem* Record = nullptr;
+  TCatalog* List = nullptr;
+  bool Exists() const { return Record || List; }
+};
+
+const std::string& EmptyString() {
+  static const std::string empty;
+  return empty;
+}
+
+}  // namespace
+
+// --- Header ---------------------------------------------------------------------------------
+
+void TLcfgSaveHeader::DescribeField(int Id, TCatalogVarData& VarData, bool) {
+  switch (Id) {
+    case 1: VarData.SetFloatVar(SaveTime, 0, "SaveTime"); return;
+    case 11: VarData.SetStringVar(LeaderName, true, "LeaderName"); return;
+    case 12: VarData.SetIntVar(LeaderLevel, 0, "LeaderLevel"); return;
+    case 13: VarData.SetIntVar(LeaderHp, 0, "LeaderHp"); return;
+    default: break;
+  }
+  if (Id < 21 || Id > 20 + 2 * kMembers) return;
+  const size_t member = static_cast<size_t>((Id - 21) / 2);
+  if ((Id - 21) % 2 == 0)
+    VarData.SetStringVar(FaceNames[member], true, "FaceName");
+  else
+    VarData.SetIntVar(FaceIndexes[member], 0, "FaceIndex");
+}
+
+const std::string& TLcfgSaveHeader::FaceName(int Member) const {
+  if (Member < 0 || Member >= kMembers) return EmptyString();
+  return FaceNames[static_cast<size_t>(Member)];
+}
+
+int TLcfgSaveHeader::FaceIndex(int Member) const {
+  if (Member < 0 || Member >= kMembers) return 0;
+  return FaceIndexes[static_cast<size_t>(Member)];
+}
+
+double LocalSaveTime() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  // The local wall-clock time read as if it were UTC gives the local day count.
+  std::time_t asUtc = timegm(&local);
+  return kUnixEpochDays + static_cast<double>(asUtc) / 86400.0;
+}
+
+// --- Save data ------------------------------------------------------------------------------
+
+namespace {
+
+TChunkObject ObjectOf(int Id, TLcfgSaveHeader& Header, TCatalogBaseItem* Interpreter) {
+  switch (Id) {
+    case scHeader: return {&Header, nullptr};
+    case scSystem: return {GameSystem, nullptr};
+    case scScreen: return {GameScreen, nullptr};
+    case scPictures: return {nullptr, GamePictures};
+    case scHero: return {GameHero, nullptr};
+    case scBoat: return {GameBoat, nullptr};
+    case scShip: return {GameShip, nullptr};
+    case scAirship: return {GameAirship, nullptr};
+    case scActors: return {nullptr, GamePlayer};
+    case scParty: return {GamePartyInfo, nullptr};
+    case scTeleports: return {nullptr, TeleportTargets};
+    case scMap: return {GameMap, nullptr};
+    case scPanorama: return {GamePanorama, nullptr};
+    case scInterpreter: return {Interpreter, nullptr};
+    case scCommonEvents: return {nullptr, CommonEventStates};
+    default: return {};
+  }
+}
+
+}  // namespace
+
+TLcfgSaveData::TLcfgSaveData() : GameFolder(::GameFolder), GameFolderName(::GameFolderName), ReadOnly(ExeReadOnly) {}
+
+void TLcfgSaveData::Reset() {
+  Header.Reset();
+  if (GameSystem) GameSystem->Reset();
+  if (GameScreen) GameScreen->Reset();
+  if (GamePictures) {
+    GamePictures->NeedAll();
+    GamePictures->EraseAll();
+  }
+  for (TLcfgCharacter* character : {static_cast<TLcfgCharacter*>(GameHero), static_cast<TLcfgCharacter*>(GameBoat),
+                                    static_cast<TLcfgCharacter*>(GameShip), static_cast<TLcfgCharacter*>(GameAirship)})
+    if (character) character->Reset();
+  if (GamePlayer) GamePlayer->ResetAll();
+  if (GamePartyInfo) GamePartyInfo->Reset();
+  if (TeleportTargets) TeleportTargets->ResetTargets();
+  if (GameMap) {
+    GameMap->Reset();
+    GameMap->Events->Clear();
+  }
+  if (GamePanorama) GamePanorama->Reset();
+  if (Interpreter) Interpreter->Reset();
+  if (CommonEventStates) CommonEventStates->ResetStates();
+}
+
+std::string TLcfgSaveData::SavePath(int Slot) const {
+  return SaveFolder(GameFolder, GameFolderName, ReadOnly) + SaveFileName(Slot);
+}
+
+void TLcfgSaveData::FillHeader() {
+  Header.Reset();
+  Header.SaveTime = Clock ? Clock() : LocalSaveTime();
+  if (!GamePartyInfo) return;
+  for (int i = 0; i < TLcfgSaveHeader::kMembers && i < GamePartyInfo->MemberCount(); ++i) {
+    const TLcfgPlayerItem* member = PartyMember(*GamePartyInfo, i);
+    if (!member) continue;
+    if (i == 0) {
+      Header.LeaderName = member->GetName();
+      Header.LeaderLevel = member->Level;
+      Header.LeaderHp = member->Hp;
+    }
+    Header.FaceNames[static_cast<size_t>(i)] = member->GetFaceName();
+    Header.FaceIndexes[static_cast<size_t>(i)] = member->GetFaceIndex();
+  }
+}
+
+void TLcfgSaveData::WriteChunk(ByteWriter& File, int Id) {
+  TChunkObject object = ObjectOf(Id, Header, Interpreter);
+  if (!object.Exists()) return;
+  // Each object is encoded on its own first so that its length can go in front of it.
+  ByteWriter payload;
+  if (object.Record)
+    object.Record->SaveToStream(payload);
+  else
+    object.List->SaveToStream(payload);
+  WriteBerInt(File, Id);
+  WriteBerInt(File, static_cast<int32_t>(payload.Size()));
+  File.Write(payload.Bytes());
+}
+
+std::vector<uint8_t> TLcfgSaveData::Encode() {
+  ByteWriter file;
+  WriteBerString(file, kSaveSignature);
+  for (int id = scHeader; id <= scCommonEvents; ++id) WriteChunk(file, id);
+  return file.Take();
+}
+
+void TLcfgSaveData::ReadChunk(int Id, ByteReader& Payload) {
+  TChunkObject object = ObjectOf(Id, Header, Interpreter);
+  if (object.Record)
+    object.Record->LoadFromStream(Payload);
+  else if (object.List)
+    object.List->LoadFromStream(Payload);
+  if (Id == scPictures && GameScreen) GameScreen->PrepareWeatherSheet();
+}
+
+void TLcfgSaveData::Decode(std::span<const uint8_t> Bytes) {
+  if (!HeaderOnly) Reset();
+  ByteReader file(Bytes);
+  CheckSignature(file, kSaveSignature);
+  while (!file.AtEnd()) {
+    const int32_t id = ReadBerInt(file);
+    const int32_t length = ReadBerInt(file);
+    if (length < 0) file.Fail();
+    ByteReader payload = file.Sub(static_cast<size_t>(length));
+    ReadChunk(id, payload);
+    if (HeaderOnly && id == scHeader) return;
+  }
+  if (!HeaderOnly && GameScreen) GameScreen->ReattachAnimation();
+}
+
+bool TLcfgSaveData::ReadHeader(int Slot) {
+  Header.Reset();
+  HeaderOnly = true;
+  try {
+    const std::string path = SavePath(Slot);
+    if (!platform::IsRegularFile(path)) return false;
+    Decode(platform::ReadRegularFile(path, kMaxSaveBytes));
+    return true;
+  } catch (const std::exception&) {
+    Header.Reset();
+    return false;
+  }
+}
+
+bool TLcfgSaveData::Load(int Slot) {
+  HeaderOnly = false;
+  const std::string path = SavePath(Slot);
+  if (!platform::IsRegularFile(path)) return false;
+  const std::vector<uint8_t> bytes = platform::ReadRegularFile(path, kMaxSaveBytes);
+  try {
+    Decode(bytes);
+    if (RebuildAfterLoad) RebuildAfterLoad();
+  } catch (...) {
+    // A file that fails part-way must not leave a game made of two saves.
+    Reset();
+    throw;
+  }
+  return true;
+}
+
+void TLcfgSaveData::Save(int Slot) {
+  FillHeader();
+  const std::vector<uint8_t> bytes = Encode();
+  WriteFileSafely(SavePath(Slot), bytes, WriteCall);
+}

@@ -1,0 +1,40 @@
+#pragma once
+// SaveFile: where save slots live and how a slot is replaced without ever losing the old one.
+//
+// A save is written to a temporary file in the slot's own folder, flushed to the disk and only
+// then renamed over the slot, so a crash, a kill or a full disk during a save leaves the previous
+// slot exactly as it was.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+// The number of save slots (1 to 15).
+inline constexpr int kSaveSlotCount = 15;
+
+// A save that could not be written; the message names the file and the reason. The old slot is
+// untouched when this is raised.
+class ESaveFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The file name of a slot: "Save%.2d.lsd" (slot 3 is "Save03.lsd").
+std::string SaveFileName(int Slot);
+
+// The folder saves go to, ending in '/': the game folder, or, when `ReadOnly`, the player's own
+// folder followed by the game folder's name. The folder is created with its missing parents;
+// raises ESaveFailed when it cannot be.
+std::string SaveFolder(const std::string& GameFolder, const std::string& GameFolderName, bool ReadOnly);
+
+// Writes some bytes to an open file descriptor: the number written, or -1 with errno set. The
+// default is the system's write; tests pass one that fails part-way.
+using TSaveWriteCall = std::function<long(int Fd, const uint8_t* Data, size_t Count)>;
+
+// Replaces the file `Path` with `Bytes`: a temporary file beside it is written, flushed to the
+// disk and renamed over `Path`. Raises ESaveFailed on any failure; `Path` then still holds its
+// old content (or still does not exist) and no temporary file is left behind.
+void WriteFileSafely(const std::string& Path, std::span<const uint8_t> Bytes, const TSaveWriteCall& Write = {});
