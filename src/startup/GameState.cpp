@@ -19,14 +19,7 @@ TGameState* GameState = nullptr;
 
 void TStartedEventRelease::RunFrame() {
   auto* events = GameMap ? dynamic_cast<TLcfgEvent*>(GameMap->Events.get()) : nullptr;
-  if (!events) return;
-  for (int i = 0; i < events->Count(); ++i) {
-    TLcfgEventItem& event = events->ItemAt(i);
-    if (!event.StartRequested) continue;
-    event.StartRequested = 0;
-    event.Running = 0;
-    return;
-  }
+  if (TLcfgEventItem* taken = events ? events->TakeStarted() : nullptr) taken->Running = 0;
 }
 
 TGameState::TGameState()

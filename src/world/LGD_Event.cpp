@@ -357,3 +357,14 @@ bool TLcfgEvent::AnyStartRequested() const {
     if (static_cast<const TLcfgEventItem*>(Items(i))->StartRequested) return true;
   return false;
 }
+
+TLcfgEventItem* TLcfgEvent::TakeStarted() {
+  TLcfgEventItem* taken = nullptr;
+  for (int i = 0; i < Count(); ++i) {
+    auto* event = static_cast<TLcfgEventItem*>(Items(i));
+    bool asked = event->StartRequested;
+    event->StartRequested = 0;
+    if (asked && !taken && event->Active && event->Page) taken = event;
+  }
+  return taken;
+}

@@ -124,6 +124,10 @@ class TLcfgEvent : public TLcfgMapEventList {
   void LoadFromStream(ByteReader& Stream) override;
   // Whether any event waits for the foreground interpreter.
   bool AnyStartRequested() const;
+  // For the foreground interpreter: visits the events in list order, clears the start request of
+  // each and returns the first that asked and is active (its page's script is the one to run);
+  // nullptr when none asked.
+  TLcfgEventItem* TakeStarted();
 };
 
 // The foreground interpreter of the running game; nullptr while there is none (tests, or before

@@ -178,6 +178,12 @@ TLcfgShip* TLcfgParty::Vehicle(int Kind) {
 
 TLcfgShip* TLcfgParty::RiddenVehicle() const { return Vehicle(VehicleKind); }
 
+bool TLcfgParty::VehicleBusy() const {
+  if (Boarding || Leaving) return true;
+  const TLcfgShip* airship = VehicleKind == vkAirship ? RiddenVehicle() : nullptr;
+  return airship && (airship->AscendCounter > 0 || airship->DescendCounter > 0);
+}
+
 bool TLcfgParty::TestPlayThrough() const { return TestPlay && Keys && (Keys->Buttons & ButtonBit(ibCtrl)); }
 
 void TLcfgParty::PlayReturnMusic() {

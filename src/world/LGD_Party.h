@@ -114,6 +114,8 @@ class TLcfgParty : public TLcfgCharacter {
   // The vehicle of `Kind` (1 to 3) on the map's list; nullptr when there is none.
   static TLcfgShip* Vehicle(int Kind);
   TLcfgShip* RiddenVehicle() const;
+  // Boarding, leaving, or the airship rising or landing: the hero is not free to act.
+  bool VehicleBusy() const;
   // Whether a test play runs and Ctrl is held (walking through walls, no encounters).
   bool TestPlayThrough() const;
 

@@ -276,3 +276,21 @@ TEST(EventList, SavedStatesAreTakenOnlyFromTheSameVersionOfTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EventList, TheInterpreterTakesTheFirstStartedEventAndClearsEveryRequest) {
+  EventWorld world;
+  for (int id = 1; id <= 3; ++id) world.AddEvent(id, id, 3, etAutoStart);
+  world.Refresh();
+  world.Step();
+  world.State(1).Active = 0;  // erased after it asked
+  ASSERT_TRUE(world.Events().AnyStartRequested());
+  TLcfgEventItem* taken = world.Events().TakeStarted();
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(taken->Id, 2);
+  EXPECT_FALSE(world.Events().AnyStartRequested());
+  EXPECT_EQ(world.Events().TakeStarted(), nullptr);
+}
+
+}  // namespace
