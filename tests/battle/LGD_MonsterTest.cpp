@@ -3,6 +3,8 @@
 // sides.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "battle/BattleChoices.h"
 #include "battle/BattleTestDatabase.h"
 
@@ -300,6 +302,33 @@ TEST_F(Monsters, AFrameMovesAChangedRowAndRunsTheTimers) {
   for (int i = 0; i < 40; ++i) battle->AdvanceFrame();
   EXPECT_EQ(slime.DamageTimer, 0);
   EXPECT_FALSE(slime.PopupShown());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace battletest;
+
+TEST_F(Monsters, DataNamingWhatTheTablesLackIsLeftOut) {
+  TLcfMonsterItem& shaman = database->Monster.Need(kShaman);
+  shaman.Actions.Items(0)->Rating = 0;     // attack: never
+  shaman.Actions.Items(1)->SkillId = 999;  // a skill the table lacks
+  shaman.Actions.Items(2)->SkillId = 0;
+  shaman.DropItem = 999;  // an item the table lacks
+  shaman.DropChance = 100;
+  Start(kMixed);
+  for (int i = 0; i < 20; ++i) {
+    Monster(2).ChooseAction();
+    EXPECT_EQ(Monster(2).Act.Kind, TLcfgUnitActItem::akNothing);
+  }
+  Monster(2).Act.Kind = TLcfgUnitActItem::akSkill;
+  Monster(2).Act.SkillId = 999;
+  battle->RunAction(Monster(2));
+  EXPECT_EQ(Monster(2).ActState, 0) << "an unusable skill is dropped";
+  for (int i = 0; i < 4; ++i) Monster(i).Hp = 0;
+  const TBattleRewards rewards = battle->CollectRewards();
+  EXPECT_EQ(std::count(rewards.Items.begin(), rewards.Items.end(), 999), 0);
 }
 
 }  // namespace
