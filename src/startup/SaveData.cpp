@@ -230,3 +230,9 @@ void TLcfgSaveData::Save(int Slot) {
   const std::vector<uint8_t> bytes = Encode();
   WriteFileSafely(SavePath(Slot), bytes, WriteCall);
 }
+
+bool AnySavedGame(TLcfgSaveData& Saves) {
+  for (int slot = 1; slot <= kSaveSlotCount; ++slot)
+    if (Saves.ReadHeader(slot) && Saves.Header.SaveTime > 0) return true;
+  return false;
+}

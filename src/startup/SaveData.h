@@ -116,5 +116,9 @@ class TLcfgSaveData {
   void ReadChunk(int Id, ByteReader& Payload);
 };
 
+// Whether some slot, tried from 1 to 15, holds a game (its header reads with a save time above 0):
+// what enables the title's continue.
+bool AnySavedGame(TLcfgSaveData& Saves);
+
 // The save data of the running game; nullptr outside a run.
 extern TLcfgSaveData* SaveData;

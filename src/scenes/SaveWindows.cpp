@@ -1,0 +1,71 @@
+#include "scenes/SaveWindows.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "data/DataBaseObj.h"
+#include "startup/SaveData.h"
+
+namespace {
+
+// Vocabulary terms: the slot label, the level and HP abbreviations.
+constexpr int kSlotTerm = 148;
+constexpr int kLevelTerm = 128;
+constexpr int kHpTerm = 129;
+constexpr int kNormalColor = 0;
+constexpr int kSystemColor = 1;
+constexpr int kDisabledColor = 3;
+constexpr int kFaceSize = 48;
+
+std::string Formatted(const char* format, int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+}  // namespace
+
+void TLcfSaveFileWindow::Fill(int Slot, bool SaveMode, const TLcfgSaveHeader* Header) {
+  const std::string& label = LcfVocabulary->Term(kSlotTerm);
+  Setup(0, 0, kWidth, kHeight, false);
+  ItemCount = 1;
+  // The cursor box covers the label only.
+  ItemWidth = 6 * static_cast<int>(label.size()) + 15;
+  SlotNumber = Slot;
+  SaveTime = Header ? Header->SaveTime : 0;
+  const bool holdsGame = HoldsGame();
+  DrawText(8, 8, label + '\x01' + Formatted("%2d", Slot), holdsGame || SaveMode ? kNormalColor : kDisabledColor, true);
+  for (TTesselSheet& face : Faces) face.FreePixels();
+  if (!holdsGame) return;
+
+  DrawText(8, 24, Header->LeaderName, kNormalColor, true);
+  DrawText(8, 40, LcfVocabulary->Term(kLevelTerm), kSystemColor, true);
+  DrawText(20, 40, Formatted("%2d", Header->LeaderLevel), kNormalColor, true);
+  DrawText(50, 40, LcfVocabulary->Term(kHpTerm), kSystemColor, true);
+  DrawText(62, 40, Formatted("%3d", Header->LeaderHp), kNormalColor, true);
+  for (int k = 0; k < TLcfgSaveHeader::kMembers; ++k) {
+    const std::string& name = Header->FaceName(k);
+    if (name.empty()) continue;
+    const int index = Header->FaceIndex(k);
+    TTesselSheet& face = Faces[static_cast<size_t>(k)];
+    try {
+      face.SetSize(kFaceSize, kFaceSize);
+      face.LoadFromGameFile(name, "FaceSet", {(index % 4) * kFaceSize, (index / 4) * kFaceSize}, true);
+      face.Transparent = true;
+    } catch (const std::exception&) {
+      // A save copied from elsewhere may name faces this game lacks: the slot still shows.
+      face.FreePixels();
+    }
+  }
+}
+
+void TLcfSaveFileWindow::Draw() {
+  TLcfWindow::Draw();
+  if (!HasImage() || !context_.Board) return;
+  for (size_t k = 0; k < Faces.size(); ++k) {
+    TTesselSheet& face = Faces[k];
+    if (face.Width() == 0) continue;
+    context_.Board->Draw(X + 96 + 56 * static_cast<int>(k), Y + 8, face, face.BoundsRect());
+  }
+}
