@@ -478,3 +478,6 @@ std::string TLcfMessagePool::Pop() {
   lines_.pop_front();
   return line;
 }
+
+TLcfMessageWindow* MessageWindow = nullptr;
+TLcfMessagePool* MessagePool = nullptr;

@@ -167,3 +167,7 @@ class TLcfMessagePool {
  private:
   std::deque<std::string> lines_;
 };
+
+// The running game's message window and pool (owned by the main window); nullptr outside a run.
+extern TLcfMessageWindow* MessageWindow;
+extern TLcfMessagePool* MessagePool;
