@@ -9,8 +9,12 @@
 #include "data/LD_Ground.h"
 #include "data/LD_System.h"
 #include "graphics/GR_System.h"
+#include "graphics/LGD_Panorama.h"
+#include "graphics/LGD_Picture.h"
+#include "graphics/LGD_Screen.h"
 #include "graphics/TesselDraw.h"
 #include "platform/Random.h"
+#include "scenes/MessageWindow.h"
 #include "startup/GameMain.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Event.h"
@@ -34,6 +38,16 @@ void RunParallelCommonEvents() {
   if (!CommonEventStates) return;
   for (int i = 0; i < CommonEventStates->Count(); ++i) CommonEventStates->RunParallel(*CommonEventStates->Items(i));
 }
+
+void CloseMessageWindow() {
+  if (MessageWindow) MessageWindow->Close();
+}
+
+// The window sits at the top of the screen, where the timers would cover it.
+bool MessageWindowAtTop() { return MessageWindow && MessageWindow->IsShowing() && MessageWindow->Position == 0; }
+
+// The step of the closing animation whose frame the main loop must not skip.
+constexpr int kLastVisibleCloseStep = 7;
 
 // Drawing order inside a layer: higher on the screen first, the hero after others on the same
 // row, then left to right.
@@ -72,22 +86,23 @@ void TLcfFieldScene::Step() {
     FadeIn(10);
     Started = true;
   }
-  // FIXME: a closing message window lets the next message reopen it without the opening
-  // animation only until here (its AlreadyOpen flag is cleared), once the message window is in.
+  // A message opened while the window was just beginning to close (the same frame) comes up
+  // without the opening animation; from here on the next one animates again.
+  if (MessageWindow && MessageWindow->IsClosing()) MessageWindow->AlreadyOpen = false;
   GameMap->BeginFrame();
   RunParallelCommonEvents();
   // Events in list order, then the hero, then the vehicles on the hero's map. A script may change
   // the list while it runs, so the count is asked again each time.
   for (int i = 0; i < GameMap->CharacterCount(); ++i) GameMap->Characters(i)->Update();
-  // FIXME: the message window's frame goes here once it is in.
+  if (MessageWindow) MessageWindow->Update();
   if (GamePartyInfo) GamePartyInfo->TickTimers();
-  // FIXME: the screen effects (tone, flash, shake, weather, map animation) and then the pictures
-  // advance here once the screen and picture states are in.
+  if (GameScreen) GameScreen->Update();
+  if (GamePictures) GamePictures->UpdateAll();
   if (MapInterpreter) MapInterpreter->RunFrame();
-  // FIXME: the panorama's automatic scrolling goes here once the panorama is in.
+  if (GamePanorama) GamePanorama->AutoScroll();
   ProcessTeleport();
-  // FIXME: the frame in which the message window's closing animation reaches step 7 of 8 sets
-  // ForceDrawFrame, once the message window is in.
+  // The last visible step of the closing window must reach the screen even when drawing lags.
+  if (MessageWindow && MessageWindow->CloseState == kLastVisibleCloseStep) ForceDrawFrame = true;
   if (GameSystem->Scene != scField) {
     FadeOut(10);
     Started = false;
@@ -115,7 +130,7 @@ void TLcfFieldScene::UpdateEventsOnly() {
 
 void TLcfFieldScene::ProcessTeleport() {
   if (!TeleportPending || !GameHero || GameHero->Leaving) return;
-  // FIXME: the message window is closed here once it is in.
+  CloseMessageWindow();
   bool dark = GameDraw->Board.Brightness == 0;
   int erase = GameSystem->GetTransition(stTeleportErase);
   if (!dark && erase != kNoTransition) {
@@ -127,9 +142,13 @@ void TLcfFieldScene::ProcessTeleport() {
     TeleportPending = false;
     int oldMap = GameHero->MapId;
     GameHero->SetPosition(TeleportMapId, TeleportX, TeleportY);
-    // FIXME: on another map the screen flash is reset, the pictures erased and the map animation
-    // stopped, once the screen and picture states are in.
-    (void)oldMap;
+    if (GameHero->MapId != oldMap) {
+      if (GameScreen) {
+        GameScreen->StartFlash(0, 0, 0, 0, 0, 0);
+        GameScreen->AnimationPlaying = 0;
+      }
+      if (GamePictures) GamePictures->EraseAll();
+    }
     if (dark) GameHero->ResetAnimation();
     if (TeleportDirection >= 1 && TeleportDirection <= 4) GameHero->Direction = kDirections[TeleportDirection];
     GameHero->UpdateFacing();
@@ -161,7 +180,7 @@ int TLcfFieldScene::RollLayout(int Terrain) {
 }
 
 TLcfFieldScene::TBattleStart TLcfFieldScene::StartBattle(int Layout, int Terrain) {
-  // FIXME: the message window is closed here once it is in.
+  CloseMessageWindow();
   if (GameSystem->GetTransition(stBattleStartErase) != kNoTransition && GameHero) GameHero->ResetAnimation();
   Frame();
   GameSystem->BattleReturnMusic.Assign(GameSystem->CurrentMusic);
@@ -183,7 +202,7 @@ void TLcfFieldScene::Inn() {
   TLcfMusic kept;
   kept.Assign(GameSystem->CurrentMusic);
   GameSystem->FadeOutMusic(800);
-  // FIXME: the message window is closed here once it is in.
+  CloseMessageWindow();
   if (GameHero) GameHero->ResetAnimation();
   FadeOut(3);
   GameSystem->PlayMusic(GameSystem->GetInnMusic());
@@ -206,8 +225,14 @@ bool TLcfFieldScene::PartyDefeated() {
 
 void TLcfFieldScene::CheckGameOver() {
   if (!PartyDefeated()) return;
-  // FIXME: on the field the message window starts closing and full field frames run until it is
-  // closed, once the message window is in.
+  if (GameSystem->Scene == scField && MessageWindow && MessageWindow->IsShowing()) {
+    // The message that told of the defeat closes on the map before the game-over screen.
+    MessageWindow->Close();
+    while (MessageWindow->IsShowing()) {
+      Step();
+      Frame();
+    }
+  }
   GameSystem->PlayMusic(GameSystem->GetGameOverMusic());
   GameSystem->Scene = scGameOver;
   FadeOut(3);
@@ -244,8 +269,10 @@ void TLcfFieldScene::DrawTiles(bool Above, int FirstCol, int FirstRow, int Offse
       int px = col * 16 - OffsetX, py = row * 16 - OffsetY;
       bool lowerAbove = (map.LowerFlagsOf(lower) & kAboveFlag) != 0;
       bool upperAbove = (map.UpperFlagsOf(upper) & kAboveFlag) != 0;
-      // FIXME: in the first pass the panorama shows behind a lower tile that is not fully opaque,
-      // once the panorama is in.
+      if (!Above && GamePanorama && (lower < 0 || !tiles.IsTileSolid(lower))) {
+        int shakeX = GameScreen ? GameScreen->ShakeX : 0, shakeY = GameScreen ? GameScreen->ShakeY : 0;
+        GamePanorama->DrawPiece(board, px, py, shakeX, shakeY);
+      }
       if (lower >= 0 && lowerAbove == Above) tiles.DrawTile(board, px, py, 16, lower, frame);
       if (upper >= 0 && upperAbove == Above) tiles.DrawTile(board, px, py, 16, upper, frame);
     }
@@ -254,9 +281,7 @@ void TLcfFieldScene::DrawTiles(bool Above, int FirstCol, int FirstRow, int Offse
 
 void TLcfFieldScene::DrawTimers() {
   if (!GamePartyInfo || !GameSystem->SystemGraphic) return;
-  // FIXME: the timers move to y 220 while the message window is open at the top, once the
-  // message window is in.
-  constexpr int y = 4;
+  const int y = MessageWindowAtTop() ? 220 : 4;
   if (GamePartyInfo->Timer1Visible) GameSystem->SystemGraphic->DrawTimer(4, y, GamePartyInfo->Timer1Frames);
   if (GamePartyInfo->Timer2Visible) GameSystem->SystemGraphic->DrawTimer(276, y, GamePartyInfo->Timer2Frames);
 }
@@ -272,7 +297,12 @@ void TLcfFieldScene::Draw() {
   int vy = map.ScrollY - map.Links.ShakeY() * 16;
   int firstCol = FloorDiv(vx, kTileUnits), firstRow = FloorDiv(vy, kTileUnits);
   int ox = FloorMod(FloorDiv(vx, 16), 16), oy = FloorMod(FloorDiv(vy, 16), 16);
-  map.Links.ApplyScreenTone(map.ChipSetGraphic.Sheet);
+  if (GameScreen) {
+    GameScreen->ApplyScreenColor(map.ChipSetGraphic.Sheet);
+    if (GamePanorama) GameScreen->ApplyScreenColor(GamePanorama->Sheet);
+  } else {
+    map.Links.ApplyScreenTone(map.ChipSetGraphic.Sheet);
+  }
   DrawTiles(false, firstCol, firstRow, ox, oy);
   for (TLcfgCharacter* c : layers_[clBelow]) c->Draw(board);
   // The characters' layer in bands of one tile row, top to bottom.
@@ -286,8 +316,12 @@ void TLcfFieldScene::Draw() {
   DrawTiles(true, firstCol, firstRow, ox, oy);
   for (TLcfgCharacter* c : layers_[clAbove]) c->Draw(board);
   if (GameAirship && GameAirship->Flying && GameAirship->IsOnScreen()) GameAirship->Draw(board);
-  // FIXME: weather, the pictures and the map animation are drawn here, then the message window,
-  // once they are in.
+  if (GameScreen) {
+    GameScreen->DrawWeather(board);
+    if (GamePictures) GamePictures->DrawAll(board, *GameScreen);
+    GameScreen->DrawAnimation(board);
+  }
+  if (MessageWindow) MessageWindow->Draw();
   DrawTimers();
   if (LcfSystem && LcfSystem->UseFrame == 1 && GameSystem->SystemGraphic) GameSystem->SystemGraphic->DrawFrame();
 }

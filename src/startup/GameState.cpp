@@ -7,6 +7,10 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_RecordParts.h"
+#include "graphics/LGD_Panorama.h"
+#include "graphics/LGD_Picture.h"
+#include "graphics/LGD_Screen.h"
+#include "scenes/MessageWindow.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
@@ -16,6 +20,45 @@
 #include "world/LGD_Teleport.h"
 
 TGameState* GameState = nullptr;
+
+namespace {
+
+// The panorama, the screen effects and the pictures follow the view; each may be missing.
+void FollowView(TScrollDirection Dir, int Amount) {
+  switch (Dir) {
+    case sdRight:
+      if (GamePanorama) GamePanorama->ViewMovedRight(Amount);
+      if (GameScreen) GameScreen->ViewMovedRight(Amount);
+      if (GamePictures) GamePictures->ViewMovedRight(Amount);
+      break;
+    case sdLeft:
+      if (GamePanorama) GamePanorama->ViewMovedLeft(Amount);
+      if (GameScreen) GameScreen->ViewMovedLeft(Amount);
+      if (GamePictures) GamePictures->ViewMovedLeft(Amount);
+      break;
+    case sdDown:
+      if (GamePanorama) GamePanorama->ViewMovedDown(Amount);
+      if (GameScreen) GameScreen->ViewMovedDown(Amount);
+      if (GamePictures) GamePictures->ViewMovedDown(Amount);
+      break;
+    case sdUp:
+      if (GamePanorama) GamePanorama->ViewMovedUp(Amount);
+      if (GameScreen) GameScreen->ViewMovedUp(Amount);
+      if (GamePictures) GamePictures->ViewMovedUp(Amount);
+      break;
+  }
+}
+
+// The map's panorama on the field: never transparent, following the map's scroll range.
+void TakePanorama(const TPanoramaSettings& S, bool LoadPicture) {
+  if (!GamePanorama) return;
+  GamePanorama->MapScroll = [] { return GameMap ? TPoint{GameMap->ScrollX, GameMap->ScrollY} : TPoint{}; };
+  GamePanorama->SetSettings(S.Name, S.Used, S.HScroll, S.VScroll, S.HAuto, S.VAuto, S.LoopX, S.LoopY, false, true,
+                            S.HSpeed, S.VSpeed, S.MapWidth, S.MapHeight);
+  if (LoadPicture) GamePanorama->LoadPicture();
+}
+
+}  // namespace
 
 void TStartedEventRelease::RunFrame() {
   auto* events = GameMap ? dynamic_cast<TLcfgEvent*>(GameMap->Events.get()) : nullptr;
@@ -65,8 +108,19 @@ void TGameState::LinkMap() {
   links.ForceLeaveVehicle = [this] { Hero->ForceLeaveVehicle(); };
   links.InterpreterIdle = [] { return !MapInterpreter || !MapInterpreter->IsBusy(); };
   links.SavedDatabaseCount = [this] { return Hero->DatabaseSaveCount; };
-  // FIXME: the panorama, the screen's shake and tone and the pictures' scrolling are linked here
-  // once the screen, panorama and picture states are in.
+  links.Panorama = TakePanorama;
+  links.PanoramaScrollTo = [](int ScrollX, int ScrollY) {
+    if (!GamePanorama) return;
+    GamePanorama->SetScrollX(ScrollX);
+    GamePanorama->SetScrollY(ScrollY);
+    GamePanorama->RecomputeParallax();
+  };
+  links.ViewMoved = FollowView;
+  links.ShakeX = [] { return GameScreen ? static_cast<int>(GameScreen->ShakeX) : 0; };
+  links.ShakeY = [] { return GameScreen ? static_cast<int>(GameScreen->ShakeY) : 0; };
+  links.ApplyScreenTone = [](TTesselSheet& Sheet) {
+    if (GameScreen) GameScreen->ApplyScreenColor(Sheet);
+  };
 }
 
 void TGameState::LinkHero() {
@@ -97,7 +151,7 @@ void TGameState::LinkHero() {
     }
     return hurt;
   };
-  // FIXME: the message window's open state is linked here once the message window is in.
+  links.MessageWindowOpen = [] { return MessageWindow && MessageWindow->IsShowing(); };
 }
 
 void TGameState::LinkParty() {
@@ -113,7 +167,12 @@ void TGameState::LinkParty() {
   links.RefreshHeroGraphic = [this] {
     if (Hero->MapId != 0 && CurrentMap) Hero->RefreshGraphic();
   };
-  // FIXME: the screen flash and the message pool are linked here once they are in.
+  links.FlashScreen = [](int Red, int Green, int Blue, int Level, int Frames) {
+    if (GameScreen) GameScreen->StartFlash(Red, Green, Blue, Level, Frames, 0);
+  };
+  links.QueueMessage = [](const std::string& Line) {
+    if (MessagePool) MessagePool->Add(Line);
+  };
 }
 
 void TGameState::SetInput(const TMultiInput* Keys, bool TestPlay) {

@@ -2,7 +2,8 @@
 // tileset and sprites: a new game puts the hero on the start map, the picture draws the layers,
 // bands and above tiles in order, the hero walks by input through the scene's frames, teleports
 // (also with no transitions) load the other map and a looping map draws across its seam; a
-// teleport to a map that does not exist gives its message.
+// teleport to a map that does not exist gives its message. The message window, the screen
+// effects and the pictures of the running game reach the scene's frames and its picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,11 +16,15 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "graphics/GR_System.h"
+#include "graphics/LGD_Picture.h"
+#include "graphics/LGD_Screen.h"
 #include "graphics/TesselDraw.h"
 #include "graphics/TestPictures.h"
 #include "input/MultiInput.h"
 #include "platform/Random.h"
 #include "scenes/LS_Field.h"
+#include "scenes/MessageWindow.h"
 #include "startup/GameFiles.h"
 #include "startup/GameMain.h"
 #include "startup/GameState.h"
@@ -28,6 +33,7 @@
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
+#include "world/LGD_PartyInfo.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 
@@ -79,6 +85,9 @@ class FieldSceneTest : public testing::Test {
     FieldScene = &field;
   }
   ~FieldSceneTest() override {
+    MessageWindow = nullptr;
+    GameScreen = nullptr;
+    GamePictures = nullptr;
     FieldScene = nullptr;
     state.reset();
     GameSystem = nullptr;
@@ -267,6 +276,130 @@ TEST_F(FieldSceneTest, GameOverComesOnlyWhenTheWholePartyHasFallen) {
   field.CheckGameOver();
   EXPECT_EQ(system.Scene, scGameOver);
   EXPECT_EQ(draw.Board.Brightness, 0);
+}
+
+// The running game's message window on the field's board, with a System picture built in code.
+class FieldMessageTest : public FieldSceneTest {
+ protected:
+  FieldMessageTest() {
+    testpics::MakeSystemSheet(graphic.SystemSheet);
+    windows.SystemGraphic = &graphic;
+    windows.Board = &draw.Board;
+    windows.Input = &keys;
+    messages.MessagePosition = [] { return 0; };  // the top, where the timers would be
+    MessageWindow = &window;
+  }
+
+  TLcfSystemGraphic graphic{draw.Board};
+  TWindowContext windows;
+  TMessageContext messages;
+  TLcfMessageWindow window{windows, messages};
+};
+
+TEST_F(FieldMessageTest, MessageWindowIsDrawnOverTheMapAndMovesTheTimersDown) {
+  state->NewGame();
+  field.Started = true;
+  system.SystemGraphic = std::make_unique<TLcfSystemGraphic>(draw.Board);
+  testpics::MakeSystemSheet(system.SystemGraphic->SystemSheet);
+  GamePartyInfo->Timer1Visible = 1;
+  GamePartyInfo->Timer1Frames = 83 * 60;
+  window.Open();
+  window.AddLine("Hello");
+  for (int i = 0; i < 200 && !(window.IsReady() && window.AllTyped()); ++i) Frames(1);
+  ASSERT_TRUE(window.IsReady() && window.AllTyped()) << "the field's frames open and type the message";
+  field.Draw();
+  EXPECT_EQ(testpics::CompareWithGolden(draw.Board, "field/message_over_map"), "");
+  system.SystemGraphic.reset();
+}
+
+TEST_F(FieldMessageTest, ClosingWindowForcesItsLastStepOnScreenAndEndsTheQuickReopen) {
+  state->NewGame();
+  field.Started = true;
+  window.Open();
+  window.AddLine("Bye");
+  while (!window.IsReady()) Frames(1);
+  window.AlreadyOpen = true;
+  window.Close();
+  std::vector<int> forced;
+  for (int frame = 0; frame < 12 && window.IsShowing(); ++frame) {
+    field.Step();
+    if (field.ForceDraw()) forced.push_back(window.CloseState);
+    EXPECT_FALSE(window.AlreadyOpen) << "a closing window animates the next message again";
+    field.Draw();
+  }
+  EXPECT_FALSE(window.IsShowing());
+  EXPECT_EQ(forced, std::vector<int>{7});
+}
+
+TEST_F(FieldMessageTest, TeleportAndGameOverCloseTheWindow) {
+  state->NewGame();
+  field.Started = true;
+  system.SetTransition(stTeleportErase, 20);
+  system.SetTransition(stTeleportShow, 20);
+  window.Open();
+  window.AddLine("Going");
+  while (!window.IsReady()) Frames(1);
+  field.RequestTeleport(1, 5, 5, 0);
+  field.ProcessTeleport();
+  EXPECT_TRUE(window.IsClosing());
+  Frames(10);
+  EXPECT_FALSE(window.IsShowing());
+
+  window.Open();
+  window.AddLine("Fallen");
+  while (!window.IsReady()) Frames(1);
+  PartyMember(*GamePartyInfo, 0)->Hp = 0;
+  field.CheckGameOver();
+  EXPECT_FALSE(window.IsShowing()) << "the window closed on the map before the game-over screen";
+  EXPECT_EQ(system.Scene, scGameOver);
+}
+
+TEST_F(FieldSceneTest, ToneAndWeatherReachTheFieldsPicture) {
+  SeedRandom(5);  // the screen places its weather particles when it is made
+  state->NewGame();
+  field.Started = true;
+  field.Draw();
+  const int x = 40, y = 200;  // grass, away from every character
+  const uint32_t plain = draw.Board.ScanLine(y)[x];
+  TLcfgScreen screen;
+  GameScreen = &screen;
+  screen.Tint(100, 40, 40, 100, 0);
+  field.Draw();
+  const uint32_t tinted = draw.Board.ScanLine(y)[x];
+  EXPECT_EQ(tinted >> 16 & 0xff, plain >> 16 & 0xff) << "red kept";
+  EXPECT_LT(tinted >> 8 & 0xff, plain >> 8 & 0xff) << "green lowered";
+
+  screen.SetWeather(1, 2);
+  Frames(20);  // the field's frames move the rain
+  EXPECT_EQ(testpics::CompareWithGolden(draw.Board, "field/tone_and_rain"), "");
+}
+
+TEST_F(FieldSceneTest, AnotherMapEndsTheFlashThePicturesAndTheMapAnimation) {
+  state->NewGame();
+  field.Started = true;
+  system.SetTransition(stTeleportErase, 20);
+  system.SetTransition(stTeleportShow, 20);
+  TLcfgScreen screen;
+  TLcfgPicture pictures;
+  GameScreen = &screen;
+  GamePictures = &pictures;
+  auto startEffects = [&] {
+    screen.StartFlash(31, 31, 31, 32, 60, 1);
+    screen.AnimationPlaying = 1;
+    pictures.Item(3).Name = "Sign";
+  };
+  startEffects();
+  field.RequestTeleport(1, 4, 4, 0);
+  field.ProcessTeleport();
+  EXPECT_EQ(screen.FlashLevel, 32) << "the same map keeps them";
+  EXPECT_EQ(screen.AnimationPlaying, 1);
+  EXPECT_EQ(pictures.Item(3).Name, "Sign");
+  field.RequestTeleport(2, 0, 7, 0);
+  field.ProcessTeleport();
+  EXPECT_EQ(screen.FlashLevel, 0);
+  EXPECT_EQ(screen.FlashMode, 0) << "a repeating flash does not come back";
+  EXPECT_EQ(screen.AnimationPlaying, 0);
+  EXPECT_EQ(pictures.Item(3).Name, "");
 }
 
 }  // namespace
