@@ -3,12 +3,14 @@
 #include <ctime>
 
 #include "battle/LGD_Player.h"
+#include "data/LD_MapTree.h"
 #include "graphics/LGD_Panorama.h"
 #include "graphics/LGD_Picture.h"
 #include "graphics/LGD_Screen.h"
 #include "platform/SafeFile.h"
 #include "startup/GameFiles.h"
 #include "startup/GameMain.h"
+#include "startup/GameState.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
@@ -127,6 +129,12 @@ void TLcfgSaveData::Reset() {
   if (GamePanorama) GamePanorama->Reset();
   if (Interpreter) Interpreter->Reset();
   if (CommonEventStates) CommonEventStates->ResetStates();
+}
+
+void TLcfgSaveData::NewGame() {
+  Reset();
+  if (!MapTree || MapTree->StartPosition.MapId(0) == 0) throw std::runtime_error(kNoStartPositionError);
+  if (GameState) GameState->NewGame();
 }
 
 std::string TLcfgSaveData::SavePath(int Slot) const {

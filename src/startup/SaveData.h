@@ -59,6 +59,9 @@ enum TSaveChunk : int {
   scCommonEvents = 114,
 };
 
+// The message of a game whose map tree names no start map.
+inline constexpr const char* kNoStartPositionError = "You must set a starting party position.";
+
 // The signature a save file starts with.
 inline constexpr const char* kSaveSignature = "LcfSaveData";
 
@@ -84,6 +87,11 @@ class TLcfgSaveData {
   // Fills the header from the party and the clock and replaces slot `Slot`. Raises ESaveFailed
   // when the file cannot be written; the old slot is then unchanged.
   void Save(int Slot);
+
+  // A new game: `Reset`, then the party and the hero on the map tree's start position (the
+  // game state's new game). Raises "You must set a starting party position." when the map tree
+  // names no start map.
+  void NewGame();
 
   // The whole save file for the current state (the header as it stands).
   std::vector<uint8_t> Encode();

@@ -44,6 +44,7 @@ class SaveScene : public SceneTest {
     database.Vocabulary.SetTerm(147, "Load which file?");
     database.Vocabulary.SetTerm(148, "File");
     saves.GameFolder = folder.Path();
+    saves.ReadOnly = false;
     SaveData = &saves;
     scene.ReportError = [this](const std::string& message) { errors.push_back(message); };
   }

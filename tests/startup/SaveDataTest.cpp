@@ -77,6 +77,7 @@ class SaveDataTest : public ::testing::Test {
     std::filesystem::create_directories(folder.Path() + "FaceSet");
     for (const char* name : {"Faces", "Other"}) WriteBytes(folder.Path() + "FaceSet/" + name + ".png", FacePicture());
     saves.GameFolder = folder.Path();
+    saves.ReadOnly = false;  // whatever earlier tests left in the program's flag
     saves.Clock = [] { return 46000.5; };
     state.Reset();
   }
@@ -272,6 +273,17 @@ TEST_F(SaveDataTest, AFailingWriteKeepsTheOldSlotAndReportsTheFailure) {
   saves.WriteCall = {};
   ASSERT_TRUE(saves.Load(5));
   EXPECT_EQ(state.Party->Party.Gold, 1234);
+}
+
+TEST_F(SaveDataTest, NewGameNeedsAStartPosition) {
+  PlaySomeGame();
+  try {
+    saves.NewGame();
+    FAIL() << "a game without a start position started";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "You must set a starting party position.");
+  }
+  EXPECT_EQ(state.Party->Party.Gold, 0);  // reset all the same
 }
 
 TEST_F(SaveDataTest, SaveFolderIsTheGameFolderOrThePlayersOwnWhenReadOnly) {
