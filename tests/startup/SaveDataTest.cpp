@@ -11,6 +11,9 @@
 #include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
+#include "graphics/LGD_Panorama.h"
+#include "graphics/LGD_Picture.h"
+#include "graphics/LGD_Screen.h"
 #include "graphics/TesselPng.h"
 #include "startup/GameFiles.h"
 #include "startup/GameState.h"
@@ -123,6 +126,37 @@ TEST_F(SaveDataTest, SaveLoadAndSaveAgainGiveTheSameBytes) {
   EXPECT_EQ(unit.Id, 5);  // the hero's map was loaded with the game
   EXPECT_EQ(state.Party->Party.Members, (std::vector<uint16_t>{2, 1}));
 
+  saves.Save(2);
+  EXPECT_EQ(ReadBytes(SlotFile(2)), first);
+}
+
+TEST_F(SaveDataTest, ScreenPicturesAndPanoramaTakePartInTheRoundTrip) {
+  // The screen states live only in this test; the globals are cleared however it ends.
+  struct ScreenStates {
+    ScreenStates() {
+      GameScreen = &screen;
+      GamePictures = &pictures;
+      GamePanorama = &panorama;
+    }
+    ~ScreenStates() {
+      GameScreen = nullptr;
+      GamePictures = nullptr;
+      GamePanorama = nullptr;
+    }
+    TLcfgScreen screen;
+    TLcfgPicture pictures;
+    TLcfgPanorama panorama;
+  } states;
+  TLcfgScreen& screen = states.screen;
+  PlaySomeGame();
+  screen.Tint(50, 60, 70, 80, 0);
+  screen.SetWeather(2, 1);
+  saves.Save(1);
+  const std::vector<uint8_t> first = ReadBytes(SlotFile(1));
+  screen.Tint(100, 100, 100, 100, 0);
+  screen.SetWeather(0, 0);
+  ASSERT_TRUE(saves.Load(1));
+  EXPECT_EQ(screen.WeatherType, 2);
   saves.Save(2);
   EXPECT_EQ(ReadBytes(SlotFile(2)), first);
 }
