@@ -1,5 +1,10 @@
 #include "scenes/LS_Title.h"
 
+#include "scenes/LS_Field.h"
+#include "scenes/LS_SaveFile.h"
+#include "startup/GameState.h"
+#include "startup/SaveData.h"
+
 #include <algorithm>
 
 #include "data/DataBaseObj.h"
@@ -114,9 +119,16 @@ void TLcfTitleScene::NewGame() {
   WaitFrames(48);
   GameSystem->StopMusic();
   WaitFrames(16);
+  if (SaveData) {
+    SaveData->NewGame();
+  } else if (GameState) {
+    GameState->NewGame();
+  }
   GameSystem->Scene = scField;
-  // FIXME: the new game's state (party, starting map) is set up and the field
-  // fades in (3) once the save-state owner and the field scene exist.
+  if (FieldScene) {
+    FieldScene->Started = true;
+    FieldScene->FadeIn(3);
+  }
 }
 
 void TLcfTitleScene::Continue() {
@@ -126,7 +138,10 @@ void TLcfTitleScene::Continue() {
   }
   GameSystem->PlaySystemSound(ssDecision);
   LeaveTitle();
-  // FIXME: the save scene opens in load mode once it exists.
+  if (SaveFileScene) {
+    SaveFileScene->SaveMode = false;
+    SaveFileScene->FromMenu = false;
+  }
   GameSystem->Scene = scSaveFile;
 }
 

@@ -19,6 +19,11 @@
 #include "scenes/LS_Title.h"
 #include "startup/BattleTest.h"
 #include "startup/GameFiles.h"
+#include "startup/GameScenes.h"
+#include "startup/GameState.h"
+#include "startup/SaveData.h"
+#include "script/LGD_Scripter.h"
+#include "world/LGD_CmnEvent.h"
 #include "startup/Screenshot.h"
 #include "world/LGD_System.h"
 
@@ -32,11 +37,15 @@ TMultiInput* Input = nullptr;
 TLcfTitleScene* TitleScene = nullptr;
 TLcfGameOverScene* GameOverScene = nullptr;
 
+namespace {
+TGameScenes* GameScenes = nullptr;
+}  // namespace
+
 TLcfScene* SceneObject(int number) {
   switch (number) {
     case scTitle: return TitleScene;
     case scGameOver: return GameOverScene;
-    default: return nullptr;
+    default: return GameScenes ? GameScenes->SceneOf(number) : nullptr;
   }
 }
 
@@ -108,6 +117,19 @@ void TFormLcfGameMain::CreateScenes() {
   TitleScene = titleScene_.get();
   gameOverScene_ = std::make_unique<TLcfGameOverScene>();
   GameOverScene = gameOverScene_.get();
+  // Common events and map events take their parallel interpreters from the script module.
+  SetScriptStateFactory(&MakeRegularScripter);
+  gameState_ = std::make_unique<TGameState>();
+  gameState_->SetInput(Input, TestPlayMode);
+  TGameScenes::TOptions scenes;
+  scenes.TestPlay = TestPlayMode;
+  scenes.Headless = host_.IsHeadless();
+  scenes.StopKeyHeld = [this] { return host_.IsKeyDown(platform::vk::F10); };
+  scenes.DebugKeyHeld = [this] { return TestPlayMode && host_.IsKeyDown(platform::vk::F9); };
+  scenes.ReportError = [this](const std::string& message) { ShowGameMessage(message); };
+  gameScenes_ = std::make_unique<TGameScenes>(*Input, std::move(scenes));
+  GameScenes = gameScenes_.get();
+  TitleScene->FindSavedGame = [] { return AnySavedGame(*SaveData); };
 }
 
 void TFormLcfGameMain::OnInputEvent(const platform::Event& event) {
@@ -160,6 +182,11 @@ bool TFormLcfGameMain::FormCloseQuery() {
 void TFormLcfGameMain::FormDestroy() {
   CadenceShutdown();
   if (GameDraw) GameDraw->OnInputEvent = nullptr;
+  // The scenes and the world state refer to the database, the input and the system state.
+  GameScenes = nullptr;
+  gameScenes_.reset();
+  gameState_.reset();
+  SetScriptStateFactory(nullptr);
   GameFastForward = nullptr;
   fastForward_.reset();
   Input = nullptr;
@@ -198,6 +225,8 @@ void TFormLcfGameMain::ResetGame() {
   GameDraw->Board.Brightness = 0;
   GameDraw->Present();
   GameSystem->Reset();
+  gameState_->Reset();
+  gameScenes_->Reset();
   for (int number : {scField, scMenu, scBattle, scShop, scName, scSaveFile, scTitle, scGameOver}) {
     if (TLcfScene* scene = SceneObject(number)) scene->Reset();
   }
@@ -218,6 +247,12 @@ void TFormLcfGameMain::StartBattleTest() {
   (void)setup;
   GameSystem->PlayMusic(GameSystem->GetBattleMusic());
   GameSystem->PlaySound(GameSystem->GetBattleStartSound());
+}
+
+void TFormLcfGameMain::ShowGameMessage(const std::string& message) {
+  // The headless host's message already goes to standard error.
+  if (!host_.IsHeadless()) std::fprintf(stderr, "torvel-rt: %s\n", message.c_str());
+  host_.ShowMessage(GameDraw->ApplicationTitle, message);
 }
 
 void TFormLcfGameMain::ReportFatalError(const std::string& message) {

@@ -37,6 +37,9 @@ extern TLcfGameOverScene* GameOverScene;
 // The scene object of a scene number; nullptr for a number without one (yet).
 TLcfScene* SceneObject(int number);
 
+class TGameState;
+class TGameScenes;
+
 class TFormLcfGameMain {
  public:
   TFormLcfGameMain(platform::Host& host, const PlayerOptions& options);
@@ -77,6 +80,8 @@ class TFormLcfGameMain {
   // Shows an error that ends the program: standard error (a message box may not
   // be showable) and the host's message.
   void ReportFatalError(const std::string& message);
+  // Shows a message of the running game that does not end it (a save that failed).
+  void ShowGameMessage(const std::string& message);
   void CreateScenes();
   // Creates and starts the audio front (--audio-out, the SoundFont setting, the
   // resource lookup).
@@ -96,4 +101,6 @@ class TFormLcfGameMain {
   std::unique_ptr<TFastForward> fastForward_;
   std::unique_ptr<TLcfTitleScene> titleScene_;
   std::unique_ptr<TLcfGameOverScene> gameOverScene_;
+  std::unique_ptr<TGameState> gameState_;
+  std::unique_ptr<TGameScenes> gameScenes_;
 };

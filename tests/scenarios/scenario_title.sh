@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The logo and the title on the demo game, headless: golden pictures at fixed frames; new game
-# leaves the title after its fade and waits (back to the title, cursor on continue, until the
-# field exists); shut down ends the run with status 0; F12 returns to the title, black for as
+# leaves the title after its fade and waits, then the field fades in; shut down ends the run with status 0; F12 returns to the title, black for as
 # long as the key is held; a battle test checks its arguments.
 # Frames: 20 after the reset, the logo 110 (10 + fade 10 + 20 + 60 + fade 10), the title's
 # fade-in 34, its window opens in 8.
@@ -40,15 +39,16 @@ check "logo at frame 60" same "$work/a60.png" logo.png
 check "window opening at frame 167" same "$work/a167.png" title_opening.png
 check "title with its window at frame 180" same "$work/a180.png" title.png
 
-# New game: five frames of fade (the last one black), then 64 black frames; the title comes back without the logo or
-# the first fade, its cursor on continue.
+# New game: five frames of fade (the last one black), then 64 black frames; then the field fades
+# in (34 frames) with the hero on the start position.
 printf '230 tap Decision\n' > "$work/newgame.txt"
-run --frames 304 --input "$work/newgame.txt" $(shots n 233 235 298 304)
+run --frames 340 --input "$work/newgame.txt" $(shots n 233 235 298 304 340)
 check "new game run exits 0" test $? -eq 0
 check "title still fading at frame 233" not_black "$work/n233.png"
 check "black from frame 235" black "$work/n235.png"
 check "black until frame 298" black "$work/n298.png"
-check "title back at frame 304, cursor on continue" same "$work/n304.png" title_continue.png
+check "field fading in at frame 304" not_black "$work/n304.png"
+check "field with the hero at frame 340" same "$work/n340.png" field_start.png
 
 # Shut down: the run ends by itself, with status 0, long before its last frame. (The cursor
 # moves on held keys: a tap within one frame is a press but no repeat.)

@@ -1,0 +1,138 @@
+#include "startup/GameScenes.h"
+
+#include <utility>
+
+#include "data/LD_Map.h"
+#include "graphics/LGD_Panorama.h"
+#include "graphics/LGD_Picture.h"
+#include "graphics/LGD_Screen.h"
+#include "input/MultiInput.h"
+#include "scenes/LS_Debug.h"
+#include "scenes/LS_Field.h"
+#include "scenes/LS_Menu.h"
+#include "scenes/LS_Name.h"
+#include "scenes/LS_SaveFile.h"
+#include "scenes/LS_Shop.h"
+#include "script/LGD_Scripter.h"
+#include "script/ScriptLinks.h"
+#include "startup/GameMain.h"
+#include "startup/LcfScene.h"
+#include "startup/SaveData.h"
+#include "world/LGD_Party.h"
+#include "world/LGD_System.h"
+
+TForegroundInterpreter::TForegroundInterpreter() : Scripter(std::make_unique<TLcfgScripter>()) {}
+TForegroundInterpreter::~TForegroundInterpreter() = default;
+bool TForegroundInterpreter::IsBusy() const { return Scripter->IsBusy(); }
+void TForegroundInterpreter::RunFrame() { Scripter->Run(); }
+
+TGameScenes::TGameScenes(TMultiInput& input, TOptions options) {
+  windowContext_.SystemGraphic = GameSystem->SystemGraphic.get();
+  windowContext_.Board = &GameDraw->Board;
+  windowContext_.Input = &input;
+  windowContext_.PlayCursorSound = [] { GameSystem->PlaySystemSound(ssCursor); };
+  windowContext_.MessageTransparent = [] { return GameSystem->MessageTransparent != 0; };
+  messageContext_ = GameMessageContext([] { return GameHero ? GameHero->ScreenY() : 0; });
+  messagePool_ = std::make_unique<TLcfMessagePool>();
+  MessagePool = messagePool_.get();
+  messageWindow_ = std::make_unique<TLcfMessageWindow>(windowContext_, messageContext_);
+  MessageWindow = messageWindow_.get();
+
+  screen_ = std::make_unique<TLcfgScreen>();
+  GameScreen = screen_.get();
+  pictures_ = std::make_unique<TLcfgPicture>();
+  GamePictures = pictures_.get();
+  panorama_ = std::make_unique<TLcfgPanorama>();
+  GamePanorama = panorama_.get();
+
+  MapInterpreter = &foreground_;
+  LinkScripts(input, options.TestPlay, options.StopKeyHeld);
+
+  field_ = std::make_unique<TLcfFieldScene>();
+  FieldScene = field_.get();
+  FieldScene->DebugKeyHeld = options.DebugKeyHeld;
+  menu_ = std::make_unique<TLcfMenuScene>();
+  // The menu's save command opens the save scene, which returns to the menu.
+  menu_->OpenSaveScreen = [] {
+    SaveFileScene->SaveMode = true;
+    SaveFileScene->FromMenu = true;
+  };
+  menu_->TakeSaveReturn = [] { return std::exchange(SaveFileScene->FromMenu, false); };
+  shop_ = std::make_unique<TLcfShopScene>();
+  name_ = std::make_unique<TLcfNameScene>();
+  debug_ = std::make_unique<TLcfDebugScene>();
+  CreateSaves(options);
+}
+
+void TGameScenes::CreateSaves(const TOptions& options) {
+  saves_ = std::make_unique<TLcfgSaveData>();
+  saves_->Interpreter = foreground_.Scripter.get();
+  // Noon on 1 January 2000 (days since 30 December 1899): the same save time on every run.
+  if (options.Headless) saves_->Clock = [] { return 36526.5; };
+  SaveData = saves_.get();
+  saveScene_ = std::make_unique<TLcfSaveFileScene>();
+  saveScene_->ReportError = options.ReportError;
+  SaveFileScene = saveScene_.get();
+}
+
+TGameScenes::~TGameScenes() {
+  ResetGameScriptLinks();
+  if (SaveFileScene == saveScene_.get()) SaveFileScene = nullptr;
+  if (SaveData == saves_.get()) SaveData = nullptr;
+  if (FieldScene == field_.get()) FieldScene = nullptr;
+  if (MapInterpreter == &foreground_) MapInterpreter = nullptr;
+  if (GamePanorama == panorama_.get()) GamePanorama = nullptr;
+  if (GamePictures == pictures_.get()) GamePictures = nullptr;
+  if (GameScreen == screen_.get()) GameScreen = nullptr;
+  if (MessageWindow == messageWindow_.get()) MessageWindow = nullptr;
+  if (MessagePool == messagePool_.get()) MessagePool = nullptr;
+}
+
+void TGameScenes::LinkScripts(TMultiInput& input, bool testPlay, std::function<bool()> stopKeyHeld) {
+  TScriptLinks& links = GameScriptLinks();
+  links.MessageWindow = messageWindow_.get();
+  links.MessagePool = messagePool_.get();
+  links.Input = &input;
+  links.TestPlay = [testPlay] { return testPlay; };
+  links.StopKeyHeld = std::move(stopKeyHeld);
+  links.SavedMapMatches = [] { return !GameHero || !CurrentMap || GameHero->MapSaveCount == CurrentMap->SaveCount; };
+  links.TakeStartedEvent = [](TStartedEvent& started) {
+    auto* events = GameMap ? dynamic_cast<TLcfgEvent*>(GameMap->Events.get()) : nullptr;
+    TLcfgEventItem* event = events ? events->TakeStarted() : nullptr;
+    if (!event) return false;
+    started.EventId = event->Id;
+    started.Script = &event->Page->Script;
+    started.StartedByAction = event->StartedByAction;
+    return true;
+  };
+  links.HeroBusy = [] { return GameHero && GameHero->VehicleBusy(); };
+  links.RiddenVehicle = [] { return GameHero ? GameHero->VehicleKind : 0; };
+  links.CheckGameOver = [] {
+    if (FieldScene) FieldScene->CheckGameOver();
+  };
+  links.Inn = [] {
+    if (FieldScene) FieldScene->Inn();
+  };
+}
+
+TLcfScene* TGameScenes::SceneOf(int number) const {
+  switch (number) {
+    case scField: return field_.get();
+    case scMenu: return menu_.get();
+    case scShop: return shop_.get();
+    case scName: return name_.get();
+    case scDebug: return debug_.get();
+    case scSaveFile: return saveScene_.get();
+    default: return nullptr;
+  }
+}
+
+void TGameScenes::Reset() {
+  messagePool_->Clear();
+  messageWindow_->Release();
+  screen_->Reset();
+  pictures_ = std::make_unique<TLcfgPicture>();
+  GamePictures = pictures_.get();
+  panorama_->Reset();
+  foreground_.Scripter->Reset();
+}
