@@ -37,12 +37,11 @@ class TForegroundInterpreter : public TLcfgMapScripter {
 
 class TGameScenes {
  public:
-  // Creates every scene and run-time object and points their globals (FieldScene, MessageWindow, MessagePool, GameScreen, GamePictures, GamePanorama,
-  // MapInterpreter) at them. `stopKeyHeld` tells whether F10 is held (it stops the running
-  // script in a test play).
-  // The save data (`SaveData`) and the save scene come with them; a headless run saves with a
-  // fixed time so that its save files are the same on every run. `reportError` shows a message
-  // the save scene reports (a save or load that failed).
+  // Creates every scene and run-time object and points their globals (FieldScene, MessageWindow, MessagePool,
+  // GameScreen, GamePictures, GamePanorama, MapInterpreter) at them. `stopKeyHeld` tells whether F10 is held (it stops
+  // the running script in a test play). The save data (`SaveData`) and the save scene come with them; a headless run
+  // saves with a fixed time so that its save files are the same on every run. `reportError` shows a message the save
+  // scene reports (a save or load that failed).
   struct TOptions {
     bool TestPlay = false;
     bool Headless = false;

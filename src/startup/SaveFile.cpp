@@ -1,79 +1,16 @@
 #include "startup/SaveFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
+#include "platform/DurableFile.h"
 #include "startup/GameFiles.h"
 
 namespace {
 
 [[noreturn]] void Fail(const std::string& Path, const std::string& Reason) {
   throw ESaveFailed("Cannot save the game to \"" + Path + "\": " + Reason + ".");
-}
-
-std::string ErrnoText(int Error) { return std::strerror(Error); }
-
-// Closes the descriptor and removes the temporary file unless the save got through.
-class TTemporaryFile {
- public:
-  explicit TTemporaryFile(const std::string& Target) : path_(Target + ".XXXXXX") {
-    std::vector<char> name(path_.begin(), path_.end());
-    name.push_back('\0');
-    fd_ = ::mkstemp(name.data());
-    if (fd_ < 0) Fail(Target, ErrnoText(errno));
-    path_ = name.data();
-  }
-  ~TTemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!kept_) ::unlink(path_.c_str());
-  }
-  TTemporaryFile(const TTemporaryFile&) = delete;
-  TTemporaryFile& operator=(const TTemporaryFile&) = delete;
-
-  int Fd() const { return fd_; }
-  const std::string& Path() const { return path_; }
-  // Closes the descriptor; false (errno set) when the close reports a failed write.
-  bool Close() {
-    int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-  void Keep() { kept_ = true; }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-  bool kept_ = false;
-};
-
-void WriteAll(const std::string& Target, int Fd, std::span<const uint8_t> Bytes, const TSaveWriteCall& Write) {
-  size_t done = 0;
-  while (done < Bytes.size()) {
-    errno = 0;
-    long written = Write ? Write(Fd, Bytes.data() + done, Bytes.size() - done)
-                         : static_cast<long>(::write(Fd, Bytes.data() + done, Bytes.size() - done));
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) Fail(Target, ErrnoText(written < 0 && errno ? errno : ENOSPC));
-    done += static_cast<size_t>(written);
-  }
-}
-
-// The rename itself is made durable by flushing the folder; a folder that cannot be flushed
-// (some file systems refuse) still holds the complete new file.
-void FlushFolder(const std::string& Path) {
-  std::string folder = std::filesystem::path(Path).parent_path().string();
-  if (folder.empty()) folder = ".";
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace
@@ -95,11 +32,9 @@ std::string SaveFolder(const std::string& GameFolder, const std::string& GameFol
 }
 
 void WriteFileSafely(const std::string& Path, std::span<const uint8_t> Bytes, const TSaveWriteCall& Write) {
-  TTemporaryFile temporary(Path);
-  WriteAll(Path, temporary.Fd(), Bytes, Write);
-  if (::fsync(temporary.Fd()) != 0) Fail(Path, ErrnoText(errno));
-  if (!temporary.Close()) Fail(Path, ErrnoText(errno));
-  if (::rename(temporary.Path().c_str(), Path.c_str()) != 0) Fail(Path, ErrnoText(errno));
-  temporary.Keep();
-  FlushFolder(Path);
+  try {
+    platform::ReplaceFileDurably(Path, Bytes, Write);
+  } catch (const platform::EDurableWriteFailed& error) {
+    Fail(Path, error.what());
+  }
 }

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/DurableFile.h"
+
 // The number of save slots (1 to 15).
 inline constexpr int kSaveSlotCount = 15;
 
@@ -30,9 +32,9 @@ std::string SaveFileName(int Slot);
 // raises ESaveFailed when it cannot be.
 std::string SaveFolder(const std::string& GameFolder, const std::string& GameFolderName, bool ReadOnly);
 
-// Writes some bytes to an open file descriptor: the number written, or -1 with errno set. The
-// default is the system's write; tests pass one that fails part-way.
-using TSaveWriteCall = std::function<long(int Fd, const uint8_t* Data, size_t Count)>;
+// Writes some bytes to an open file descriptor (see platform::TWriteCall); tests pass one that
+// fails part-way.
+using TSaveWriteCall = platform::TWriteCall;
 
 // Replaces the file `Path` with `Bytes`: a temporary file beside it is written, flushed to the
 // disk and renamed over `Path`. Raises ESaveFailed on any failure; `Path` then still holds its
