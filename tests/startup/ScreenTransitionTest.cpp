@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/TestPictures.h"
 #include "graphics/TesselBitmap.h"
 #include "graphics/TesselPng.h"
 #include "platform/Assertion.h"
@@ -121,29 +122,7 @@ bool AllBlack(const TTesselBoard& board) {
 
 // Compares with tests/golden/transitions/<name>.png; TORVEL_REBASELINE=1 writes it instead.
 std::string CompareWithGolden(const TTesselBoard& board, const std::string& name) {
-  const std::string path = std::string(TORVEL_SOURCE_DIR) + "/tests/golden/transitions/" + name + ".png";
-  const char* rebaseline = std::getenv("TORVEL_REBASELINE");
-  if (rebaseline && std::string(rebaseline) == "1") {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    WriteRgb565Png(path, board.Pixels(), board.Width(), board.Height());
-    return {};
-  }
-  TTesselPng golden;
-  try {
-    golden.LoadFromMemory(ReadWholeFile(path));
-  } catch (const std::exception& e) {
-    return path + ": " + e.what() + " (run with TORVEL_REBASELINE=1 to create it)";
-  }
-  if (golden.Width() != board.Width() || golden.Height() != board.Height() || golden.BitsPerPixel() != 24)
-    return path + ": size or format differs";
-  int differing = 0;
-  for (int y = 0; y < board.Height(); ++y)
-    for (int x = 0; x < board.Width(); ++x) {
-      const uint16_t c = board.ScanLine(y)[x];
-      const uint8_t* g = golden.Row(y) + 3 * x;  // blue, green, red
-      differing += (g[2] >> 3) != (c >> 11) || (g[1] >> 2) != ((c >> 5) & 63) || (g[0] >> 3) != (c & 31);
-    }
-  return differing ? path + ": " + std::to_string(differing) + " pixels differ" : std::string();
+  return testpics::CompareWithGolden(board, "transitions/" + name);
 }
 
 constexpr int GoldenSteps[3] = {0, 20, 40};
