@@ -3,7 +3,10 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_Item.h"
+#include "data/LD_System.h"
 
 namespace {
 
@@ -37,4 +40,25 @@ TBattleTestSetup PrepareBattleTest(const PlayerOptions& options) {
   setup.Backdrop = ChooseBackdrop(setup);
   for (int i = 0; i < LcfSystem->TestPlayers.Count(); ++i) LcfPlayer->Get(LcfSystem->TestPlayers.Items(i)->ActorId);
   return setup;
+}
+
+void FormBattleTestParty(TLcfgPartyState& state) {
+  TLcfgPartyInfo& party = state.Party;
+  while (party.MemberCount() > 0) party.RemoveMember(party.Members.front());
+  for (int i = 0; i < LcfSystem->TestPlayers.Count(); ++i) {
+    const TLcfTestPlayerItem& entry = *LcfSystem->TestPlayers.Items(i);
+    TLcfgPlayerItem& actor = state.Players.Get(entry.ActorId);
+    party.AddMember(entry.ActorId);
+    actor.ChangeLevelDown(100);
+    actor.ChangeLevelUp(entry.Level - 1, false);
+    // The test party wears what its entry names; nothing goes through the inventory.
+    for (int slot = 0; slot < TLcfTestPlayerItem::kSlots; ++slot) actor.SetEquipmentRaw(slot, 0);
+    for (int slot = 0; slot < TLcfTestPlayerItem::kSlots; ++slot) {
+      const int item = entry.Equipment(slot);
+      if (item > 0 && actor.CanEquip(slot, item)) actor.SetEquipmentRaw(slot, item);
+    }
+    actor.FullRecover();
+  }
+  for (int id = 1; id <= LcfItem->Count(); ++id)
+    if (party.CanUseItem(id)) party.GainItem(id, 99);
 }

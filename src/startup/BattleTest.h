@@ -26,3 +26,11 @@ struct TBattleTestSetup {
 // lacks, and the actor table's error for a test party member the database
 // lacks.
 TBattleTestSetup PrepareBattleTest(const PlayerOptions& options);
+
+class TLcfgPartyState;
+
+// Forms the test party from the system record's test members: each joins at the level of its
+// entry (down to level 1 first, then up without a level-up message), wears the entry's
+// equipment where it may, and is fully restored; the party then holds 99 of every item that can
+// be used in the current scene (the battle: the caller selects it first).
+void FormBattleTestParty(TLcfgPartyState& state);

@@ -241,10 +241,10 @@ void TFormLcfGameMain::ResetGame() {
 
 void TFormLcfGameMain::StartBattleTest() {
   GameSystem->Scene = scBattle;
-  // FIXME: the battle scene takes this set-up, and the test party (levels,
-  // equipment, items) is formed, once the battle scene and the party exist.
+  // FIXME: the battle scene takes this set-up once it exists.
   const TBattleTestSetup setup = PrepareBattleTest(options_);
   (void)setup;
+  FormBattleTestParty(*gameState_->Party);
   GameSystem->PlayMusic(GameSystem->GetBattleMusic());
   GameSystem->PlaySound(GameSystem->GetBattleStartSound());
 }
