@@ -2,6 +2,8 @@
 // map and the save encoding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -336,6 +338,26 @@ TEST_F(MapLoading, BadDestinationsGiveTheirMessages) {
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find("NoSuchSheet"), std::string::npos) << e.what();
   }
+}
+
+TEST_F(MapLoading, AMapSetToBeGeneratedIsMadeAnewOnEveryEntry) {
+  unit.Generate = 1;
+  const uint16_t tiles[18] = {4400, 5025, 5026, 5036, 5039, 5040, 10048, 10048, 10048,
+                              10048, 10049, 10049, 10049, 10049, 10050, 10051, 10052, 10053};
+  std::copy(std::begin(tiles), std::end(tiles), unit.GeneratorTiles);
+  WriteMap(3);
+  world.hero.SetPosition(3, 15, 10);
+  auto enter = [&](uint32_t seed) {
+    SeedRandom(seed);
+    world.map.LoadMap(true);
+    return world.unit.Lower.Cells;
+  };
+  const std::vector<uint16_t> first = enter(7);
+  // The file's layers are empty; the generated one is rock with floor joining the points.
+  EXPECT_NE(std::count(first.begin(), first.end(), 5025), 0);
+  EXPECT_NE(world.unit.Lower.GetCell(15, 10), 4400);  // the hero arrives on floor
+  EXPECT_EQ(enter(7), first);                         // the same draws give the same dungeon
+  EXPECT_NE(enter(8), first);                         // entering again draws a new one
 }
 
 }  // namespace
