@@ -200,8 +200,7 @@ int TLcfBattleRules::Vary(int Damage, int Tenths) {
   return Clamp64(int64_t{Damage} + RandInt(Clamp64(w + 1)) - w / 2);
 }
 
-int TLcfBattleRules::SkillValue(const TLcfgUnitItem& User, const TLcfSkillItem& Skill,
-                                const TLcfgUnitItem& Target) const {
+int SkillEffectValue(const TLcfgUnitItem& User, const TLcfSkillItem& Skill, const TLcfgUnitItem& Target) {
   int64_t v = int64_t{Skill.Power} + int64_t{User.Attack()} * Skill.PhysicalRate / 20 +
               int64_t{User.Spirit()} * Skill.MagicalRate / 40;
   if (IsEnemyScope(Skill) && !Skill.IgnoreDefence)
@@ -213,6 +212,11 @@ int TLcfBattleRules::SkillValue(const TLcfgUnitItem& User, const TLcfSkillItem& 
     v = v + RandInt(Clamp64(w + 1)) - w / 2;
   }
   return Clamp64(v);
+}
+
+int TLcfBattleRules::SkillValue(const TLcfgUnitItem& User, const TLcfSkillItem& Skill,
+                                const TLcfgUnitItem& Target) const {
+  return SkillEffectValue(User, Skill, Target);
 }
 
 // --- Blows

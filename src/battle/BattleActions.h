@@ -18,6 +18,12 @@
 class TLcfSkillItem;
 class TLcfItemItem;
 
+// The value of a skill's effect on a target, the same in and out of battle: the power, the
+// user's attack and spirit by the skill's rates, less the target's defence and spirit for a skill
+// aimed at the other side (unless it ignores them), never below 0, times the target's attribute
+// rates, then the skill's variance (drawn from RandInt).
+int SkillEffectValue(const TLcfgUnitItem& User, const TLcfSkillItem& Skill, const TLcfgUnitItem& Target);
+
 class TLcfBattleRules : public TLcfBattleSides {
  public:
   static constexpr int kMaxDamage = 9999;

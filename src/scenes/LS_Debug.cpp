@@ -1,5 +1,7 @@
 #include "scenes/LS_Debug.h"
 
+#include "scenes/GameWindowContext.h"
+
 #include "graphics/GR_System.h"
 #include "graphics/TesselDraw.h"
 #include "input/MultiInput.h"
@@ -37,10 +39,7 @@ void TLcfDebugScene::Reset() {
 
 void TLcfDebugScene::SetUp() {
   Started = true;
-  windowContext_.SystemGraphic = GameSystem->SystemGraphic.get();
-  windowContext_.Board = &GameDraw->Board;
-  windowContext_.Input = Input;
-  windowContext_.PlayCursorSound = [] { PlaySound(ssCursor); };
+  FillGameWindowContext(windowContext_);
   LeftWindow.Setup(0, 32, 96, 176, false);
   LeftWindow.SetActive(true);
   LeftWindow.SetIndex(DebugPosition.Group() % 10);

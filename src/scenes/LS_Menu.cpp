@@ -1,5 +1,9 @@
 #include "scenes/LS_Menu.h"
 
+#include "battle/BattleActions.h"
+
+#include "scenes/GameWindowContext.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -34,28 +38,6 @@ void PlaySound(TSystemSound sound) { GameSystem->PlaySystemSound(sound); }
 
 int Clamp32(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
-// The element multiplier of a skill on a target: the highest physical rate P and the highest
-// magical rate M of the target among the skill's elements.
-int64_t ApplyElementRates(int64_t value, const TLcfSkillItem& skill, const TLcfgUnitItem& target) {
-  bool physical = false, magical = false;
-  int64_t p = 0, m = 0;
-  const int count = LcfAttrib ? LcfAttrib->Count() : 0;
-  for (int id = 1; id <= count; ++id) {
-    const TLcfAttribItem* element = skill.Attribute(id) ? LcfAttrib->ItemById(id) : nullptr;
-    if (!element) continue;
-    const int64_t rate = element->Rate(std::clamp(target.EffectiveAttributeRank(id), 0, 4));
-    int64_t& best = element->Type == 0 ? p : m;
-    bool& seen = element->Type == 0 ? physical : magical;
-    best = seen ? std::max(best, rate) : rate;
-    seen = true;
-  }
-  if (physical && magical) return p >= 0 && m >= 0 ? value * p / 100 * m / 100 : value * std::min(p, m) / 100;
-  if (physical) return value * p / 100;
-  if (magical) return value * m / 100;
-  return value;
-}
-
-bool IsAllyScope(const TLcfSkillItem& skill) { return skill.Scope >= TLcfSkillItem::ssSelf; }
 
 }  // namespace
 
@@ -103,15 +85,8 @@ TLcfgPlayerItem* TLcfMenuScene::ChosenMember() const { return Member(ChosenActor
 
 // --- Opening, switching, leaving ---------------------------------------------------------------
 
-void TLcfMenuScene::FillWindowContext() {
-  windowContext_.SystemGraphic = GameSystem->SystemGraphic.get();
-  windowContext_.Board = &GameDraw->Board;
-  windowContext_.Input = Input;
-  windowContext_.PlayCursorSound = [] { PlaySound(ssCursor); };
-}
-
 void TLcfMenuScene::Open() {
-  FillWindowContext();
+  FillGameWindowContext(windowContext_);
   ReleaseAll();
   GameDraw->Board.Clear();
   Opened = true;
@@ -611,21 +586,8 @@ void TLcfMenuScene::RedrawTargets() {
   }
 }
 
-int TLcfMenuScene::SkillValue(const TLcfgPlayerItem& user, const TLcfSkillItem& skill, const TLcfgPlayerItem& target) {
-  int64_t v = int64_t{skill.Power} + int64_t{user.Attack()} * skill.PhysicalRate / 20 +
-              int64_t{user.Spirit()} * skill.MagicalRate / 40;
-  if (!IsAllyScope(skill) && !skill.IgnoreDefence)
-    v -= int64_t{target.Defence()} * skill.PhysicalRate / 40 + int64_t{target.Spirit()} * skill.MagicalRate / 80;
-  v = ApplyElementRates(std::max<int64_t>(v, 0), skill, target);
-  if (v > 0 && skill.Variance > 0) {
-    const int64_t w = std::max<int64_t>(1, v * skill.Variance / 10);
-    v = v + RandInt(Clamp32(w + 1)) - w / 2;
-  }
-  return Clamp32(v);
-}
-
 bool TLcfMenuScene::ApplySkill(const TLcfgPlayerItem& user, const TLcfSkillItem& skill, TLcfgPlayerItem& target) {
-  const int value = SkillValue(user, skill, target);
+  const int value = SkillEffectValue(user, skill, target);
   bool took = false;
   if (skill.AffectsHp) took |= target.GainHp(value) > 0;
   if (skill.AffectsMp) took |= target.GainMp(value) > 0;

@@ -60,9 +60,6 @@ class TLcfMenuScene : public TLcfScene {
   static bool ApplyMedicine(TLcfgPlayerItem& actor, const TLcfItemItem& item);
   // A skill's effect outside battle; answers whether it took effect.
   static bool ApplySkill(const TLcfgPlayerItem& user, const TLcfSkillItem& skill, TLcfgPlayerItem& target);
-  // The skill's effect value: power, the user's attack and spirit by the skill's rates, the
-  // target's element rates, then the variance (drawn from RandInt).
-  static int SkillValue(const TLcfgPlayerItem& user, const TLcfSkillItem& skill, const TLcfgPlayerItem& target);
 
   // --- Links to the rest of the game (filled by the main loop) -----------------------------------
   // Before the menu switches to scene 5: the save scene is told to save and to come back here.
@@ -97,7 +94,6 @@ class TLcfMenuScene : public TLcfScene {
   TLcfSortWindow SortWindow;
 
  private:
-  void FillWindowContext();
   void Open();
   // Fades out, sets the new screen up, fades in.
   void SwitchScreen(const std::function<void()>& setUp);

@@ -1,5 +1,7 @@
 #include "scenes/LS_Name.h"
 
+#include "scenes/GameWindowContext.h"
+
 #include "battle/LGD_Player.h"
 #include "graphics/GR_System.h"
 #include "graphics/TesselDraw.h"
@@ -43,10 +45,7 @@ void TLcfNameScene::LoadFace(const TLcfgPlayerItem& actor) {
 }
 
 void TLcfNameScene::SetUp(TLcfgPlayerItem& actor) {
-  windowContext_.SystemGraphic = GameSystem->SystemGraphic.get();
-  windowContext_.Board = &GameDraw->Board;
-  windowContext_.Input = Input;
-  windowContext_.PlayCursorSound = [] { GameSystem->PlaySystemSound(ssCursor); };
+  FillGameWindowContext(windowContext_);
   LoadFace(actor);
   GameDraw->Board.Clear();
   GameDraw->Present();

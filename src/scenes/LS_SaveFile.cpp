@@ -1,5 +1,7 @@
 #include "scenes/LS_SaveFile.h"
 
+#include "scenes/GameWindowContext.h"
+
 #include <algorithm>
 #include <exception>
 #include <iostream>
@@ -55,15 +57,8 @@ void TLcfSaveFileScene::Reset() {
   HelpWindow.Release();
 }
 
-void TLcfSaveFileScene::FillWindowContext() {
-  windowContext_.SystemGraphic = GameSystem->SystemGraphic.get();
-  windowContext_.Board = &GameDraw->Board;
-  windowContext_.Input = Input;
-  windowContext_.PlayCursorSound = [] { GameSystem->PlaySystemSound(ssCursor); };
-}
-
 void TLcfSaveFileScene::SetUp() {
-  FillWindowContext();
+  FillGameWindowContext(windowContext_);
   GameDraw->Board.Clear();
   GameDraw->Present();
   Started = true;

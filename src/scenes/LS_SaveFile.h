@@ -51,7 +51,6 @@ class TLcfSaveFileScene : public TLcfScene {
 
  private:
   void SetUp();
-  void FillWindowContext();
   TLcfSaveFileWindow& Window(int Slot) { return *SlotWindows[static_cast<size_t>(Slot - 1)]; }
   void MoveCursor(int NewSlot);
   void Choose();

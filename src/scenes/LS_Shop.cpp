@@ -1,5 +1,7 @@
 #include "scenes/LS_Shop.h"
 
+#include "scenes/GameWindowContext.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -80,15 +82,8 @@ void TLcfShopScene::Reset() {
 
 // --- Opening and leaving -----------------------------------------------------------------------
 
-void TLcfShopScene::FillWindowContext() {
-  windowContext_.SystemGraphic = GameSystem->SystemGraphic.get();
-  windowContext_.Board = &GameDraw->Board;
-  windowContext_.Input = Input;
-  windowContext_.PlayCursorSound = [] { PlaySound(ssCursor); };
-}
-
 void TLcfShopScene::Open() {
-  FillWindowContext();
+  FillGameWindowContext(windowContext_);
   GameDraw->Board.Clear();
   GameDraw->Present();
   HelpWindow.Setup(0, 0, 320, 32, false);

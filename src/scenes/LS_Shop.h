@@ -84,7 +84,6 @@ class TLcfShopScene : public TLcfScene {
 
  private:
   void Open();
-  void FillWindowContext();
   void LoadPartySprites();
   void Leave();
 

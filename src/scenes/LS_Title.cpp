@@ -1,5 +1,7 @@
 #include "scenes/LS_Title.h"
 
+#include "scenes/GameWindowContext.h"
+
 #include "scenes/LS_Field.h"
 #include "scenes/LS_SaveFile.h"
 #include "startup/GameState.h"
@@ -43,17 +45,10 @@ void TLcfTitleScene::Reset() {
   CommandWindow->Release();
 }
 
-void TLcfTitleScene::FillWindowContext() {
-  windowContext_.SystemGraphic = GameSystem->SystemGraphic.get();
-  windowContext_.Board = &GameDraw->Board;
-  windowContext_.Input = Input;
-  windowContext_.PlayCursorSound = [] { GameSystem->PlaySystemSound(ssCursor); };
-}
-
 void TLcfTitleScene::SetUp() {
   Started = true;
   Sheet.SetSize(320, 240);
-  FillWindowContext();
+  FillGameWindowContext(windowContext_);
   if (Fresh && ShowLogo) {
     for (int i = 0; i < 10; ++i) Frame();
     Sheet.LoadFromXyzResource("LOGO1", true);

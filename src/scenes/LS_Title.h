@@ -51,7 +51,6 @@ class TLcfTitleScene : public TLcfScene {
   void ShutDown();
   // Fades out, blacks the screen and resets the scene for its next entry.
   void LeaveTitle();
-  void FillWindowContext();
 
   TWindowContext windowContext_;
 };

@@ -53,8 +53,7 @@ namespace {
 // The audio front finds music and sounds through the resource lookup; a name
 // found nowhere gives no path, so nothing outside the game's folders is opened.
 std::string FindAudioFile(const std::string& name, const std::string& folder) {
-  std::string found = FindResourceFile(name, folder, folder == "Sound" ? SoundExts : MusicExts);
-  return found == name ? std::string{} : found;
+  return FindResourceFile(name, folder, folder == "Sound" ? SoundExts : MusicExts);
 }
 
 // The platform's own message for running out of memory.
@@ -250,16 +249,15 @@ void TFormLcfGameMain::StartBattleTest() {
 }
 
 void TFormLcfGameMain::ShowGameMessage(const std::string& message) {
-  // The headless host's message already goes to standard error.
+  // Standard error first: a message box cannot always be shown. The headless host's message
+  // goes there already.
   if (!host_.IsHeadless()) std::fprintf(stderr, "torvel-rt: %s\n", message.c_str());
-  host_.ShowMessage(GameDraw->ApplicationTitle, message);
+  host_.ShowMessage(GameDraw ? GameDraw->ApplicationTitle : std::string("torvel-rt"), message);
 }
 
 void TFormLcfGameMain::ReportFatalError(const std::string& message) {
-  // The headless host's message already goes to standard error.
-  if (!host_.IsHeadless()) std::fprintf(stderr, "torvel-rt: %s\n", message.c_str());
   try {
-    host_.ShowMessage(GameDraw ? GameDraw->ApplicationTitle : std::string("torvel-rt"), message);
+    ShowGameMessage(message);
   } catch (...) {
     // No message box either: standard error has it.
   }

@@ -7,6 +7,7 @@
 #include "graphics/LGD_Picture.h"
 #include "graphics/LGD_Screen.h"
 #include "input/MultiInput.h"
+#include "scenes/GameWindowContext.h"
 #include "scenes/LS_Debug.h"
 #include "scenes/LS_Field.h"
 #include "scenes/LS_Menu.h"
@@ -27,10 +28,7 @@ bool TForegroundInterpreter::IsBusy() const { return Scripter->IsBusy(); }
 void TForegroundInterpreter::RunFrame() { Scripter->Run(); }
 
 TGameScenes::TGameScenes(TMultiInput& input, TOptions options) {
-  windowContext_.SystemGraphic = GameSystem->SystemGraphic.get();
-  windowContext_.Board = &GameDraw->Board;
-  windowContext_.Input = &input;
-  windowContext_.PlayCursorSound = [] { GameSystem->PlaySystemSound(ssCursor); };
+  FillGameWindowContext(windowContext_);
   windowContext_.MessageTransparent = [] { return GameSystem->MessageTransparent != 0; };
   messageContext_ = GameMessageContext([] { return GameHero ? GameHero->ScreenY() : 0; });
   messagePool_ = std::make_unique<TLcfMessagePool>();

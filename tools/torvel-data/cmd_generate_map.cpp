@@ -2,7 +2,6 @@
 // generator on a map unit with its own settings, as the player does when the party enters it, and
 // draws the result, so that authors can look at the dungeons a setting gives. The party arrives at
 // its start cell when that lies on this map. The game folder is not changed.
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "DataToolCommand.h"
+#include "MapPicture.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Map.h"
@@ -38,66 +38,8 @@ bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
   return static_cast<bool>(out);
 }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// A scratch game folder, removed with everything in it at the end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "torvel-generate-map-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code error;
-    if (!path_.empty()) fs::remove_all(path_, error);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-// Draws the generated map with render-map: a scratch game folder gets the database, the generated
-// map unit and the picture folders that drawing a map reads.
-int DrawWithRenderMap(const fs::path& game, int mapId, const std::vector<uint8_t>& unit,
-                      const std::string& output) {
-  ScratchFolder scratch;
-  if (scratch.Path().empty()) {
-    std::fprintf(stderr, "cannot make a scratch folder\n");
-    return 1;
-  }
-  fs::copy_file(game / "TORVEL_RT.ldb", scratch.Path() / "TORVEL_RT.ldb");
-  if (!WriteFile(scratch.Path() / TLcfMap::FileName(mapId), unit)) {
-    std::fprintf(stderr, "cannot write the generated map\n");
-    return 1;
-  }
-  for (const auto& entry : fs::directory_iterator(game)) {
-    const std::string name = Lower(entry.path().filename().string());
-    if (entry.is_directory() && (name == "chipset" || name == "charset"))
-      fs::copy(entry.path(), scratch.Path() / entry.path().filename(), fs::copy_options::recursive);
-  }
-
-  for (auto& command : DataToolCommands()) {
-    if (command.name != "render-map") continue;
-    CLI::App app{"render-map"};
-    auto run = command.setup(app);
-    const std::string folder = scratch.Path().string(), id = std::to_string(mapId);
-    const char* argv[] = {"render-map", folder.c_str(), id.c_str(), "-o", output.c_str()};
-    app.parse(static_cast<int>(std::size(argv)), argv);
-    return run();
-  }
-  std::fprintf(stderr, "render-map is missing from this tool\n");
-  return 1;
-}
-
 int GenerateMap(const GenerateMapOptions& options) {
   SetGameFolder(options.gameFolder, "");
-  const fs::path game = GameFolder;
   TSTJMBPCWUWX database;
   database.Load(GameFolder);
   TSTJMBPCWUW tree;
@@ -118,12 +60,11 @@ int GenerateMap(const GenerateMapOptions& options) {
   SeedRandom(options.seed);
   GenerateMapLayers(map, &starts, partyHere ? starts.X(0) : -1, partyHere ? starts.Y(0) : -1,
                     [&tiles](int kind) { return tiles.GetSimilarAutotile(kind); });
-  const std::vector<uint8_t> unit = map.SaveToBytes();
-  if (!options.lmu.empty() && !WriteFile(options.lmu, unit)) {
+  if (!options.lmu.empty() && !WriteFile(options.lmu, map.SaveToBytes())) {
     std::fprintf(stderr, "cannot write %s\n", options.lmu.c_str());
     return 1;
   }
-  return DrawWithRenderMap(game, options.mapId, unit, options.output);
+  return DrawMapPicture(map, options.mapId, 0, options.output);
 }
 
 const RegisterDataToolCommand kGenerateMap{{
