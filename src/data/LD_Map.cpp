@@ -144,7 +144,8 @@ void TLcfMap::TakeLayer(std::vector<uint8_t>& bytes, bool chunkRead, TLcfMapLaye
   layer.Width = Width;
   layer.Height = Height;
   layer.Cells.assign(static_cast<size_t>(Width) * static_cast<size_t>(Height), layer.EmptyTile);
-  if (bytes.size() == layer.Cells.size() * 2) std::memcpy(layer.Cells.data(), bytes.data(), bytes.size());
+  if (!bytes.empty() && bytes.size() == layer.Cells.size() * 2)
+    std::memcpy(layer.Cells.data(), bytes.data(), bytes.size());
   bytes.clear();
   bytes.shrink_to_fit();
 }
