@@ -1,9 +1,14 @@
 #include "script/ScriptCommands.h"
 
 #include "script/ScriptCommandsActor.h"
+#include "script/ScriptCommandsBattle.h"
 #include "script/ScriptCommandsData.h"
 #include "script/ScriptCommandsFlow.h"
+#include "script/ScriptCommandsMap.h"
 #include "script/ScriptCommandsMessage.h"
+#include "script/ScriptCommandsMovie.h"
+#include "script/ScriptCommandsScene.h"
+#include "script/ScriptCommandsScreen.h"
 
 void TScriptCommandTable::Add(int Code, TScriptCommand Command) {
   if (Code < 0 || Code > kMaxCode) return;
@@ -19,6 +24,11 @@ TScriptCommandTable BuildTable() {
   RegisterMessageCommands(table);
   RegisterDataCommands(table);
   RegisterActorCommands(table);
+  RegisterMapCommands(table);
+  RegisterScreenCommands(table);
+  RegisterSceneCommands(table);
+  RegisterMovieCommands(table);
+  RegisterBattleCommands(table);
   return table;
 }
 

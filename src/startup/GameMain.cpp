@@ -11,20 +11,20 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "platform/Random.h"
-#include "platform/audio/MidiSynth.h"
 #include "platform/TextCodec.h"
 #include "platform/UserSettings.h"
 #include "platform/VirtualKeys.h"
+#include "platform/audio/MidiSynth.h"
 #include "scenes/LS_GameOver.h"
 #include "scenes/LS_Title.h"
+#include "script/LGD_Scripter.h"
 #include "startup/BattleTest.h"
 #include "startup/GameFiles.h"
 #include "startup/GameScenes.h"
 #include "startup/GameState.h"
 #include "startup/SaveData.h"
-#include "script/LGD_Scripter.h"
-#include "world/LGD_CmnEvent.h"
 #include "startup/Screenshot.h"
+#include "world/LGD_CmnEvent.h"
 #include "world/LGD_System.h"
 
 bool BattleTestMode = false;
@@ -240,10 +240,9 @@ void TFormLcfGameMain::ResetGame() {
 
 void TFormLcfGameMain::StartBattleTest() {
   GameSystem->Scene = scBattle;
-  // FIXME: the battle scene takes this set-up once it exists.
   const TBattleTestSetup setup = PrepareBattleTest(options_);
-  (void)setup;
   FormBattleTestParty(*gameState_->Party);
+  gameScenes_->SetUpBattleTest(setup);
   GameSystem->PlayMusic(GameSystem->GetBattleMusic());
   GameSystem->PlaySound(GameSystem->GetBattleStartSound());
 }

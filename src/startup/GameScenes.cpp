@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "battle/BattleSetup.h"
 #include "data/LD_Map.h"
 #include "graphics/LGD_Panorama.h"
 #include "graphics/LGD_Picture.h"
@@ -15,7 +16,9 @@
 #include "scenes/LS_SaveFile.h"
 #include "scenes/LS_Shop.h"
 #include "script/LGD_Scripter.h"
+#include "startup/BattleTest.h"
 #include "script/ScriptLinks.h"
+#include "startup/BattleTest.h"
 #include "startup/GameMain.h"
 #include "startup/LcfScene.h"
 #include "startup/SaveData.h"
@@ -133,4 +136,12 @@ void TGameScenes::Reset() {
   GamePictures = pictures_.get();
   panorama_->Reset();
   foreground_.Scripter->Reset();
+}
+
+void TGameScenes::SetUpBattleTest(const TBattleTestSetup& setup) {
+  BattleSetup = TLcfBattleSetup{};
+  BattleSetup.Troop = setup.TroopId;
+  BattleSetup.Layout = setup.Condition;
+  BattleSetup.Terrain = setup.TerrainId;
+  BattleSetup.BackdropName = setup.Backdrop;
 }

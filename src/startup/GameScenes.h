@@ -23,6 +23,7 @@ class TLcfgPicture;
 class TLcfgPanorama;
 class TLcfgScripter;
 class TMultiInput;
+struct TBattleTestSetup;
 
 // The foreground interpreter as the world sees it (started map events go to it).
 class TForegroundInterpreter : public TLcfgMapScripter {
@@ -60,6 +61,8 @@ class TGameScenes {
   TLcfScene* SceneOf(int number) const;
   // Every scene and run-time object back to its start (a return to the title).
   void Reset();
+  // The battle set-up of a battle test (the party is formed already).
+  void SetUpBattleTest(const TBattleTestSetup& setup);
 
  private:
   void LinkScripts(TMultiInput& input, bool testPlay, std::function<bool()> stopKeyHeld);

@@ -1,0 +1,3 @@
+#include "battle/BattleSetup.h"
+
+TLcfBattleSetup BattleSetup;

@@ -1,0 +1,65 @@
+#pragma once
+// BattleDrawing: how a battle looks and moves (`TLcfBattleDrawing`): the background (the
+// backdrop picture, or the terrain's two panoramas), where both sides stand, the actors' battler
+// and weapon pictures and their action sequences (walking out, swinging or casting, walking
+// back), the monsters' pictures (fading, blinking, floating, mirrored), each side's battle
+// animation, damage pop-ups, the drawing order and the target arrow. The battle scene owns one
+// and draws its windows over it.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "battle/BattleSetup.h"
+
+class TLcfBattleRules;
+class TLcfgPlayerItem;
+class TTesselBoard;
+
+class TLcfBattleDrawing {
+ public:
+  TLcfBattleDrawing();
+  ~TLcfBattleDrawing();
+  TLcfBattleDrawing(const TLcfBattleDrawing&) = delete;
+  TLcfBattleDrawing& operator=(const TLcfBattleDrawing&) = delete;
+
+  // Before the rules start the battle: installs the drawing's hooks on the rules (automatic
+  // placement, picture heights, side animations) and loads the background.
+  void Attach(TLcfBattleRules& Rules, const TLcfBattleSetup& Setup);
+  // After the rules have built both sides: the monsters' and the actors' pictures.
+  void BuildPictures();
+  // An actor's battler and weapon pictures again (its equipment changed in battle).
+  void RefreshActor(int ActorId);
+  // The battle backdrop command: another backdrop picture, no terrain.
+  void ChangeBackdrop(const std::string& Name);
+  // The scene's reset: animations stopped, pictures and background released.
+  void Clear();
+
+  // One frame (the battle scene's Update): the actors' poses and action sequences (only while
+  // no battle event runs or waits), the side animations, the panoramas.
+  void Update(bool EventRunning, bool VictoryShown);
+
+  // A battle animation on one battler (`Target` its party or troop position) or on the whole
+  // side (`Target` -1).
+  void PlayAnimation(int AnimationId, bool OnActors, int Target);
+  // Either side's animation is playing.
+  bool AnimationPlaying() const;
+
+  // Starts an actor's attack or skill: walk out, swings or casting, walk back. `LandBlow` runs
+  // once per swing when the blow lands; `AfterAction` when the actor turns to walk back (the
+  // after-action battle events). The actor's ActState returns to 0 when it is home.
+  void StartActorAction(TLcfgPlayerItem& Actor, std::function<void()> LandBlow, std::function<void()> AfterAction);
+
+  // What the scene shows besides the battlers.
+  struct TDrawState {
+    int TargetMonster = -1;  // troop position under the target arrow, -1 none
+    int TargetActor = -1;    // party position under the target arrow, -1 none
+  };
+  // Everything under the windows: background, battlers in drawing order, side animations,
+  // pop-ups, the screen effects, the target arrow and the target's state line.
+  void Draw(TTesselBoard& Board, const TDrawState& State);
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> impl_;
+};

@@ -1,0 +1,5 @@
+#include "script/ScriptCommandsMovie.h"
+
+#include "script/ScriptCommands.h"
+
+void RegisterMovieCommands(TScriptCommandTable& Table) { (void)Table; }

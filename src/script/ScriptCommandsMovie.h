@@ -1,0 +1,6 @@
+#pragma once
+// ScriptCommandsMovie: the event commands of the movie.
+
+class TScriptCommandTable;
+
+void RegisterMovieCommands(TScriptCommandTable& Table);

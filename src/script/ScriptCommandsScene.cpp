@@ -1,0 +1,5 @@
+#include "script/ScriptCommandsScene.h"
+
+#include "script/ScriptCommands.h"
+
+void RegisterSceneCommands(TScriptCommandTable& Table) { (void)Table; }

@@ -1,0 +1,5 @@
+#include "script/ScriptCommandsScreen.h"
+
+#include "script/ScriptCommands.h"
+
+void RegisterScreenCommands(TScriptCommandTable& Table) { (void)Table; }
