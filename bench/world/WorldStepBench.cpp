@@ -9,6 +9,10 @@
 // BM_FieldFrame: one full field frame, `Step` and `Draw`, on a map of the screen's size with both
 // tile layers filled and 40 events walking at random around the hero (tiles below and above, the
 // characters sorted and drawn in bands). Target: 0.3 ms or less per frame on one core.
+//
+// BM_FieldFrameWithScriptAndMessage: the same frame while a parallel common event runs (thirty
+// variable operations a frame, restarted every frame) and the message window types four lines
+// with a face over the map. Target: 0.3 ms or less per frame on one core.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,13 +21,19 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Event.h"
 #include "data/LD_Map.h"
+#include "graphics/GR_System.h"
 #include "graphics/TesselDraw.h"
+#include "graphics/TestPictures.h"
 #include "input/MultiInput.h"
 #include "platform/Random.h"
 #include "scenes/LS_Field.h"
+#include "scenes/MessageWindow.h"
+#include "script/LGD_Scripter.h"
+#include "script/ScriptLinks.h"
 #include "startup/GameFiles.h"
 #include "startup/GameMain.h"
 #include "support/FakeHost.h"
+#include "world/LGD_CmnEvent.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
@@ -148,5 +158,73 @@ void BM_FieldFrame(benchmark::State& state) {
   state.counters["visible"] = visible;
 }
 BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMicrosecond);
+
+// A parallel common event and a typing message window on top of a field world.
+class ScriptedFieldWorld : public FieldWorld {
+ public:
+  ScriptedFieldWorld() : FieldWorld(20, 15, 40, 0, true) {
+    ResetGameScriptLinks();
+    SetScriptStateFactory(&MakeRegularScripter);
+    // Parallel scripts run only while the field is the scene.
+    system.Scene = scField;
+    TLcfCommonEventItem& event = database.CommonEvent.Need(1);
+    event.Trigger = ctParallel;
+    event.SwitchCondition = 0;
+    event.Script.Clear();  // a new record holds the closing line already
+    for (int i = 0; i < 30; ++i) {
+      const int operation = 1 + (i % 5);
+      event.Script.Add({10220, 0, "", {0, 1 + i % 10, 0, operation, 0, 3 + i}});
+    }
+    event.Script.Add({0, 0, "", {}});
+    commonEvents.ResetStates();
+    CommonEventStates = &commonEvents;
+
+    testpics::MakeSystemSheet(graphic.SystemSheet);
+    face.FillRect(Bounds(8, 8, 32, 32), 3);
+    face.Transparent = true;
+    context.SystemGraphic = &graphic;
+    context.Board = &draw.Board;
+    context.Input = &keys;
+    context.TranslucentWindows = [] { return true; };
+    messages.Face = [this] { return &face; };
+    window = std::make_unique<TLcfMessageWindow>(context, messages);
+    MessageWindow = window.get();
+  }
+  ~ScriptedFieldWorld() {
+    MessageWindow = nullptr;
+    CommonEventStates = nullptr;
+    SetScriptStateFactory(nullptr);
+    ResetGameScriptLinks();
+  }
+
+  // Four lines of text again once the last one has been typed.
+  void KeepTyping() {
+    if (window->IsShowing() && !window->AllTyped()) return;
+    window->Open();
+    for (int line = 0; line < 4; ++line)
+      window->AddLine("\\C[" + std::to_string(line * 3) + "]Line " + std::to_string(line) +
+                      " of the village elder's tale");
+  }
+
+  TLcfgCommonEvent commonEvents;
+  TLcfSystemGraphic graphic{draw.Board};
+  TTesselSheet face{48, 48};
+  TWindowContext context;
+  TMessageContext messages;
+  std::unique_ptr<TLcfMessageWindow> window;
+};
+
+void BM_FieldFrameWithScriptAndMessage(benchmark::State& state) {
+  ScriptedFieldWorld world;
+  for (auto _ : state) {
+    world.KeepTyping();
+    world.field.Step();
+    world.field.Draw();
+  }
+  // The common event really ran: its variables moved away from 0.
+  state.counters["variable1"] = world.system.GetVariable(1);
+  state.counters["typing"] = world.window->IsShowing();
+}
+BENCHMARK(BM_FieldFrameWithScriptAndMessage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
