@@ -1,10 +1,16 @@
 #include "graphics/TesselDraw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <vector>
 
+#include "audio/MP3Player.h"
 #include "platform/VirtualKeys.h"
+#include "platform/audio/Mixer.h"
+#include "platform/movie/MovieFile.h"
+#include "startup/GameFiles.h"
 
 namespace vk = platform::vk;
 
@@ -16,9 +22,7 @@ int RoundHalfEven(double value) {
   return static_cast<int>(std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1);
 }
 
-TTesselDraw::TTesselDraw(platform::Host& host) : host_(host) {
-  startTime_ = host_.GetClock().Milliseconds();
-}
+TTesselDraw::TTesselDraw(platform::Host& host) : host_(host) { startTime_ = host_.GetClock().Milliseconds(); }
 
 void TTesselDraw::SetFrameRate(int rate) {
   if (rate <= 0) return;
@@ -53,9 +57,8 @@ void TTesselDraw::SetZoomFactor(int factor) {
 }
 
 void TTesselDraw::ApplyScreenMode() {
-  host_.ApplyScreenMode(
-      screenMode_ == smWindow ? platform::ScreenMode::Window : platform::ScreenMode::FullScreen,
-      screenZoom_ ? zoomFactor_ : 1);
+  host_.ApplyScreenMode(screenMode_ == smWindow ? platform::ScreenMode::Window : platform::ScreenMode::FullScreen,
+                        screenZoom_ ? zoomFactor_ : 1);
   if (OnModeChange) OnModeChange();
 }
 
@@ -68,8 +71,7 @@ void TTesselDraw::Initialize() {
 int64_t TTesselDraw::ElapsedTime() const { return host_.GetClock().Milliseconds() - startTime_; }
 
 int TTesselDraw::LagCount() const {
-  return RoundHalfEven((static_cast<double>(ElapsedTime() - SecondBase) - FrameCount * FrameInterval) /
-                       FrameInterval);
+  return RoundHalfEven((static_cast<double>(ElapsedTime() - SecondBase) - FrameCount * FrameInterval) / FrameInterval);
 }
 
 void TTesselDraw::Present() {
@@ -103,9 +105,11 @@ void TTesselDraw::WaitForNextFrame() {
     // A wait that was itself held up (a window drag, a debugger) restarts the schedule.
     if (static_cast<double>(now - t0) > 2 * FrameInterval) ResetTiming();
     if (host_.DesktopBitsPerPixel() > 15 && host_.IsActive()) return;
-    // Inactive: the game stands still until the window comes back.
+    // Inactive: the game stands still until the window comes back, and so does a movie.
+    PauseMovieSound(true);
     host_.WaitEvent();
     ResetTiming();
+    PauseMovieSound(false);
   }
 }
 
@@ -118,12 +122,8 @@ void TTesselDraw::CheckMessages() {
 void TTesselDraw::HandleEvent(const platform::Event& event) {
   using Type = platform::Event::Type;
   switch (event.type) {
-    case Type::Quit:
-      terminated_ = true;
-      return;
-    case Type::Expose:
-      Present();
-      return;
+    case Type::Quit: terminated_ = true; return;
+    case Type::Expose: Present(); return;
     case Type::KeyDown:
       if (OnInputEvent) OnInputEvent(event);
       if (InMain && !event.repeat) HandleFunctionKey(event);
@@ -146,9 +146,7 @@ void TTesselDraw::HandleFunctionKey(const platform::Event& event) {
 
 void TTesselDraw::Reset() { throw ETesselDrawReset(); }
 
-void TTesselDraw::ToggleScreenMode() {
-  SetScreenMode(screenMode_ == smFullScreen ? smWindow : smFullScreen);
-}
+void TTesselDraw::ToggleScreenMode() { SetScreenMode(screenMode_ == smFullScreen ? smWindow : smFullScreen); }
 
 void TTesselDraw::RunMainOnce() {
   if (InMain) return;
@@ -190,4 +188,77 @@ void TTesselDraw::HandleApplicationError(const std::string& message) {
   host_.ShowMessage(ApplicationTitle, message);
   terminated_ = true;
   exitStatus_ = 1;
+}
+
+namespace {
+
+// Runs its function however the scope is left (its end, an error, a reset).
+struct ScopeExit {
+  std::function<void()> run;
+  ~ScopeExit() { run(); }
+};
+
+}  // namespace
+
+void TTesselDraw::PlayMovie(const std::string& FileName, int X, int Y, int Width, int Height) {
+  if (!UseMovie) return;
+  std::unique_ptr<platform::MovieFile> movie;
+  try {
+    // Only a file of the game folder or the runtime package, as the resource lookup found it.
+    if (!IsResourcePath(FileName))
+      throw platform::EMovieError(platform::EMovieError::kUnreadable, "Not a movie of the game: " + FileName);
+    movie = platform::MovieFile::OpenFile(FileName, Width, Height,
+                                          MovieMixer ? platform::MovieSound::Decode : platform::MovieSound::Skip);
+  } catch (const platform::EMovieError& error) {
+    throw EDirectShowError(error.Code());
+  }
+
+  const std::vector<uint16_t> savedBoard(Board.Pixels(), Board.Pixels() + size_t(Board.Width()) * Board.Height());
+  movieRect_ = Bounds(X, Y, Width, Height);
+  moviePlaying_ = true;
+  if (auto sound = MovieMixer ? movie->TakeSoundSource() : nullptr) {
+    movieVoice_ = MovieMixer->CreateStreamVoice(std::move(sound));
+    MovieMixer->Play(movieVoice_, false);
+  }
+  // Everything the movie changed is put back however it ends.
+  ScopeExit restore{[&] {
+    moviePlaying_ = false;
+    if (movieVoice_ && MovieMixer) MovieMixer->DestroyVoice(movieVoice_);
+    movieVoice_ = 0;
+    movieRect_ = {};
+    std::copy(savedBoard.begin(), savedBoard.end(), Board.ScanLine(0));
+    ResetTiming();
+  }};
+
+  // Movie time advances by one frame interval per frame of the display, so it stands still
+  // whenever the display does.
+  for (int64_t frame = 0;; ++frame) {
+    const double ms = static_cast<double>(frame) * FrameInterval;
+    movie->AdvanceTo(ms);
+    if (movie->EndedAt(ms)) break;
+    if (const uint16_t* picture = movie->Picture()) DrawMoviePicture(picture, movie->Width(), movie->Height());
+    Present();
+    WaitForNextFrame();
+  }
+}
+
+void TTesselDraw::DrawMoviePicture(const uint16_t* picture, int width, int height) {
+  const int left = std::max(movieRect_.Left, 0);
+  const int right = std::min(movieRect_.Left + width, Board.Width());
+  const int top = std::max(movieRect_.Top, 0);
+  const int bottom = std::min(movieRect_.Top + height, Board.Height());
+  if (left >= right || top >= bottom) return;
+  for (int y = top; y < bottom; ++y) {
+    const uint16_t* row = picture + static_cast<size_t>(y - movieRect_.Top) * width + (left - movieRect_.Left);
+    std::copy_n(row, right - left, Board.ScanLine(y) + left);
+  }
+}
+
+void TTesselDraw::PauseMovieSound(bool paused) {
+  if (!movieVoice_ || !MovieMixer) return;
+  if (paused) {
+    MovieMixer->Stop(movieVoice_);
+  } else {
+    MovieMixer->Play(movieVoice_, false);
+  }
 }

@@ -13,6 +13,10 @@
 #include "graphics/TesselSheet.h"
 #include "platform/Host.h"
 
+namespace platform {
+class Mixer;
+}
+
 // The game is to restart from the beginning (F12, game over, the end command, the title command).
 class ETesselDrawReset : public std::exception {
  public:
@@ -51,7 +55,11 @@ class TTesselDraw {
   // The factor a zoomed picture is scaled by (2 unless a setting asks for more).
   int ZoomFactor() const { return zoomFactor_; }
   void SetZoomFactor(int factor);
+  // Whether movies play at all; without it PlayMovie returns at once.
   bool UseMovie = true;
+  // The mixer a movie's sound track plays through (so it is heard and captured with every other
+  // sound); without one movies play silently, lasting just as long.
+  platform::Mixer* MovieMixer = nullptr;
   // The caption of the window and of error messages (UTF-8).
   std::string ApplicationTitle = "Untitled";
 
@@ -84,6 +92,19 @@ class TTesselDraw {
   void ToggleScreenMode();
   // Milliseconds since construction.
   int64_t ElapsedTime() const;
+  // Plays the movie file `FileName` (a path the resource lookup returned) in the board
+  // rectangle X, Y, Width x Height, scaled to it, and returns when it has ended. Each movie
+  // picture is shown from the game frame at which it falls due, counted in frames of the display's
+  // schedule, so a headless run shows the same picture at the same frame every time. The game's
+  // frame loop keeps running (events are handled; F12 resets); no key ends a movie. While the
+  // window is inactive the movie and its sound stand still. Afterwards the board holds again
+  // what it held before. Raises EDirectShowError when the file cannot be opened or nothing in it
+  // can be decoded; damage further in ends the movie early.
+  void PlayMovie(const std::string& FileName, int X, int Y, int Width, int Height);
+  // The rectangle of the playing movie in board coordinates; empty when none plays.
+  TRect MovieRect() const { return movieRect_; }
+  // True while PlayMovie runs.
+  bool MoviePlaying() const { return moviePlaying_; }
   // Shows an error's message (a message box, standard error headless) and ends the game with a
   // non-zero exit status.
   void HandleApplicationError(const std::string& message);
@@ -101,6 +122,8 @@ class TTesselDraw {
   void HandleEvent(const platform::Event& event);
   void HandleFunctionKey(const platform::Event& event);
   void ApplyScreenMode();
+  void DrawMoviePicture(const uint16_t* picture, int width, int height);
+  void PauseMovieSound(bool paused);
   double DueTime() const { return static_cast<double>(SecondBase) + FrameCount * FrameInterval; }
 
   platform::Host& host_;
@@ -113,4 +136,7 @@ class TTesselDraw {
   bool initialized_ = false;
   bool terminated_ = false;
   int exitStatus_ = 0;
+  TRect movieRect_{};
+  bool moviePlaying_ = false;
+  int movieVoice_ = 0;  // the playing movie's voice in MovieMixer; 0 when none
 };
