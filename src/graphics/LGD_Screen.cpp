@@ -7,6 +7,7 @@
 #include "data/LD_Animation.h"
 #include "data/LD_RecordParts.h"
 #include "data/LD_System.h"
+#include "graphics/GR_Animation.h"
 
 TLcfgScreen* GameScreen = nullptr;
 
@@ -91,6 +92,11 @@ void TMapAnimationTimings::PlaySounds(int Frame) {
 }
 
 // --- TLcfgScreen -----------------------------------------------------------------------------
+
+TLcfgScreen::TLcfgScreen()
+    : TLcfgScreen(std::make_unique<TMapAnimationCells>([this](const TLcfSound& Sound) {
+        if (PlayAnimationSound) PlayAnimationSound(Sound);
+      })) {}
 
 TLcfgScreen::TLcfgScreen(std::unique_ptr<TMapAnimationGraphic> Graphic) : AnimationGraphic(std::move(Graphic)) {
   Reset();

@@ -58,9 +58,10 @@ class TMapAnimationGraphic {
   virtual int AnchorLift() const = 0;
 };
 
-// The map animation's timing from the database record alone: the screen and target flashes of
-// its timings and their sounds. Sounds go to `PlaySound`.
-// FIXME: no cell is drawn until the battle animation graphic takes this class's place.
+// The map animation's timing from the database record alone, drawing no cell: the screen and
+// target flashes of its timings and their sounds. Sounds go to `PlaySound`. The screen effects
+// draw with TMapAnimationCells (GR_Animation); this lighter graphic serves where no picture is
+// wanted.
 class TMapAnimationTimings : public TMapAnimationGraphic {
  public:
   explicit TMapAnimationTimings(std::function<void(const TLcfSound&)> PlaySound);
@@ -105,8 +106,12 @@ class TLcfgScreen : public TCatalogBaseItem {
   // The interpreter's continuing shake.
   static constexpr int kEndlessShake = 65535;
 
-  // The animation graphic may be null: a map animation then plays nothing and lasts no frame.
-  explicit TLcfgScreen(std::unique_ptr<TMapAnimationGraphic> AnimationGraphic = nullptr);
+  // The map animation is drawn with its cells (TMapAnimationCells); its sounds go to
+  // PlayAnimationSound.
+  TLcfgScreen();
+  // Another animation graphic, which may be null: a map animation then plays nothing and lasts
+  // no frame.
+  explicit TLcfgScreen(std::unique_ptr<TMapAnimationGraphic> AnimationGraphic);
 
   void DescribeField(int Id, TCatalogVarData& VarData, bool Reading) override;
   // Tone and targets 100, every other saved field 0, the layers' opacities 0, and every weather
@@ -165,6 +170,8 @@ class TLcfgScreen : public TCatalogBaseItem {
   // Resolves a target code to its character; raises "Event script referenced an event that does
   // not exist." for an event the map does not have.
   std::function<TAnimationTarget(int Target)> ResolveAnimationTarget = [](int) { return TAnimationTarget{}; };
+  // Plays a sound of the map animation's timings (the audio front); silent until filled in.
+  std::function<void(const TLcfSound&)> PlayAnimationSound = [](const TLcfSound&) {};
 
   // --- Saved fields -----------------------------------------------------------------------------
   int32_t TargetRed = 100, TargetGreen = 100, TargetBlue = 100, TargetGray = 100;
