@@ -216,24 +216,24 @@ void TTesselDraw::PlayMovie(const std::string& FileName, int X, int Y, int Width
   const std::vector<uint16_t> savedBoard(Board.Pixels(), Board.Pixels() + size_t(Board.Width()) * Board.Height());
   movieRect_ = Bounds(X, Y, Width, Height);
   moviePlaying_ = true;
-  if (auto sound = MovieMixer ? movie->TakeSoundSource() : nullptr) {
-    movieVoice_ = MovieMixer->CreateStreamVoice(std::move(sound));
-    MovieMixer->Play(movieVoice_, false);
-  }
   // Everything the movie changed is put back however it ends.
   ScopeExit restore{[&] {
     moviePlaying_ = false;
-    if (movieVoice_ && MovieMixer) MovieMixer->DestroyVoice(movieVoice_);
-    movieVoice_ = 0;
+    if (movieVoice_ != kNoVoice && MovieMixer) MovieMixer->DestroyVoice(movieVoice_);
+    movieVoice_ = kNoVoice;
     movieRect_ = {};
     std::copy(savedBoard.begin(), savedBoard.end(), Board.ScanLine(0));
     ResetTiming();
   }};
+  if (auto sound = MovieMixer ? movie->TakeSoundSource() : nullptr) {
+    movieVoice_ = MovieMixer->CreateStreamVoice(std::move(sound));
+    MovieMixer->Play(movieVoice_, false);
+  }
 
   // Movie time advances by one frame interval per frame of the display, so it stands still
   // whenever the display does.
   for (int64_t frame = 0;; ++frame) {
-    const double ms = static_cast<double>(frame) * FrameInterval;
+    const double ms = static_cast<double>(frame) * 1000.0 / frameRate_;
     movie->AdvanceTo(ms);
     if (movie->EndedAt(ms)) break;
     if (const uint16_t* picture = movie->Picture()) DrawMoviePicture(picture, movie->Width(), movie->Height());
@@ -255,7 +255,7 @@ void TTesselDraw::DrawMoviePicture(const uint16_t* picture, int width, int heigh
 }
 
 void TTesselDraw::PauseMovieSound(bool paused) {
-  if (!movieVoice_ || !MovieMixer) return;
+  if (movieVoice_ == kNoVoice || !MovieMixer) return;
   if (paused) {
     MovieMixer->Stop(movieVoice_);
   } else {

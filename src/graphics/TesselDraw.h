@@ -138,5 +138,6 @@ class TTesselDraw {
   int exitStatus_ = 0;
   TRect movieRect_{};
   bool moviePlaying_ = false;
-  int movieVoice_ = 0;  // the playing movie's voice in MovieMixer; 0 when none
+  static constexpr int kNoVoice = -1;
+  int movieVoice_ = kNoVoice;  // the playing movie's voice in MovieMixer
 };

@@ -188,7 +188,11 @@ struct PendingPicture {
   double startMs = 0;
 };
 
-double ToMs(int64_t timestamp, AVRational timeBase) { return double(timestamp) * av_q2d(timeBase) * 1000.0; }
+// A timestamp in whole microseconds, then milliseconds: a picture due at 300 ms compares equal to
+// a frame of the display at 300 ms, with no rounding either way.
+double ToMs(int64_t timestamp, AVRational timeBase) {
+  return double(av_rescale_q(timestamp, timeBase, AVRational{1, 1000000})) / 1000.0;
+}
 
 }  // namespace
 
@@ -265,7 +269,7 @@ struct MovieFile::State {
     }
     if (avformat_find_stream_info(format, nullptr) < 0 || format->nb_streams == 0)
       throw EMovieError(EMovieError::kInvalidFormat, "Damaged movie headers.");
-    startMs = format->start_time == AV_NOPTS_VALUE ? 0.0 : double(format->start_time) / 1000.0;
+    startMs = format->start_time == AV_NOPTS_VALUE ? 0.0 : ToMs(format->start_time, AVRational{1, AV_TIME_BASE});
 
     for (unsigned i = 0; i < format->nb_streams; ++i) format->streams[i]->discard = AVDISCARD_ALL;
     // Both tracks are decoded whatever is asked: they give the movie its length. Pictures are
