@@ -47,6 +47,33 @@ struct JoystickState {
   uint32_t buttons = 0;  // bit n = button n + 1 is down
 };
 
+// A check of an input script: at the end of frame `frame`, once that frame's picture was
+// presented, the game must be as the check says. The platform layer only reads checks; the game
+// evaluates them.
+struct ScriptCheck {
+  enum class Kind { Switch, Variable, Hero, Scene, Music, Gold, Item, Picture };
+  int frame = 1;
+  int line = 0;  // the script line, for reports
+  Kind kind = Kind::Switch;
+  // Switch: id, 1 on or 0 off. Variable: id, value. Hero: map id, x, y (tiles). Scene: the scene
+  // number. Gold: amount. Item: item id, count held.
+  std::vector<int32_t> numbers;
+  // Music: the music's file name. Picture: the PNG's path, relative names taken from the
+  // script's folder. Scene: the scene's name.
+  std::string name;
+  // The expectation as written, without the frame ("switch 3 on").
+  std::string text;
+};
+
+// The picture presented last, RGB565, `width` pixels per row.
+struct PresentedPicture {
+  const uint16_t* pixels = nullptr;
+  int width = 0, height = 0;
+};
+
+// Called at the end of a frame with the script checks due in it. Raises to fail the run.
+using ScriptCheckRunner = std::function<void(const std::vector<ScriptCheck>& due, const PresentedPicture& picture)>;
+
 // A millisecond clock. Real time on the desktop; a virtual time that only moves when the game
 // waits in the headless backend.
 class Clock {
@@ -103,6 +130,20 @@ class Host {
   virtual void FrameEnded() = 0;
   void AddFrameListener(std::function<void()> listener) { frameListeners_.push_back(std::move(listener)); }
 
+  // --- Scripted runs (headless) ----------------------------------------------------------
+  // The checks of the input script, in frame order; none for a real window.
+  virtual const std::vector<ScriptCheck>& ScriptChecks() const {
+    static const std::vector<ScriptCheck> none;
+    return none;
+  }
+  // The seed the input script names in a "# seed N" line (a recorded session), if any.
+  virtual std::optional<uint32_t> ScriptSeed() const { return std::nullopt; }
+  // Hands the checks due in each frame to `runner` at the end of that frame, after the
+  // screenshots. Does nothing for a real window.
+  virtual void SetScriptCheckRunner(ScriptCheckRunner runner) { (void)runner; }
+  // Adds presses drawn from `seed` to the input (the soak run). Does nothing for a real window.
+  virtual void UseRandomInput(uint32_t seed) { (void)seed; }
+
   // --- Desktop services --------------------------------------------------------------------
   // A blocking message box (standard error when headless). `title` and `text` are UTF-8.
   virtual void ShowMessage(const std::string& title, const std::string& text) = 0;
@@ -128,13 +169,12 @@ class Host {
 };
 
 // Writes an RGB565 picture as a PNG file; used by the headless backend for --screenshot.
-using ScreenshotWriter =
-    std::function<void(const std::string& path, const uint16_t* pixels, int width, int height)>;
+using ScreenshotWriter = std::function<void(const std::string& path, const uint16_t* pixels, int width, int height)>;
 
 struct HeadlessOptions {
-  int frames = 0;                                            // 0 = run until the game quits
-  std::string inputScriptPath;                               // empty = no scripted input
-  std::vector<std::pair<int, std::string>> screenshots;      // frame, file
+  int frames = 0;                                        // 0 = run until the game quits
+  std::string inputScriptPath;                           // empty = no scripted input
+  std::vector<std::pair<int, std::string>> screenshots;  // frame, file
   ScreenshotWriter writeScreenshot;
 };
 

@@ -22,7 +22,10 @@
 #include "startup/GameFiles.h"
 #include "startup/GameScenes.h"
 #include "startup/GameState.h"
+#include "startup/InputRecorder.h"
 #include "startup/SaveData.h"
+#include "startup/SaveFile.h"
+#include "startup/ScenarioChecks.h"
 #include "startup/Screenshot.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_System.h"
@@ -90,12 +93,66 @@ void TFormLcfGameMain::FormCreate() {
   ExeReadOnly = access(GameFolder.c_str(), W_OK) != 0;
   GameDraw->ApplicationTitle = DisplayText(ReadGameTitle());
   GameDraw->Initialize();
+  ConnectScenarioRun();
+}
+
+void TFormLcfGameMain::ConnectScenarioRun() {
+  host_.AddFrameListener([this] {
+    ++framesDone_;
+    if (recorder_) recorder_->FrameEnded();
+  });
+  host_.SetScriptCheckRunner(
+      [this](const std::vector<platform::ScriptCheck>& due, const platform::PresentedPicture& picture) {
+        try {
+          RunScenarioChecks(due, picture);
+        } catch (const EScenarioCheckFailed& failure) {
+          // The run stops the way a closed window stops it, from whatever loop it is in; the report
+          // decides the exit status.
+          checkFailure_ = failure.what();
+          throw ETesselDrawAbort();
+        }
+      });
+  if (options_.randomInput) host_.UseRandomInput(*options_.randomInput);
+}
+
+uint32_t TFormLcfGameMain::ChooseSeed() const {
+  if (options_.seedGiven) return *options_.seed;
+  if (auto recorded = host_.ScriptSeed()) return *recorded;
+  return options_.seed ? *options_.seed : ClockSeed();
+}
+
+int TFormLcfGameMain::FinishScenarioRun() {
+  if (!checkFailure_.empty()) {
+    std::fprintf(stderr, "torvel-rt: check failed\n%s\n", checkFailure_.c_str());
+    return 1;
+  }
+  if (const std::string unreached = DescribeUnreachedChecks(host_.ScriptChecks(), framesDone_); !unreached.empty()) {
+    std::fprintf(stderr, "torvel-rt: check not reached\n%s\n", unreached.c_str());
+    return 1;
+  }
+  if (options_.randomInput) std::printf("random input: %d frames\n", framesDone_);
+  if (!options_.saveOnExit.empty()) {
+    if (!SaveData) {
+      std::fprintf(stderr, "torvel-rt: no game state to save in %s\n", options_.saveOnExit.c_str());
+      return 1;
+    }
+    try {
+      SaveData->FillHeader();
+      WriteFileSafely(options_.saveOnExit, SaveData->Encode());
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "torvel-rt: %s\n", error.what());
+      return 1;
+    }
+  }
+  return 0;
 }
 
 void TFormLcfGameMain::FormShow() {
   GameDraw->Present();
   StartAudio();
-  SeedRandom(options_.seed ? *options_.seed : ClockSeed());
+  const uint32_t seed = ChooseSeed();
+  SeedRandom(seed);
+  if (!options_.recordPath.empty()) recorder_ = std::make_unique<TInputRecorder>(options_.recordPath, seed);
   input_ = std::make_unique<TMultiInput>(host_);
   Input = input_.get();
   GameDraw->OnInputEvent = [this](const platform::Event& event) { OnInputEvent(event); };
@@ -132,6 +189,7 @@ void TFormLcfGameMain::CreateScenes() {
 }
 
 void TFormLcfGameMain::OnInputEvent(const platform::Event& event) {
+  if (recorder_) recorder_->OnEvent(event);
   Input->OnEvent(event);
   if (event.type == platform::Event::Type::KeyDown && event.key == platform::vk::F8 && !event.repeat) TakeScreenshot();
 }
@@ -268,8 +326,9 @@ int TFormLcfGameMain::Run() {
     FormCreate();
     FormShow();
     status = GameDraw->Run();
+    if (status == 0) status = FinishScenarioRun();
   } catch (const ETesselDrawAbort&) {
-    status = 0;
+    status = FinishScenarioRun();
   } catch (const std::bad_alloc&) {
     ReportFatalError(kOutOfMemoryMessage);
     status = 1;
@@ -282,6 +341,7 @@ int TFormLcfGameMain::Run() {
   } catch (const std::exception&) {
     // The screen may be what failed; closing goes on.
   }
+  recorder_.reset();
   FormDestroy();
   return status;
 }

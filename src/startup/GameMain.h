@@ -39,6 +39,7 @@ TLcfScene* SceneObject(int number);
 
 class TGameState;
 class TGameScenes;
+class TInputRecorder;
 
 class TFormLcfGameMain {
  public:
@@ -89,6 +90,14 @@ class TFormLcfGameMain {
   // Creates the map tree, the current map and the database and loads their
   // files.
   void LoadGameData();
+  // The random seed of the run: --seed, else the seed an input script was recorded with, else
+  // the headless default or the clock.
+  uint32_t ChooseSeed() const;
+  // Script checks, the input recording and the frame count of the run.
+  void ConnectScenarioRun();
+  // Ends a run that went well: checks the script left unreached fail it, else --save-on-exit
+  // writes the state. Returns the exit status.
+  int FinishScenarioRun();
 
   platform::Host& host_;
   PlayerOptions options_;
@@ -103,4 +112,7 @@ class TFormLcfGameMain {
   std::unique_ptr<TLcfGameOverScene> gameOverScene_;
   std::unique_ptr<TGameState> gameState_;
   std::unique_ptr<TGameScenes> gameScenes_;
+  std::unique_ptr<TInputRecorder> recorder_;
+  int framesDone_ = 0;        // frames ended so far (as the backend counts them)
+  std::string checkFailure_;  // the report of the script checks that failed
 };

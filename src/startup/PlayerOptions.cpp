@@ -21,7 +21,8 @@ int ParseNumber(const std::string& option, const std::string& text, long long mi
 
 const char* PlayerUsage() {
   return "usage: torvel-rt [--game DIR] [--headless] [--frames N] [--seed N] [--input FILE]\n"
-         "                 [--screenshot FRAME:FILE.png]... [--audio-out FILE.wav] [--zoom N] [--]\n"
+         "                 [--screenshot FRAME:FILE.png]... [--audio-out FILE.wav] [--zoom N]\n"
+         "                 [--save-on-exit FILE] [--record FILE] [--random-input SEED] [--]\n"
          "                 [STJMBPCW|BattleTest [HideTitle [Window [TROOP BACK COND TERRAIN]]]]\n";
 }
 
@@ -50,6 +51,7 @@ PlayerOptions ParsePlayerOptions(const std::vector<std::string>& args) {
       options.frames = ParseNumber(arg, value(), 1, 100000000);
     } else if (arg == "--seed") {
       options.seed = static_cast<uint32_t>(ParseNumber(arg, value(), 0, 2147483647));
+      options.seedGiven = true;
     } else if (arg == "--input") {
       options.inputScript = value();
     } else if (arg == "--screenshot") {
@@ -62,10 +64,17 @@ PlayerOptions ParsePlayerOptions(const std::vector<std::string>& args) {
       options.audioOut = value();
     } else if (arg == "--zoom") {
       options.zoom = ParseNumber(arg, value(), 2, 16);
+    } else if (arg == "--save-on-exit") {
+      options.saveOnExit = value();
+    } else if (arg == "--record") {
+      options.recordPath = value();
+    } else if (arg == "--random-input") {
+      options.randomInput = static_cast<uint32_t>(ParseNumber(arg, value(), 0, 2147483647));
     } else {
       throw std::invalid_argument("unknown option " + arg);
     }
   }
+  if (options.randomInput && !options.headless) throw std::invalid_argument("--random-input needs --headless");
   if (options.headless && !options.seed) options.seed = HeadlessSeed;
   return options;
 }

@@ -3,7 +3,8 @@
 // (test play or battle test, hide title, window, and the battle test's four values).
 //
 //   torvel-rt [--game DIR] [--headless] [--frames N] [--seed N] [--input FILE]
-//             [--screenshot FRAME:FILE.png]... [--audio-out FILE.wav] [--zoom N] [--]
+//             [--screenshot FRAME:FILE.png]... [--audio-out FILE.wav] [--zoom N]
+//             [--save-on-exit FILE] [--record FILE] [--random-input SEED] [--]
 //             [ARG1 [ARG2 [ARG3 ...]]]
 
 #include <cstdint>
@@ -17,11 +18,15 @@ struct PlayerOptions {
   bool headless = false;
   int frames = 0;                // 0: until the game quits
   std::optional<uint32_t> seed;  // always set for headless runs (HeadlessSeed without --seed)
+  bool seedGiven = false;        // --seed was on the command line (it wins over a script's seed)
   std::string inputScript;
   std::vector<std::pair<int, std::string>> screenshots;
   std::string audioOut;  // the whole mix of the run is written here as a wave file
   int zoom = 2;
-  std::vector<std::string> arguments;  // the game's positional arguments
+  std::string saveOnExit;               // the state is written here as a save file when the run ends
+  std::string recordPath;               // the player's input is written here as an input script
+  std::optional<uint32_t> randomInput;  // headless: random presses drawn from this seed
+  std::vector<std::string> arguments;   // the game's positional arguments
 
   // Positional argument `index` (1-based); missing ones read as the empty string.
   std::string Argument(size_t index) const {

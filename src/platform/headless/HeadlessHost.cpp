@@ -10,6 +10,7 @@
 #include "platform/Host.h"
 #include "platform/KeyState.h"
 #include "platform/headless/InputScript.h"
+#include "platform/headless/RandomInput.h"
 
 namespace platform {
 namespace {
@@ -32,12 +33,19 @@ class HeadlessHost final : public Host {
  public:
   explicit HeadlessHost(const HeadlessOptions& options) : options_(options) {
     if (!options.inputScriptPath.empty()) {
-      auto events = LoadInputScript(options.inputScriptPath);
-      std::stable_sort(events.begin(), events.end(),
+      InputScript script = LoadInputScript(options.inputScriptPath);
+      std::stable_sort(script.events.begin(), script.events.end(),
                        [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
-      script_.assign(events.begin(), events.end());
+      script_.assign(script.events.begin(), script.events.end());
+      checks_ = std::move(script.checks);
+      scriptSeed_ = script.seed;
     }
   }
+
+  const std::vector<ScriptCheck>& ScriptChecks() const override { return checks_; }
+  std::optional<uint32_t> ScriptSeed() const override { return scriptSeed_; }
+  void SetScriptCheckRunner(ScriptCheckRunner runner) override { checkRunner_ = std::move(runner); }
+  void UseRandomInput(uint32_t seed) override { random_.emplace(seed); }
 
   Clock& GetClock() override { return clock_; }
   bool IsHeadless() const override { return true; }
@@ -59,6 +67,10 @@ class HeadlessHost final : public Host {
 
   bool PollEvent(Event& event) override {
     // Events scheduled for the coming frame (framesDone + 1) or earlier are due now.
+    if (random_ && randomFrame_ <= framesDone_) {
+      randomFrame_ = framesDone_ + 1;
+      for (const Event& e : random_->EventsBeforeFrame(randomFrame_)) pending_.push_back(e);
+    }
     while (!script_.empty() && script_.front().frame <= framesDone_ + 1) {
       Event e = script_.front().event;
       script_.pop_front();
@@ -83,6 +95,7 @@ class HeadlessHost final : public Host {
       if (frame == framesDone_ && options_.writeScreenshot && !picture_.empty())
         options_.writeScreenshot(path, picture_.data(), width_, height_);
     }
+    RunDueChecks();
     NotifyFrameListeners();
     if (options_.frames > 0 && framesDone_ >= options_.frames) pending_.push_back(Event{});
   }
@@ -92,7 +105,22 @@ class HeadlessHost final : public Host {
   }
 
  private:
+  // Hands the checks of the frame that just ended to the runner (which raises on a failure).
+  void RunDueChecks() {
+    std::vector<ScriptCheck> due;
+    while (nextCheck_ < checks_.size() && checks_[nextCheck_].frame <= framesDone_)
+      due.push_back(checks_[nextCheck_++]);
+    if (due.empty() || !checkRunner_) return;
+    checkRunner_(due, PresentedPicture{picture_.empty() ? nullptr : picture_.data(), width_, height_});
+  }
+
   HeadlessOptions options_;
+  std::vector<ScriptCheck> checks_;
+  size_t nextCheck_ = 0;
+  ScriptCheckRunner checkRunner_;
+  std::optional<uint32_t> scriptSeed_;
+  std::optional<RandomInput> random_;
+  int randomFrame_ = 0;
   VirtualClock clock_;
   KeyState keys_;
   std::deque<ScriptedEvent> script_;
