@@ -12,9 +12,13 @@
 
 #include "battle/BattleSetup.h"
 
+class TActorBattler;
+class TBattleAnimationPlayer;
 class TLcfBattleRules;
+class TLcfgMonsterItem;
 class TLcfgPlayerItem;
 class TTesselBoard;
+class TTesselSheet;
 
 class TLcfBattleDrawing {
  public:
@@ -58,6 +62,19 @@ class TLcfBattleDrawing {
   // Everything under the windows: background, battlers in drawing order, side animations,
   // pop-ups, the screen effects, the target arrow and the target's state line.
   void Draw(TTesselBoard& Board, const TDrawState& State);
+
+  // --- For tests and the battle scene's own checks ----------------------------------------------
+  // The actor at a party position as the battle shows it; nullptr before BuildPictures or outside
+  // the party.
+  TActorBattler* ActorBattler(int Position) const;
+  // The animation player of the monsters' side (OnActors false) or of the party's.
+  TBattleAnimationPlayer& SidePlayer(bool OnActors) const;
+  // A monster's picture (normal or mirrored by its facing), loaded on first use; raises the
+  // picture reader's error for a missing or unreadable picture.
+  TTesselSheet& MonsterPicture(const TLcfgMonsterItem& Monster) const;
+  // The opacity and zoom a monster is drawn with this frame (0 opacity: not drawn).
+  int MonsterOpacity(const TLcfgMonsterItem& Monster) const;
+  double MonsterZoom(const TLcfgMonsterItem& Monster) const;
 
  private:
   struct TImpl;
