@@ -237,7 +237,10 @@ TEST_F(MapScriptTest, SetOwnEventLocationAndMissingEvents) {
 
 TEST_F(MapScriptTest, SwapEventLocations) {
   Event(1).Direction = cdUp;
-  RunForeground(Script({L(10870, {1, 2})}));
+  // The variable command reads event 1's map id before and after the swap.
+  RunForeground(Script({L(10220, {0, 20, 20, 0, 6, 1, 0}), L(10870, {1, 2}), L(10220, {0, 21, 21, 0, 6, 1, 0})}));
+  EXPECT_EQ(Var(20), 1);
+  EXPECT_EQ(Var(21), 0);
   EXPECT_EQ(Event(1).X, 4);
   EXPECT_EQ(Event(1).Y, 4);
   EXPECT_EQ(Event(2).X, 2);
