@@ -1,6 +1,7 @@
 #include "scenes/BattleDrawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
@@ -183,7 +184,9 @@ struct TLcfBattleDrawing::TImpl {
       }
       return;
     }
-    board.FillRect({0, 0, board.Width(), board.Height()}, 0);
+    // Black shows only where the backdrop does not cover the board.
+    if (backdrop.Width() < board.Width() || backdrop.Height() < board.Height())
+      board.FillRect({0, 0, board.Width(), board.Height()}, 0);
     if (backdrop.Width() == 0) return;
     ApplyScreenColor(backdrop);
     board.Draw(0, 0, backdrop, backdrop.BoundsRect());
@@ -291,17 +294,22 @@ struct TLcfBattleDrawing::TImpl {
     graphic.SystemSheet.Transparent = true;
     board.Draw(ShakeX() + target->PosX - 8, ShakeY() + top - 8, graphic.SystemSheet, Bounds(40, 16, 16, 8));
     if (state.TargetMonster < 0) return;
-    // The top window: the monster's five top states in their colours.
-    stateLine.SetSize(kScreenWidth, 32);
-    stateLine.Palette = graphic.SystemSheet.Palette;
-    stateLine.FillRect(stateLine.BoundsRect(), 0);
-    graphic.DrawWindowBack(stateLine, 0, 0, kScreenWidth, 32);
-    graphic.DrawWindowFrame(stateLine, 0, 0, kScreenWidth, 32);
-    for (int i = 0; i < TLcfgUnitItem::kTopStates; ++i) {
-      const TLcfStatusItem* s = LcfStatus ? LcfStatus->ItemById(target->TopStates[static_cast<size_t>(i)]) : nullptr;
-      if (s) graphic.DrawText(stateLine, 8 + 54 * i, 8, s->Name, s->Color);
+    // The top window: the monster's five top states in their colours, drawn again only when they
+    // or the system picture changed.
+    if (stateLineShows != target->TopStates || stateLine.Width() == 0 ||
+        stateLine.Palette != graphic.SystemSheet.Palette) {
+      stateLineShows = target->TopStates;
+      stateLine.SetSize(kScreenWidth, 32);
+      stateLine.Palette = graphic.SystemSheet.Palette;
+      stateLine.FillRect(stateLine.BoundsRect(), 0);
+      graphic.DrawWindowBack(stateLine, 0, 0, kScreenWidth, 32);
+      graphic.DrawWindowFrame(stateLine, 0, 0, kScreenWidth, 32);
+      for (int i = 0; i < TLcfgUnitItem::kTopStates; ++i) {
+        const TLcfStatusItem* s = LcfStatus ? LcfStatus->ItemById(stateLineShows[static_cast<size_t>(i)]) : nullptr;
+        if (s) graphic.DrawText(stateLine, 8 + 54 * i, 8, s->Name, s->Color);
+      }
+      stateLine.UpdateColorTable();
     }
-    stateLine.UpdateColorTable();
     board.Draw(0, 0, stateLine, stateLine.BoundsRect());
   }
 
@@ -328,6 +336,7 @@ struct TLcfBattleDrawing::TImpl {
   TBattleAnimationPlayer actorSide;
   TTesselSheet popup;
   TTesselSheet stateLine;
+  std::array<int, TLcfgUnitItem::kTopStates> stateLineShows{};
 };
 
 TLcfBattleDrawing::TLcfBattleDrawing() : impl_(std::make_unique<TImpl>()) {}
@@ -380,6 +389,7 @@ void TLcfBattleDrawing::Clear() {
   d.monsterPictures.clear();
   d.monsterShakes.clear();
   d.backdrop.FreePixels();
+  d.stateLine.FreePixels();
   d.terrainFrames = false;
 }
 
