@@ -144,7 +144,7 @@ PIECES = {
                    lead=BRASS, pad=STRINGS, rhythm="run", drums=True, bass_style="walk"),
     "Victory": dict(progression=["C", "F", "G7", "C"], tempo=132, seed=6, lead=BRASS,
                     pad=STRINGS, rhythm="even", drums=True),
-    "Inn": dict(progression=["F", "C", "F", "C"], tempo=66, seed=7, lead=HARP, pad=STRINGS,
+    "Inn": dict(progression=["F", "C7", "F"], tempo=100, seed=7, lead=HARP, pad=STRINGS,
                 beats=3, rhythm="waltz"),
     "Boat": dict(progression=["A", "D", "A", "E", "A", "D", "E", "A"], tempo=96, seed=8,
                  lead=FLUTE, pad=STRINGS, beats=3, rhythm="waltz", bass_style="walk"),

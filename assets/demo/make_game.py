@@ -373,13 +373,17 @@ def coast_events():
         [line(11030, [100, 100, 100, 100, 10, 1])] + [line(11540)] + switch(SW_SPIRIT))
     spirit = event(3, "Spirit", 10, 13, [page(spirit_scene, trigger=1, layer=0),
                                           page(condition=when_switch(SW_SPIRIT), layer=0)])
-    cave = event(4, "Cave mouth", 11, 15, [page(teleport(3, 4, 4, 3), trigger=1, layer=0)])
+    cave = event(4, "Cave mouth", 11, 15, [page(teleport(3, *CAVE_ARRIVAL, 3), trigger=1, layer=0)])
     return [back, fisher, spirit, cave]
 
 
 # ---------------------------------------------------------------- the cave (generated)
 
 CAVE_SIZE = (30, 22)
+# The crystal stands a few steps from the way in: the generator digs a room around every event
+# and around the arrival cell, and rooms this close always share the row between them.
+CAVE_ARRIVAL = (4, 4)
+WARDEN_X, WARDEN_Y = 9, 4
 
 
 def cave_unit():
@@ -402,7 +406,7 @@ def cave_unit():
                    [line(11050, [5, 5, 10, 1])] +
                    [line(10710, [0, 3, 0, 0, 0, 0, 0, 0, 1]), line(20710, [], "", 0)] + victory +
                    [line(20713, [], "", 0)])
-    warden = event(2, "Cursed crystal", 24, 16, [
+    warden = event(2, "Cursed crystal", WARDEN_X, WARDEN_Y, [
         page(boss_script, sprite="Objects", index=1, animation=1),
         page(message(["The crystal shines softly."]), condition=when_switch(SW_WARDEN),
              sprite="Objects", index=1, animation=1),
@@ -542,6 +546,8 @@ def database():
         "Vehicle1Sprite": "Vehicles", "Vehicle1SpriteIndex": 0,
         "TitlePicture": "Demo", "GameOverPicture": "Demo", "SystemGraphic": "Demo",
         "PartyCount": 2, "Party": [1, 2],
+        # Menu commands: items, skills, equipment, status, save, then the party order.
+        "MenuCommandCount": 6, "MenuCommands": [1, 2, 3, 5, 4, 7],
         "TitleMusic": music_record("Title"), "BattleMusic": music_record("Battle"),
         "VictoryMusic": music_record("Victory"), "InnMusic": music_record("Inn"),
         "Vehicle1Music": music_record("Boat"), "GameOverMusic": music_record("GameOver"),
