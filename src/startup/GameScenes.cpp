@@ -3,12 +3,15 @@
 #include <utility>
 
 #include "battle/BattleSetup.h"
+#include "data/DataBaseObj.h"
+#include "data/LD_CmnEvent.h"
 #include "data/LD_Map.h"
 #include "graphics/LGD_Panorama.h"
 #include "graphics/LGD_Picture.h"
 #include "graphics/LGD_Screen.h"
 #include "input/MultiInput.h"
 #include "scenes/GameWindowContext.h"
+#include "scenes/LS_Battle.h"
 #include "scenes/LS_Debug.h"
 #include "scenes/LS_Field.h"
 #include "scenes/LS_Menu.h"
@@ -16,10 +19,10 @@
 #include "scenes/LS_SaveFile.h"
 #include "scenes/LS_Shop.h"
 #include "script/LGD_Scripter.h"
-#include "startup/BattleTest.h"
 #include "script/ScriptLinks.h"
 #include "startup/BattleTest.h"
 #include "startup/GameMain.h"
+#include "startup/GameState.h"
 #include "startup/LcfScene.h"
 #include "startup/SaveData.h"
 #include "world/LGD_Party.h"
@@ -62,7 +65,77 @@ TGameScenes::TGameScenes(TMultiInput& input, TOptions options) {
   shop_ = std::make_unique<TLcfShopScene>();
   name_ = std::make_unique<TLcfNameScene>();
   debug_ = std::make_unique<TLcfDebugScene>();
+  CreateBattle(options);
   CreateSaves(options);
+}
+
+void TGameScenes::CreateBattle(const TOptions& options) {
+  battle_ = std::make_unique<TLcfBattleScene>();
+  BattleScene = battle_.get();
+  battle_->DebugScene = debug_.get();
+  battle_->DebugKeyHeld = options.DebugKeyHeld ? options.DebugKeyHeld : [] { return false; };
+  battle_->RefreshMapEvents = [] {
+    if (GameScriptLinks().RefreshPages) GameScriptLinks().RefreshPages();
+  };
+  battle_->CallCommonEvent = [this](int id) {
+    const TLcfCommonEventItem* event = LcfCommonEvent ? LcfCommonEvent->ItemById(id) : nullptr;
+    if (event) foreground_.Scripter->PushFrame(event->Script);
+  };
+  debug_->MonsterCount = [this] { return battle_->Monsters.Count(); };
+  LinkBattleScripts();
+  LinkEncounters();
+}
+
+void TGameScenes::LinkEncounters() {
+  if (!GameState) return;
+  GameState->SetBattleStarter([](const TEncounterSetup& encounter) {
+    BattleSetup = TLcfBattleSetup{};
+    BattleSetup.Troop = encounter.TroopId;
+    BattleSetup.BackdropName = encounter.Backdrop;
+    BattleSetup.Terrain = encounter.Terrain;
+    BattleSetup.FirstStrike = encounter.FirstStrike;
+    BattleSetup.Formation = 0;
+    BattleSetup.CanEscape = true;
+    BattleSetup.CanLose = false;
+    BattleSetup.FromEvent = false;
+    if (!FieldScene) return;
+    const TLcfFieldScene::TBattleStart start = FieldScene->StartBattle(0, encounter.Terrain);
+    BattleSetup.Layout = start.Layout;
+    if (BattleScene) BattleScene->ScreenDarkAtStart = start.ScreenWasDark;
+  });
+}
+
+void TGameScenes::LinkBattleScripts() {
+  TScriptLinks& links = GameScriptLinks();
+  TLcfBattleScene* battle = battle_.get();
+  links.LastBattleResult = [battle] { return battle->LastResult; };
+  links.MonsterValue = [battle](int monster, int property) {
+    const TLcfgMonsterItem& m = battle->Monsters.MonsterAt(monster);
+    switch (property) {
+      case 0: return static_cast<int>(m.Hp);
+      case 1: return static_cast<int>(m.Mp);
+      case 2: return m.MaxHp();
+      case 3: return m.MaxMp();
+      case 4: return m.Attack();
+      case 5: return m.Defence();
+      case 6: return m.Spirit();
+      case 7: return m.Agility();
+      default: return 0;
+    }
+  };
+  links.AnyMonsterAlive = [battle] { return !battle->Rules || battle->Monsters.LivingCount() > 0; };
+  links.ClearBattleEventFlag = [battle] { battle->EventsPending = false; };
+  links.MemberJoinedBattle = [battle](int) {
+    if (battle->Rules)
+      battle->StatusWindow.SetupParty(battle->StatusWindow.X, battle->StatusWindow.Y, battle->StatusWindow.Width,
+                                      battle->StatusWindow.Height, battle->BattleType);
+  };
+  links.BattleMembersChanged = [battle] {
+    if (battle->Rules && battle->StatusWindow.HasImage()) battle->StatusWindow.Refresh();
+  };
+  links.BattlerGraphicsChanged = [battle](int actorId) {
+    if (battle->Rules) battle->Drawing.RefreshActor(actorId);
+  };
 }
 
 void TGameScenes::CreateSaves(const TOptions& options) {
@@ -78,6 +151,7 @@ void TGameScenes::CreateSaves(const TOptions& options) {
 
 TGameScenes::~TGameScenes() {
   ResetGameScriptLinks();
+  if (GameState) GameState->SetBattleStarter([](const TEncounterSetup&) {});
   if (SaveFileScene == saveScene_.get()) SaveFileScene = nullptr;
   if (SaveData == saves_.get()) SaveData = nullptr;
   if (FieldScene == field_.get()) FieldScene = nullptr;
@@ -123,6 +197,7 @@ TLcfScene* TGameScenes::SceneOf(int number) const {
     case scShop: return shop_.get();
     case scName: return name_.get();
     case scDebug: return debug_.get();
+    case scBattle: return battle_.get();
     case scSaveFile: return saveScene_.get();
     default: return nullptr;
   }
@@ -136,6 +211,7 @@ void TGameScenes::Reset() {
   GamePictures = pictures_.get();
   panorama_->Reset();
   foreground_.Scripter->Reset();
+  battle_->Reset();
 }
 
 void TGameScenes::SetUpBattleTest(const TBattleTestSetup& setup) {
@@ -144,4 +220,7 @@ void TGameScenes::SetUpBattleTest(const TBattleTestSetup& setup) {
   BattleSetup.Layout = setup.Condition;
   BattleSetup.Terrain = setup.TerrainId;
   BattleSetup.BackdropName = setup.Backdrop;
+  BattleSetup.CanEscape = true;
+  battle_->BattleTest = true;
+  battle_->Reset();
 }

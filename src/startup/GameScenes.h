@@ -16,6 +16,7 @@ class TLcfMenuScene;
 class TLcfShopScene;
 class TLcfNameScene;
 class TLcfDebugScene;
+class TLcfBattleScene;
 class TLcfSaveFileScene;
 class TLcfgSaveData;
 class TLcfgScreen;
@@ -56,16 +57,22 @@ class TGameScenes {
   TGameScenes(const TGameScenes&) = delete;
   TGameScenes& operator=(const TGameScenes&) = delete;
 
-  // The scene object of a scene number among the field, menu, shop, name, save and debug scenes;
-  // nullptr for any other.
+  // The scene object of a scene number among the field, menu, battle, shop, name, save and debug
+  // scenes; nullptr for any other.
   TLcfScene* SceneOf(int number) const;
   // Every scene and run-time object back to its start (a return to the title).
   void Reset();
-  // The battle set-up of a battle test (the party is formed already).
+  // The battle set-up of a battle test (the party is formed already); the battle's end then ends
+  // the program.
   void SetUpBattleTest(const TBattleTestSetup& setup);
+  // Random encounters of the hero go to the battle: the set-up from the encounter and the field's
+  // battle start. Called once the world state exists.
+  void LinkEncounters();
 
  private:
   void LinkScripts(TMultiInput& input, bool testPlay, std::function<bool()> stopKeyHeld);
+  void LinkBattleScripts();
+  void CreateBattle(const TOptions& options);
   void CreateSaves(const TOptions& options);
 
   TWindowContext windowContext_;
@@ -81,6 +88,7 @@ class TGameScenes {
   std::unique_ptr<TLcfShopScene> shop_;
   std::unique_ptr<TLcfNameScene> name_;
   std::unique_ptr<TLcfDebugScene> debug_;
+  std::unique_ptr<TLcfBattleScene> battle_;
   std::unique_ptr<TLcfgSaveData> saves_;
   std::unique_ptr<TLcfSaveFileScene> saveScene_;
 };
