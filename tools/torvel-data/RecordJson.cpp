@@ -6,6 +6,7 @@
 #include <map>
 #include <span>
 
+#include "SaveJson.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Event.h"
 #include "data/LD_Map.h"
@@ -43,15 +44,18 @@ std::vector<uint8_t> FromHex(const Json& value, const std::string& path) {
     Fail(path, "not a hexadecimal digit");
   };
   std::vector<uint8_t> bytes(hex.size() / 2);
-  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(digit(hex[2 * i]) << 4 | digit(hex[2 * i + 1]));
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<uint8_t>(digit(hex[2 * i]) << 4 | digit(hex[2 * i + 1]));
   return bytes;
 }
 
 int64_t IntegerFrom(const Json& value, const std::string& path, int64_t lo, int64_t hi) {
   if (!value.is_number_integer()) Fail(path, "expected an integer");
-  int64_t number = value.is_number_unsigned() ? static_cast<int64_t>(std::min<uint64_t>(value.get<uint64_t>(), INT64_MAX))
-                                              : value.get<int64_t>();
-  if (number < lo || number > hi) Fail(path, "integer out of range " + std::to_string(lo) + " to " + std::to_string(hi));
+  int64_t number = value.is_number_unsigned()
+                       ? static_cast<int64_t>(std::min<uint64_t>(value.get<uint64_t>(), INT64_MAX))
+                       : value.get<int64_t>();
+  if (number < lo || number > hi)
+    Fail(path, "integer out of range " + std::to_string(lo) + " to " + std::to_string(hi));
   return number;
 }
 
@@ -165,8 +169,8 @@ std::vector<uint8_t> NumbersFromJson(const Json& value, const std::string& path)
   if (!value.is_array()) Fail(path, "expected an array of numbers");
   std::vector<uint8_t> bytes(value.size() * sizeof(T));
   for (size_t i = 0; i < value.size(); ++i) {
-    T number = static_cast<T>(IntegerFrom(value[i], path + "[" + std::to_string(i) + "]",
-                                          std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    T number = static_cast<T>(IntegerFrom(value[i], path + "[" + std::to_string(i) + "]", std::numeric_limits<T>::min(),
+                                          std::numeric_limits<T>::max()));
     std::memcpy(bytes.data() + i * sizeof(T), &number, sizeof(T));
   }
   return bytes;
@@ -186,7 +190,8 @@ Json BytesToJson(FieldShape shape, std::span<const uint8_t> bytes, bool singleBy
   return ToHex(bytes);
 }
 
-std::vector<uint8_t> BytesFromJson(FieldShape shape, const Json& value, const std::string& path, bool singleByteNumber) {
+std::vector<uint8_t> BytesFromJson(FieldShape shape, const Json& value, const std::string& path,
+                                   bool singleByteNumber) {
   switch (shape) {
     case FieldShape::ByteArray: return NumbersFromJson<uint8_t>(value, path);
     case FieldShape::UInt16Array: return NumbersFromJson<uint16_t>(value, path);
@@ -201,7 +206,9 @@ std::vector<uint8_t> BytesFromJson(FieldShape shape, const Json& value, const st
 
 // --- Fields ---------------------------------------------------------------------------------
 
-std::string FieldKey(int id, const TCatalogVarData& v) { return v.Name ? std::string(v.Name) : "#" + std::to_string(id); }
+std::string FieldKey(int id, const TCatalogVarData& v) {
+  return v.Name ? std::string(v.Name) : "#" + std::to_string(id);
+}
 
 Json FieldToJson(const TCatalogVarData& v) {
   switch (v.Kind) {
@@ -213,8 +220,7 @@ Json FieldToJson(const TCatalogVarData& v) {
       return Json{{"hex", ToHex({static_cast<const uint8_t*>(v.Data), 8})}};
     }
     case cvString: return TextToJson(*static_cast<const std::string*>(v.Data));
-    case cvFixed:
-      return BytesToJson(v.Shape, {static_cast<const uint8_t*>(v.Data), static_cast<size_t>(v.Size)}, true);
+    case cvFixed: return BytesToJson(v.Shape, {static_cast<const uint8_t*>(v.Data), static_cast<size_t>(v.Size)}, true);
     case cvBuffer: {
       // What a writer writes: the stated size, the block padded with zeros when shorter.
       std::vector<uint8_t> bytes = *static_cast<const std::vector<uint8_t>*>(v.Data);
@@ -402,11 +408,13 @@ const char* DataFileKindName(DataFileKind Kind) {
     case DataFileKind::Database: return "database";
     case DataFileKind::MapTree: return "maptree";
     case DataFileKind::MapUnit: return "mapunit";
+    case DataFileKind::Save: return "save";
   }
   return "";
 }
 
 DataFileKind DetectDataFileKind(const std::filesystem::path& Path, const std::vector<uint8_t>& Bytes) {
+  if (HasSaveSignature(Bytes)) return DataFileKind::Save;
   ByteReader reader(Bytes);
   std::string signature;
   try {
@@ -417,7 +425,8 @@ DataFileKind DetectDataFileKind(const std::filesystem::path& Path, const std::ve
   if (signature == kDatabaseSignature) return DataFileKind::Database;
   if (signature != kMapSignature) throw EReadError(kWrongSignatureError, 0);
   std::string extension = Path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   return extension == ".lmt" ? DataFileKind::MapTree : DataFileKind::MapUnit;
 }
 
@@ -430,7 +439,8 @@ Json DataFileToJson(DataFileKind Kind, const std::vector<uint8_t>& Bytes) {
       auto kept = database->KeptChunks().begin();
       auto keptEnd = database->KeptChunks().end();
       for (const auto& table : database->Tables()) {
-        for (; kept != keptEnd && kept->Id < table.Id; ++kept) file["#" + std::to_string(kept->Id)] = ToHex(kept->Bytes);
+        for (; kept != keptEnd && kept->Id < table.Id; ++kept)
+          file["#" + std::to_string(kept->Id)] = ToHex(kept->Bytes);
         file[table.Name] = table.List ? ListToJson(*table.List) : RecordToJson(*table.Record);
       }
       for (; kept != keptEnd; ++kept) file["#" + std::to_string(kept->Id)] = ToHex(kept->Bytes);
@@ -451,6 +461,7 @@ Json DataFileToJson(DataFileKind Kind, const std::vector<uint8_t>& Bytes) {
       file["Map"] = RecordToJson(*map);
       break;
     }
+    case DataFileKind::Save: return SaveFileToJson(Bytes);
   }
   return file;
 }
@@ -469,8 +480,10 @@ std::vector<uint8_t> DatabaseFromJson(const Json& value) {
     auto table = std::find_if(database->Tables().begin(), database->Tables().end(),
                               [&](const auto& t) { return key == t.Name; });
     if (table == database->Tables().end()) Fail("", "unknown table \"" + key + "\"");
-    if (table->List) ListFromJson(*table->List, it.value(), key);
-    else RecordFromJson(*table->Record, it.value(), key);
+    if (table->List)
+      ListFromJson(*table->List, it.value(), key);
+    else
+      RecordFromJson(*table->Record, it.value(), key);
   }
   return database->SaveToBytes();
 }
@@ -508,8 +521,26 @@ std::vector<uint8_t> DataFileFromJson(const Json& Value) {
   if (kind == "database") return DatabaseFromJson(Value);
   if (kind == "maptree") return MapTreeFromJson(Value);
   if (kind == "mapunit") return MapUnitFromJson(Value);
-  Fail("format", "expected \"database\", \"maptree\" or \"mapunit\"");
+  if (kind == "save") return SaveFileFromJson(Value);
+  Fail("format", "expected \"database\", \"maptree\", \"mapunit\" or \"save\"");
 }
+
+// --- Shared pieces --------------------------------------------------------------------------
+
+std::string HexOfBytes(std::span<const uint8_t> Bytes) { return ToHex(Bytes); }
+std::vector<uint8_t> BytesOfHex(const Json& Value, const std::string& Path) { return FromHex(Value, Path); }
+int32_t Int32OfJson(const Json& Value, const std::string& Path) { return Int32From(Value, Path); }
+int64_t IntegerOfJson(const Json& Value, const std::string& Path, int64_t Lo, int64_t Hi) {
+  return IntegerFrom(Value, Path, Lo, Hi);
+}
+Json ShapedBytesToJson(FieldShape Shape, std::span<const uint8_t> Bytes, bool SingleByteNumber) {
+  return BytesToJson(Shape, Bytes, SingleByteNumber);
+}
+std::vector<uint8_t> ShapedBytesFromJson(FieldShape Shape, const Json& Value, const std::string& Path,
+                                         bool SingleByteNumber) {
+  return BytesFromJson(Shape, Value, Path, SingleByteNumber);
+}
+void FailJson(const std::string& Path, const std::string& Message) { Fail(Path, Message); }
 
 // --- Layout ---------------------------------------------------------------------------------
 

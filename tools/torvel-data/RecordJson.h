@@ -6,11 +6,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <nlohmann/json.hpp>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "data/Catalog.h"
 
@@ -23,12 +23,13 @@ class EJsonFormatError : public std::runtime_error {
 };
 
 // The kinds of data file the tool knows.
-enum class DataFileKind { Database, MapTree, MapUnit };
+enum class DataFileKind { Database, MapTree, MapUnit, Save };
 
 const char* DataFileKindName(DataFileKind Kind);
 
 // The kind of a data file from its signature (and, for the map files that share theirs, from the
-// extension: ".lmt" is the map tree, anything else a map unit). Raises EReadError with the wrong
+// extension: ".lmt" is the map tree, anything else a map unit). Save files are told by their own
+// signature, whatever their name. Raises EReadError with the wrong
 // signature message for any other file.
 DataFileKind DetectDataFileKind(const std::filesystem::path& Path, const std::vector<uint8_t>& Bytes);
 
@@ -49,6 +50,18 @@ void ListFromJson(TCatalog& List, const Json& Value, const std::string& Path);
 // otherwise {"hex": "..."} with the raw bytes.
 Json TextToJson(const std::string& Bytes);
 std::string TextFromJson(const Json& Value, const std::string& Path);
+
+// Pieces shared by the JSON forms (records here, save files in SaveJson): hexadecimal bytes, an
+// integer member, and a fixed or block payload in its shape (a one-byte fixed field is a number
+// when `SingleByteNumber`). The readers raise EJsonFormatError naming `Path`.
+std::string HexOfBytes(std::span<const uint8_t> Bytes);
+std::vector<uint8_t> BytesOfHex(const Json& Value, const std::string& Path);
+int32_t Int32OfJson(const Json& Value, const std::string& Path);
+int64_t IntegerOfJson(const Json& Value, const std::string& Path, int64_t Lo, int64_t Hi);
+Json ShapedBytesToJson(FieldShape Shape, std::span<const uint8_t> Bytes, bool SingleByteNumber);
+std::vector<uint8_t> ShapedBytesFromJson(FieldShape Shape, const Json& Value, const std::string& Path,
+                                         bool SingleByteNumber);
+[[noreturn]] void FailJson(const std::string& Path, const std::string& Message);
 
 // JSON laid out for reading: objects one member a line, short arrays and objects and arrays of
 // numbers on one line.

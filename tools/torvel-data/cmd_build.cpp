@@ -40,7 +40,7 @@ int RunBuild(const std::string& input, const std::string& output) {
 
 const RegisterDataToolCommand kBuild{{
     "build",
-    "Write the database, map tree or map unit that a JSON file describes",
+    "Write the database, map tree, map unit or save file that a JSON file describes",
     [](CLI::App& sub) -> std::function<int()> {
       auto input = std::make_shared<std::string>();
       auto output = std::make_shared<std::string>();

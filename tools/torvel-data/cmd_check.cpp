@@ -1,9 +1,10 @@
-// torvel-data check FILE: reads a data file the way the player does. Exit status 0 when it reads
+// torvel-data check FILE: reads a data or save file the way the player does. Exit status 0 when it reads
 // cleanly; otherwise 1 with the message, the byte offset and the record path of the fault.
 #include <cstdio>
 
 #include "DataToolCommand.h"
 #include "RecordJson.h"
+#include "SaveJson.h"
 
 namespace {
 
@@ -13,6 +14,8 @@ int RunCheck(const std::string& path) {
     bytes = ReadDataFile(path);
     DataFileKind kind = DetectDataFileKind(path, bytes);
     DataFileToJson(kind, bytes);
+    // The layout may be sound while a state object still refuses what it holds.
+    if (kind == DataFileKind::Save) CheckSaveFileLikeThePlayer(bytes);
     std::printf("%s: %s reads cleanly (%zu bytes)\n", path.c_str(), DataFileKindName(kind), bytes.size());
     return 0;
   } catch (const EReadError& error) {

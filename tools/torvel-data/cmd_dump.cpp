@@ -1,4 +1,4 @@
-// torvel-data dump FILE: prints a database, map tree or map unit as JSON on standard output.
+// torvel-data dump FILE: prints a database, map tree, map unit or save file as JSON on standard output.
 #include <cstdio>
 
 #include "DataToolCommand.h"
@@ -16,7 +16,7 @@ int RunDump(const std::string& path) {
 
 const RegisterDataToolCommand kDump{{
     "dump",
-    "Print a database (.ldb), map tree (.lmt) or map unit (.lmu) as JSON",
+    "Print a database (.ldb), map tree (.lmt), map unit (.lmu) or save file (.lsd) as JSON",
     [](CLI::App& sub) -> std::function<int()> {
       auto path = std::make_shared<std::string>();
       sub.add_option("FILE", *path, "data file")->required();
