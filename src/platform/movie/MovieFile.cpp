@@ -31,6 +31,13 @@ constexpr const char* kMovieContainers = "avi,mpeg,mpegvideo,mpegts,mov,matroska
 constexpr int kIoBufferBytes = 32 * 1024;
 // Sound is decoded this far ahead of the picture, so the mixer never waits for it.
 constexpr double kSoundAheadMs = 300.0;
+// A movie whose sound comes long before its pictures in the file shows its picture late rather
+// than holding more than this much sound in memory.
+constexpr double kMaxSoundAheadMs = 30000.0;
+// Sample rates of real sound tracks; anything else is damage (a rate of 1 would turn each sample
+// into a second of output).
+constexpr int kMinSampleRate = 1000;
+constexpr int kMaxSampleRate = 384000;
 // Pictures decoded ahead of their time are kept up to this many.
 constexpr size_t kMaxQueuedPictures = 32;
 // A timestamp that jumps further than this past the previous one is damage, not a pause.
@@ -211,7 +218,6 @@ struct MovieFile::State {
   double pictureMs = 40;  // how long one picture shows
   std::deque<PendingPicture> pending;
   FramePtr shown;
-  bool shownConverted = false;
   double lastPictureStart = -1;
   double picturesEnd = 0;
   bool videoDone = true;
@@ -315,7 +321,7 @@ struct MovieFile::State {
 
   bool NeedsMore(double ms) const {
     if (inputEnded) return false;
-    if (pending.size() >= kMaxQueuedPictures) return false;
+    if (pending.size() >= kMaxQueuedPictures || SoundMs() > ms + kMaxSoundAheadMs) return false;
     const bool needPicture = !videoDone && (pending.empty() || pending.back().startMs <= ms);
     const bool needSound = !audioDone && SoundMs() < ms + kSoundAheadMs;
     return needPicture || needSound;
@@ -373,7 +379,9 @@ struct MovieFile::State {
   }
 
   void TakeSound(AVFrame& frame) {
-    if (frame.nb_samples <= 0 || frame.sample_rate <= 0 || frame.ch_layout.nb_channels <= 0) return;
+    if (frame.nb_samples <= 0 || frame.sample_rate < kMinSampleRate || frame.sample_rate > kMaxSampleRate ||
+        frame.ch_layout.nb_channels <= 0)
+      return;
     if (!PrepareResampler(frame)) return;
     if (soundFrames == 0 && frame.best_effort_timestamp != AV_NOPTS_VALUE) {
       // Sound that starts after the picture starts after a silence of that length.
