@@ -49,9 +49,25 @@ check "the crystal wrote save slot 1 into the game folder" test -s "$work/game/S
 
 # The same run again from a fresh copy: the same save, byte for byte (fixed seed, virtual clock).
 cp -r "$demo" "$work/again"
-play "$work/again" "$input" 2> /dev/null
+play "$work/again" "$input" --audio-out "$work/mix.wav" 2> /dev/null
 check "a second run passes too" test $? -eq 0
 check "a second run writes the same save" cmp -s "$work/game/Save01.lsd" "$work/again/Save01.lsd"
+
+# The music is heard: the title (seconds 3 to 5), the town (20 to 30), the coast (66 to 70) and
+# the cave (79.5 to 81.2) are not silent. (48 kHz stereo, 16-bit.)
+loud() {  # loud FROM_SECOND TO_SECOND
+  python3 - "$work/mix.wav" "$1" "$2" <<'PY'
+import array, sys, wave
+w = wave.open(sys.argv[1])
+w.setpos(int(float(sys.argv[2]) * w.getframerate()))
+samples = array.array("h", w.readframes(int((float(sys.argv[3]) - float(sys.argv[2])) * w.getframerate())))
+sys.exit(0 if samples and max(abs(s) for s in samples) > 1000 else 1)
+PY
+}
+check "the title music plays" loud 3 5
+check "the town music plays" loud 20 30
+check "the coast music plays" loud 66 70
+check "the cave music plays" loud 79.5 81.2
 
 echo "$passes passed, $failures failed"
 test "$failures" -eq 0
