@@ -6,13 +6,15 @@ FUZZBUILD ?= build-fuzz
 GAME      ?= $(BUILD)/demo
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
+SOAK_FRAMES ?= 216000
+SOAK_SEED ?= 1
 CMAKE_GEN = -G Ninja
 # Clones in other folders (CI's) share compiled objects through ccache.
 export CCACHE_BASEDIR := $(CURDIR)
 # Debug information then names paths relative to the clone; objects match across clones.
 export CCACHE_NOHASHDIR := true
 
-.PHONY: all deps build play test test-release test-asan bench fuzz clean
+.PHONY: all deps build play test test-release test-asan bench fuzz soak clean
 
 all: build
 
@@ -56,6 +58,14 @@ fuzz: deps
 	  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DTORVEL_FUZZ=ON -DTORVEL_BENCH=OFF
 	cmake --build $(FUZZBUILD) -j $(JOBS)
 	scripts/run-fuzzers $(FUZZBUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# An hour of game time on the demo with random input, under the sanitizers: fails on a crash, a
+# sanitizer report, a leak or a hang.
+soak: deps $(ASAN)/build.ninja
+	cmake --build $(ASAN) -j $(JOBS) --target torvel-rt torvel-data demo_game
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  bash tests/scenarios/scenario_soak_short.sh $(ASAN)/bin/torvel-rt $(ASAN)/demo $(ASAN)/bin/torvel-data \
+	  $(SOAK_FRAMES) $(SOAK_SEED)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZBUILD)

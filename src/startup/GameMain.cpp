@@ -100,6 +100,7 @@ void TFormLcfGameMain::ConnectScenarioRun() {
   host_.AddFrameListener([this] {
     ++framesDone_;
     if (recorder_) recorder_->FrameEnded();
+    if (GameSystem && GameSystem->Scene < 32) scenesSeen_ |= 1u << GameSystem->Scene;
   });
   host_.SetScriptCheckRunner(
       [this](const std::vector<platform::ScriptCheck>& due, const platform::PresentedPicture& picture) {
@@ -113,6 +114,15 @@ void TFormLcfGameMain::ConnectScenarioRun() {
         }
       });
   if (options_.randomInput) host_.UseRandomInput(*options_.randomInput);
+}
+
+void TFormLcfGameMain::ReportRandomRun() const {
+  static const char* const names[] = {"field", "menu", "battle", "shop", "name", "save", "title", "gameover", "debug"};
+  std::string scenes;
+  for (int scene = 0; scene < 9; ++scene)
+    if (scenesSeen_ & (1u << scene)) scenes += std::string(" ") + names[scene];
+  std::printf("random input: %d frames; scenes:%s\n", framesDone_, scenes.c_str());
+  std::fflush(stdout);
 }
 
 uint32_t TFormLcfGameMain::ChooseSeed() const {
@@ -130,7 +140,7 @@ int TFormLcfGameMain::FinishScenarioRun() {
     std::fprintf(stderr, "torvel-rt: check not reached\n%s\n", unreached.c_str());
     return 1;
   }
-  if (options_.randomInput) std::printf("random input: %d frames\n", framesDone_);
+  if (options_.randomInput) ReportRandomRun();
   if (!options_.saveOnExit.empty()) {
     if (!SaveData) {
       std::fprintf(stderr, "torvel-rt: no game state to save in %s\n", options_.saveOnExit.c_str());

@@ -98,6 +98,8 @@ class TFormLcfGameMain {
   // Ends a run that went well: checks the script left unreached fail it, else --save-on-exit
   // writes the state. Returns the exit status.
   int FinishScenarioRun();
+  // A random-input run's frames and the scenes it went through, on standard output.
+  void ReportRandomRun() const;
 
   platform::Host& host_;
   PlayerOptions options_;
@@ -114,5 +116,6 @@ class TFormLcfGameMain {
   std::unique_ptr<TGameScenes> gameScenes_;
   std::unique_ptr<TInputRecorder> recorder_;
   int framesDone_ = 0;        // frames ended so far (as the backend counts them)
+  uint32_t scenesSeen_ = 0;   // bit n: a frame ended in scene n
   std::string checkFailure_;  // the report of the script checks that failed
 };
