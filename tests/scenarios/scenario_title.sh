@@ -110,12 +110,11 @@ PY
   fi
 done
 
-# Battle test: valid arguments set the battle up and, until the battle scene exists, end the
-# run at once with status 0; arguments that are missing, not numbers or out of range give the
-# troop message.
+# Battle test: valid arguments set the battle up and show it; arguments that are missing, not
+# numbers or out of range give the troop message.
 "$player" --headless --frames 100 --game "$demo" $(shots b 30) -- BattleTest Normal Window 1 0 0 0
 check "battle test set-up exits 0" test $? -eq 0
-check "battle test ends after its set-up" test ! -e "$work/b30.png"
+check "battle test shows the battle" not_black "$work/b30.png"
 for args in "BattleTest Normal Window 1 0 0" "BattleTest Normal Window 1 0 x 0" "BattleTest Normal Window 99 0 0 0" \
   "BattleTest Normal Window 1 0 5 0"; do
   # shellcheck disable=SC2086
