@@ -62,18 +62,26 @@ int TLcfChipSetItem::TileKind(int TileId) {
   return TileId - 4982;
 }
 
+namespace {
+
+// The kind of a tile id, -1 for a negative id: it is no tile, though its kind would truncate into
+// the first one.
+int KindOrNone(int TileId) { return TileId < 0 ? -1 : TLcfChipSetItem::TileKind(TileId); }
+
+}  // namespace
+
 int TLcfChipSetItem::TerrainOf(int TileId) const {
-  int kind = TileKind(TileId);
+  const int kind = KindOrNone(TileId);
   return kind >= 0 && kind < kLowerKinds ? Terrains[kind] : 0;
 }
 
 int TLcfChipSetItem::LowerFlagsOf(int TileId) const {
-  int kind = TileKind(TileId);
+  const int kind = KindOrNone(TileId);
   return kind >= 0 && kind < kLowerKinds ? LowerFlags[kind] : 0;
 }
 
 int TLcfChipSetItem::UpperFlagsOf(int TileId) const {
-  int kind = TileKind(TileId);
+  const int kind = KindOrNone(TileId);
   return kind >= 0 && kind < kUpperTiles ? UpperFlags[kind] : 0;
 }
 

@@ -330,6 +330,9 @@ TEST(TilesetRecord, FlagsAndTerrainsOfTileIds) {
   EXPECT_EQ(tileset.TerrainOf(9999), 0);
   EXPECT_EQ(tileset.LowerFlagsOf(9999), 0);
   EXPECT_EQ(tileset.TerrainOf(-1500), 0);
+  EXPECT_EQ(tileset.TerrainOf(-1), 0);
+  EXPECT_EQ(tileset.LowerFlagsOf(-1), 0);
+  EXPECT_EQ(tileset.UpperFlagsOf(-1), 0);
 }
 
 TEST(TilesetRecord, TablesAtTheirResetValuesAreLeftOut) {
