@@ -74,7 +74,11 @@ PlayerOptions ParsePlayerOptions(const std::vector<std::string>& args) {
       throw std::invalid_argument("unknown option " + arg);
     }
   }
+  // A window takes its input from the keyboard and its screenshots from F8: these options would
+  // be left unused there, so they are refused rather than ignored.
   if (options.randomInput && !options.headless) throw std::invalid_argument("--random-input needs --headless");
+  if (!options.inputScript.empty() && !options.headless) throw std::invalid_argument("--input needs --headless");
+  if (!options.screenshots.empty() && !options.headless) throw std::invalid_argument("--screenshot needs --headless");
   if (options.headless && !options.seed) options.seed = HeadlessSeed;
   return options;
 }

@@ -34,6 +34,9 @@ TEST(PlayerOptions, MalformedOptionsAreRefused) {
                                                                              {"--screenshot", "60"},
                                                                              {"--screenshot", "a:b.png"},
                                                                              {"--zoom", "1"},
+                                                                             {"--input", "in.txt"},
+                                                                             {"--screenshot", "60:a.png"},
+                                                                             {"--random-input", "3"},
                                                                              {"--bogus"}}) {
     EXPECT_THROW(ParsePlayerOptions(args), std::invalid_argument) << args[0];
   }
