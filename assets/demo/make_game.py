@@ -470,6 +470,27 @@ VOCABULARY = {
 }
 
 
+# Battle commands of every actor and class: attack, skills, defend, item, run; -1 ends the list.
+BATTLE_COMMANDS = [1, 2, 3, 4, 5, -1, -1]
+POSE_NAMES = ["Idle Stance", "Right Hand", "Left Hand", "Skill", "Dead", "Damage", "Bad Status",
+              "Defend", "Walking Left", "Walking Right", "Victory", "Item"]
+
+
+def battle_layout():
+    """The alternative battle type: the party's Fight, Auto and Run first, HP and MP in the status."""
+    return {"BattleType": 1,
+            "Commands": [{"Id": 1, "Name": "Attack", "Type": 0}, {"Id": 2, "Name": "Skills", "Type": 1},
+                         {"Id": 3, "Name": "Defend", "Type": 3}, {"Id": 4, "Name": "Items", "Type": 4},
+                         {"Id": 5, "Name": "Run", "Type": 5}]}
+
+
+def battler_animations():
+    """The hero battler's twelve pose strips, one row each of BattleCharSet/Hero, and the sword."""
+    poses = [{"Id": i + 1, "Name": name, "FileName": "Hero", "Row": i} for i, name in enumerate(POSE_NAMES)]
+    return [{"Id": 1, "Name": "Hero", "Poses": poses,
+             "Weapons": [{"Id": 1, "Name": "Sword", "FileName": "Sword", "Row": 0}]}]
+
+
 def database():
     actors = [
         {"Id": 1, "Name": "Ann", "Title": "Swordswoman", "CharSetName": "People", "CharSetIndex": 0,
@@ -480,7 +501,10 @@ def database():
          "InitialEquipment": [STAFF, 0, ROBE, 0, 0], "BattleX": 240, "BattleY": 150,
          "Learning": [{"Id": 1, "Level": 1, "SkillId": HEAL}, {"Id": 2, "Level": 1, "SkillId": FLAME}]},
     ]
-    classes = [{"Id": 1, "Name": "Fighter"}, {"Id": 2, "Name": "Mage"}]
+    for actor in actors:
+        actor["BattleCommands"] = BATTLE_COMMANDS
+    classes = [{"Id": 1, "Name": "Fighter", "BattleCommands": BATTLE_COMMANDS},
+               {"Id": 2, "Name": "Mage", "BattleCommands": BATTLE_COMMANDS}]
     skills = [
         {"Id": HEAL, "Name": "Heal", "Description": "Restores an ally's HP.", "UseMessage1": " casts Heal!",
          "MpCost": 4, "Scope": 3, "Sound": sound_record("Heal"), "AnimationId": 3, "UsableOnMap": 1, "MagicalRate": 3,
@@ -497,7 +521,9 @@ def database():
         {"Id": ETHER, "Name": "Ether", "Description": "Restores 20 MP.", "Type": 6, "Price": 60,
          "MpAmount": 20},
         {"Id": SWORD, "Name": "Iron Sword", "Description": "A plain, sharp sword.", "Type": 1,
-         "Price": 120, "AttackBonus": 12, "HitRate": 95},
+         "Price": 120, "AttackBonus": 12, "HitRate": 95,
+         # Ann steps forward and swings the sword graphic of her battler set.
+         "BattleMotion": [{"Id": 1, "WeaponIndex": 0, "Movement": 1}]},
         {"Id": ARMOUR, "Name": "Leather Armour", "Description": "Light armour of hard leather.",
          "Type": 3, "Price": 90, "DefenceBonus": 8},
         {"Id": STAFF, "Name": "Oak Staff", "Description": "Raises the spirit.", "Type": 1,
@@ -544,7 +570,7 @@ def database():
     ]
     system = {
         "Vehicle1Sprite": "Vehicles", "Vehicle1SpriteIndex": 0,
-        "TitlePicture": "Demo", "GameOverPicture": "Demo", "SystemGraphic": "Demo",
+        "TitlePicture": "Demo", "GameOverPicture": "Demo", "SystemGraphic": "Demo", "System2Graphic": "Demo",
         "PartyCount": 2, "Party": [1, 2],
         # Menu commands: items, skills, equipment, status, save, then the party order.
         "MenuCommandCount": 6, "MenuCommands": [1, 2, 3, 5, 4, 7],
@@ -573,6 +599,7 @@ def database():
         "LcfChipSet": [{"Id": 1, "Name": "Town", "PictureName": "Town", "Terrains": terrains(),
                         "LowerFlags": lower_flags(), "UpperFlags": upper_flags()}],
         "LcfVocabulary": VOCABULARY, "LcfSystem": system,
+        "LcfBattle": battle_layout(), "LcfAnimation2": battler_animations(),
         "LcfSwitch": [{"Id": SW_INTRO, "Name": "Intro done"}, {"Id": SW_CHEST, "Name": "Chest opened"},
                       {"Id": SW_SPIRIT, "Name": "Met the spirit"}, {"Id": SW_WARDEN, "Name": "Warden beaten"},
                       {"Id": SW_ELDER, "Name": "Ready to go"}],

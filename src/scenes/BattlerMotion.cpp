@@ -59,7 +59,9 @@ TActorBattler::~TActorBattler() = default;
 // --- Pictures -----------------------------------------------------------------------------------
 
 const TLcfAnimation2Item* TActorBattler::BattlerSet() const {
-  return LcfAnimation2 ? LcfAnimation2->ItemById(Actor.BattlerAnimation) : nullptr;
+  // 0 in the run-time state: the set of the actor's database record.
+  const int id = Actor.BattlerAnimation != 0 ? Actor.BattlerAnimation : Actor.ActorRecord().BattlerAnimation;
+  return LcfAnimation2 ? LcfAnimation2->ItemById(id) : nullptr;
 }
 
 const TLcfItemItem* TActorBattler::WeaponIn(int Slot) const {
