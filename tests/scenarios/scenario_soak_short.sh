@@ -8,7 +8,9 @@
 #   scenario_soak_short.sh PLAYER DEMO_GAME DATA_TOOL [FRAMES [SEED]]
 #
 # A run that the game itself ends early (the title's shut down) is followed by another with the
-# next seed until the frames are done, so the soak always covers all its frames.
+# next seed until the frames are done, so the soak always covers all its frames. The game is
+# played from a copy, so saves made on the way stay in the soak's own folder (and later runs of
+# the same soak find them).
 set -u
 player=$1
 demo=$2
@@ -18,6 +20,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TORVEL_SETTINGS=$work/settings.ini
 export HOME=$work XDG_PICTURES_DIR=$work/pictures  # F8 is never pressed, but keep any picture here
+cp -r "$demo" "$work/game"
 left=$frames
 runs=0
 while [ "$left" -gt 0 ]; do
@@ -25,10 +28,10 @@ while [ "$left" -gt 0 ]; do
   if [ "$runs" -gt 200 ]; then echo "FAIL: the game kept ending at once"; exit 1; fi
   # A hang: slower than 20 frames a second, after two minutes for the start.
   limit=$((left / 20 + 120))
-  timeout --kill-after=10 "$limit" "$player" --headless --game "$demo" --random-input "$seed" --frames "$left" \
+  timeout --kill-after=10 "$limit" "$player" --headless --game "$work/game" --random-input "$seed" --frames "$left" \
     > "$work/out.txt" 2> "$work/err.txt"
   status=$?
-  cat "$work/out.txt"
+  sed "s/^/seed $seed: /" "$work/out.txt"
   if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
     echo "FAIL: seed $seed hung (no end within $limit s)"; cat "$work/err.txt"; exit 1
   fi
