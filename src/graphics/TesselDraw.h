@@ -58,7 +58,7 @@ class TTesselDraw {
   // Whether movies play at all; without it PlayMovie returns at once.
   bool UseMovie = true;
   // The mixer a movie's sound track plays through (so it is heard and captured with every other
-  // sound); without one movies play silently, lasting just as long.
+  // sound); without one movies play silently, lasting just as long. Cleared before the mixer goes.
   platform::Mixer* MovieMixer = nullptr;
   // The caption of the window and of error messages (UTF-8).
   std::string ApplicationTitle = "Untitled";
@@ -98,8 +98,8 @@ class TTesselDraw {
   // schedule, so a headless run shows the same picture at the same frame every time. The game's
   // frame loop keeps running (events are handled; F12 resets); no key ends a movie. While the
   // window is inactive the movie and its sound stand still. Afterwards the board holds again
-  // what it held before. Raises EDirectShowError when the file cannot be opened or nothing in it
-  // can be decoded; damage further in ends the movie early.
+  // what it held before. Raises EDirectShowError (audio/MP3Player.h) when the file cannot be
+  // opened or nothing in it can be decoded; damage further in ends the movie early.
   void PlayMovie(const std::string& FileName, int X, int Y, int Width, int Height);
   // The rectangle of the playing movie in board coordinates; empty when none plays.
   TRect MovieRect() const { return movieRect_; }
