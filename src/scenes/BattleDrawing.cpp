@@ -454,14 +454,15 @@ void TLcfBattleDrawing::Draw(TTesselBoard& Board, const TDrawState& State) {
   d.DrawSideAnimation(Board, d.monsterSide, false, order);
   d.DrawSideAnimation(Board, d.actorSide, true, order);
   TLcfSystemGraphic* graphic = SystemGraphic();
-  if (!graphic) return;
-  for (const TImpl::TOrder& o : order) {
-    const TLcfgUnitItem* unit =
-        o.actor ? static_cast<const TLcfgUnitItem*>(d.rules->ActorAt(o.index - d.rules->MonsterCount()))
-                : d.rules->MonsterAtOrNull(o.index);
-    if (unit) d.DrawPopup(Board, *unit, *graphic);
-  }
-  d.DrawTargetInfo(Board, State, *graphic);
+  if (graphic)
+    for (const TImpl::TOrder& o : order) {
+      const TLcfgUnitItem* unit =
+          o.actor ? static_cast<const TLcfgUnitItem*>(d.rules->ActorAt(o.index - d.rules->MonsterCount()))
+                  : d.rules->MonsterAtOrNull(o.index);
+      if (unit) d.DrawPopup(Board, *unit, *graphic);
+    }
+  if (GameScreen) GameScreen->DrawWeather(Board);
+  if (graphic) d.DrawTargetInfo(Board, State, *graphic);
 }
 
 TActorBattler* TLcfBattleDrawing::ActorBattler(int Position) const {

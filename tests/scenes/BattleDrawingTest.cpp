@@ -10,6 +10,7 @@
 
 #include "battle/BattleTestDatabase.h"
 #include "graphics/GR_System.h"
+#include "graphics/LGD_Screen.h"
 #include "graphics/TestPictures.h"
 #include "scenes/BattleAnimationPlayer.h"
 #include "scenes/BattleDrawing.h"
@@ -140,6 +141,10 @@ TEST(BattlePlacement, GridsAndAutomaticPositions) {
       // Surround: the odd places stand on the other side, at the both-sides heights.
       {blSurround, 2, 1, 1, 24, 110},
       {blSurround, 2, 0, 0, 256, 110},
+      {blNormal, 4, 1, 1, 286, 103},
+      {blNormal, 8, 5, 0, 267, 118},
+      {blSurround, 4, 3, 0, 48, 133},
+      {blSurround, 4, 2, 0, 267, 133},
       // More actors than the tables hold use the last row.
       {blNormal, 12, 11, 1, 296, 133},
   };
@@ -150,15 +155,31 @@ TEST(BattlePlacement, GridsAndAutomaticPositions) {
   }
 
   const struct {
-    int layout, count, place, x, y;
+    int layout, count, place;
+    bool onTerrain;
+    int x, y;
   } monsters[] = {
       // A 48 x 40 picture: half width 24, half height 20.
-      {blNormal, 1, 0, 32, 114},     {blNormal, 2, 0, 64, 92},    {blNormal, 3, 2, 24, 114},
-      {blBackAttack, 2, 0, 256, 92}, {blSurround, 2, 0, 144, 92}, {blSurround, 2, 1, 176, 137},
-      {blPincer, 2, 0, 264, 92},     {blPincer, 2, 1, 40, 137},
+      {blNormal, 1, 0, false, 32, 114},
+      {blNormal, 2, 0, false, 64, 92},
+      {blNormal, 3, 2, false, 24, 114},
+      {blNormal, 5, 3, false, 36, 103},
+      {blNormal, 6, 2, false, 88, 128},
+      {blNormal, 7, 6, false, 40, 137},
+      {blNormal, 8, 3, false, 98, 130},
+      {blNormal, 8, 7, false, 40, 136},
+      {blBackAttack, 2, 0, false, 256, 92},
+      {blBackAttack, 8, 0, false, 216, 92},
+      {blSurround, 2, 0, false, 144, 92},
+      {blSurround, 2, 1, false, 176, 137},
+      {blPincer, 2, 0, false, 264, 92},
+      {blPincer, 2, 1, false, 40, 137},
+      // With a terrain the pincer takes the both-sides heights.
+      {blPincer, 4, 2, false, 275, 103},
+      {blPincer, 4, 2, true, 275, 137},
   };
   for (const auto& m : monsters) {
-    const TPoint p = AutoMonsterPosition(standard, m.layout, m.count, m.place, 24, 20, false);
+    const TPoint p = AutoMonsterPosition(standard, m.layout, m.count, m.place, 24, 20, m.onTerrain);
     EXPECT_EQ(p.X, m.x) << m.layout << " " << m.count << " " << m.place;
     EXPECT_EQ(p.Y, m.y) << m.layout << " " << m.count << " " << m.place;
   }
@@ -187,6 +208,54 @@ TEST_F(BattleDrawingTest, RulesPlaceBothSidesThroughTheDrawing) {
   EXPECT_EQ(Monster(0).PosX, 24 + 24);  // depth 0: the place shift and half the width
   EXPECT_EQ(Monster(0).PosY, 100 - 20);
   EXPECT_EQ(Member(0).PosX, 296 - 24);
+}
+
+TEST_F(BattleDrawingTest, ManualPlacementMirrorsAndKeepsBattlersOnScreen) {
+  const struct {
+    const char* name;
+    int layout, actorX, row, monsterX, monsterY;
+    int x, y, monsterPosX, monsterPosY;  // expected: the actor's x, y and the monster's
+  } rows[] = {
+      {"as placed, the front row 24 forward", blNormal, 220, 0, 80, 100, 196, 120, 80, 100},
+      {"back row", blNormal, 220, 1, 80, 100, 220, 120, 80, 100},
+      {"back attack mirrors both sides", blBackAttack, 220, 0, 80, 100, 76, 120, 240, 100},
+      {"an actor at least 24 from the left", blNormal, 30, 0, 80, 100, 24, 120, 80, 100},
+      {"mirrored beyond the edge", blBackAttack, 330, 1, 80, 100, 24, 120, 240, 100},
+      {"a monster kept below the top", blNormal, 220, 0, 80, 2, 196, 120, 80, 20},
+      {"a monster kept above the bottom", blNormal, 220, 0, 80, 300, 196, 120, 80, 210},
+  };
+  for (const auto& r : rows) {
+    database->Player.Need(kAlex).BattleX = r.actorX;
+    Actor(kAlex).Row = r.row;
+    Actor(kBrina).Row = 0;
+    TLcfMonGroupMonsterItem& slime = *database->MonGroup.Need(kTwoSlimes).Members.Items(0);
+    slime.X = r.monsterX;
+    slime.Y = r.monsterY;
+    StartDrawn(kTwoSlimes, r.layout);
+    ASSERT_EQ(battle->Layout, r.layout) << r.name;
+    EXPECT_EQ(Member(0).PosX, r.x) << r.name;
+    EXPECT_EQ(Member(0).PosY, r.y) << r.name;
+    EXPECT_EQ(Monster(0).PosX, r.monsterPosX) << r.name;
+    EXPECT_EQ(Monster(0).PosY, r.monsterPosY) << r.name;
+  }
+}
+
+TEST_F(BattleDrawingTest, HiddenMonsterTakesItsPlaceInTheWholeTroop) {
+  enum : int { kHiddenBetween = kGolden + 1 };
+  TLcfMonGroupItem& troop = database->MonGroup.Need(kHiddenBetween);
+  AddMember(troop, kSlime, 0, 0);
+  AddMember(troop, kSlime, 0, 0, true);
+  AddMember(troop, kSlime, 0, 0);
+  troop.AutoArrange = 1;
+  StartDrawn(kHiddenBetween);
+  // The present two share a grid for two; the hidden one is the second of three.
+  const struct {
+    int x, y;
+  } expected[] = {{16 + 24 + 24, 112 - 20}, {8 + 48 + 24, 112 + 45 - 20}, {0 + 0 + 24, 112 + 45 - 20}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Monster(i).PosX, expected[i].x) << i;
+    EXPECT_EQ(Monster(i).PosY, expected[i].y) << i;
+  }
 }
 
 // --- Monsters ---------------------------------------------------------------------------------------
@@ -360,6 +429,86 @@ TEST_F(BattleDrawingTest, ActorWithoutWeaponOrMotionActsInPlace) {
   brina.Pose = bpRowChanged;
   Frame(true);
   EXPECT_EQ(brina.Pose, bpRowChanged);
+}
+
+TEST_F(BattleDrawingTest, RangedThrowsAtEachMonsterInTurn) {
+  // A ranged sword thrown at each monster in turn, at flight speed 0 (40 ticks).
+  TLcfCBADataItem& motion = database->Item.Need(kSword).BattleMotion.Need(kAlex);
+  motion.Movement = 0;
+  motion.Repeats = 0;
+  motion.Ranged = 1;
+  motion.RangedIndex = 0;
+  database->Item.Need(kSword).RangedTarget = 3;
+  StartDrawn(kTwoSlimes);
+  TLcfgPlayerItem& alex = Member(0);
+  alex.Act.SetBasic(TLcfgUnitActItem::baAttack, TLcfgUnitActItem::tkOneMonster, 0);
+  alex.ActState = 2;
+  std::vector<int> landedAtTicks;
+  drawing.StartActorAction(
+      alex, [&] { landedAtTicks.push_back(alex.FrameCounter); }, [] {});
+  // No animation before the projectile arrives.
+  for (int frame = 0; frame < 19; ++frame) Frame();
+  EXPECT_FALSE(drawing.AnimationPlaying());
+  Frame();  // ticks 40: arrived, the hand's animation starts on the first slime
+  EXPECT_TRUE(drawing.AnimationPlaying());
+  EXPECT_EQ(drawing.SidePlayer(false).Target(), 0);
+  for (int frame = 0; frame < 200 && alex.ActState != 0; ++frame) {
+    Frame();
+    if (drawing.AnimationPlaying() && landedAtTicks.size() == 1) {
+      EXPECT_EQ(drawing.SidePlayer(false).Target(), 1);
+    }
+  }
+  EXPECT_EQ(landedAtTicks, (std::vector<int>{60, 60}));
+
+  // A fallen monster's throw is used up without a blow.
+  Monster(0).Hp = 0;
+  alex.ActState = 2;
+  landedAtTicks.clear();
+  drawing.StartActorAction(
+      alex, [&] { landedAtTicks.push_back(alex.FrameCounter); }, [] {});
+  for (int frame = 0; frame < 200 && alex.ActState != 0; ++frame) Frame();
+  EXPECT_EQ(landedAtTicks.size(), 1u);
+}
+
+TEST_F(BattleDrawingTest, BackdropTerrainFramesAndChangingTheBackdrop) {
+  StartDrawn(kTwoSlimes);
+  drawing.Draw(board, {});
+  TTesselSheet backdrop;
+  backdrop.AutoSize = true;
+  backdrop.LoadFromGameFile("Grassland", "Backdrop", true);
+  EXPECT_EQ(board.ScanLine(5)[5], backdrop.ColorTable[backdrop.ScanLine(5)[5]]);
+
+  // A terrain that draws its own battle field reads its frame pictures.
+  TLcfGroundItem& cave = database->Ground.Need(1);
+  cave.BackdropKind = 1;
+  cave.Frame1Name = "NoFrame";
+  setup.Terrain = 1;
+  EXPECT_THROW(drawing.Attach(*battle, setup), EResourceNotFound);
+  // The backdrop command replaces the terrain's field.
+  drawing.ChangeBackdrop("Grassland");
+  board.Clear();
+  drawing.Draw(board, {});
+  EXPECT_EQ(board.ScanLine(5)[5], backdrop.ColorTable[backdrop.ScanLine(5)[5]]);
+  EXPECT_THROW(drawing.ChangeBackdrop("Elsewhere"), EResourceNotFound);
+}
+
+TEST_F(BattleDrawingTest, WeatherFallsOverTheBattleAndUnderTheTargetLine) {
+  StartDrawn(kTwoSlimes);
+  drawing.Draw(board, {0, -1});
+  std::vector<uint16_t> clear;
+  for (int y = 0; y < board.Height(); ++y) clear.insert(clear.end(), board.ScanLine(y), board.ScanLine(y) + 320);
+
+  TLcfgScreen screen;
+  screen.SetWeather(wtFog, 2);
+  GameScreen = &screen;
+  drawing.Draw(board, {0, -1});
+  GameScreen = nullptr;
+  int changedUnder = 0, changedBattle = 0;
+  for (int y = 0; y < board.Height(); ++y)
+    for (int x = 0; x < 320; ++x)
+      if (board.ScanLine(y)[x] != clear[static_cast<size_t>(y * 320 + x)]) ++(y < 32 ? changedUnder : changedBattle);
+  EXPECT_EQ(changedUnder, 0);  // the target's state line covers the fog
+  EXPECT_GT(changedBattle, 320 * 100);
 }
 
 // --- Side animations ---------------------------------------------------------------------------------
