@@ -373,6 +373,24 @@ TEST_F(SceneCommands, GameOverPlaysItsMusicFadesTheFieldAndHandsOver) {
   EXPECT_EQ(system->Scene, scGameOver);
 }
 
+// In a battle the battle scene fades out, not the field.
+TEST_F(SceneCommands, GameOverInABattleFadesTheBattle) {
+  struct CountingScene final : TLcfScene {
+    int draws = 0;
+    void Draw() override { ++draws; }
+    void Step() override {}
+  } battle;
+  SceneCommandTargets().Battle = [&battle] { return &battle; };
+  system->Scene = scBattle;
+  const int frames = FramesShown();
+  Invoke(L(12420, 0));
+  EXPECT_EQ(system->Scene, scGameOver);
+  EXPECT_EQ(draw.Board.Brightness, 0);
+  // 100 brightness steps at 3 a frame.
+  EXPECT_EQ(FramesShown() - frames, 34);
+  EXPECT_GE(battle.draws, 34) << "the battle drew its fading frames";
+}
+
 TEST_F(SceneCommands, ReturnToTitleStopsMusicAndSoundsAndResetsTheGame) {
   using namespace audiotest;
   const std::filesystem::path root(folder.Path());
