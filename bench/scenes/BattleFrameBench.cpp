@@ -1,10 +1,14 @@
-// The battle drawing's share of a battle frame: one Update and one Draw onto the 320 x 240 back
-// board with the backdrop, 8 monsters, 4 actors (one of them walking out and swinging its
-// sword), a battle animation playing on every monster, a pop-up and the target arrow with the
-// state line. The pictures are our own battle art of tests/fixtures/battle_art.
-// Figure to reach: 0.4 ms or less per frame on one core, together with the scene's windows.
+// A battle frame onto the 320 x 240 back board: the backdrop, 8 monsters, 4 actors (one of them
+// walking out and swinging its sword), a battle animation playing on every monster, a pop-up and
+// the target arrow with the state line. BattleDrawingFrame is the drawing's share alone (one
+// Update and one Draw); BattleFullFrame adds the sides' timers and the party's status window
+// with its time gauges moving, in the traditional (first argument 0) and the gauge (2) battle
+// types, with the animation on every monster (second argument 1) or on one. The pictures are our own battle art of
+// tests/fixtures/battle_art. Figure to reach: 0.4 ms or less per full frame on one core ("ms_per_frame", processor
+// time).
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -20,6 +24,7 @@
 #include "graphics/TestPictures.h"
 #include "scenes/BattleAnimationPlayer.h"
 #include "scenes/BattleDrawing.h"
+#include "scenes/BattleWindows.h"
 #include "startup/GameFiles.h"
 #include "world/LGD_System.h"
 
@@ -80,48 +85,118 @@ void BuildDatabase(TSTJMBPCWUWX& db) {
   }
 }
 
-void BattleDrawingFrame(benchmark::State& state) {
-  const std::string previousFolder = GameFolder;
-  GameFolder = std::string(TORVEL_SOURCE_DIR) + "/tests/fixtures/battle_art/";
-  auto database = std::make_unique<TSTJMBPCWUWX>();
-  BuildDatabase(*database);
-  auto party = std::make_unique<TLcfgPartyState>();
-  party->NewGame();
-  TLcfgMonster monsters;
-  TTesselBoard board(320, 240);
-  auto system = std::make_unique<TLcfgSystem>();
-  system->SystemGraphic = std::make_unique<TLcfSystemGraphic>(board);
-  testpics::MakeSystemSheet(system->SystemGraphic->SystemSheet);
-  GameSystem = system.get();
-  {
-    TLcfBattleRules rules(party->Party, monsters);
+// The battle of the benchmarks over the battle art, with the globals it needs for as long as it
+// lives.
+class TBenchBattle {
+  // First: the database and the state outlive the battle below.
+  std::string previousFolder_;
+  std::unique_ptr<TSTJMBPCWUWX> database_ = std::make_unique<TSTJMBPCWUWX>();
+  std::unique_ptr<TLcfgPartyState> party_;
+  std::unique_ptr<TLcfgSystem> system_;
+  TLcfgMonster monsters_;
+  int frame_ = 0;
+
+ public:
+  explicit TBenchBattle(int battleType) : previousFolder_(GameFolder) {
+    GameFolder = std::string(TORVEL_SOURCE_DIR) + "/tests/fixtures/battle_art/";
+    BuildDatabase(*database_);
+    database_->Battle.BattleType = battleType;
+    party_ = std::make_unique<TLcfgPartyState>();
+    party_->NewGame();
+    system_ = std::make_unique<TLcfgSystem>();
+    system_->SystemGraphic = std::make_unique<TLcfSystemGraphic>(Board);
+    testpics::MakeSystemSheet(system_->SystemGraphic->SystemSheet);
+    GameSystem = system_.get();
+    Rules = std::make_unique<TLcfBattleRules>(party_->Party, monsters_);
     TLcfBattleSetup setup;
     setup.BackdropName = "Grassland";
-    TLcfBattleDrawing drawing;
-    drawing.Attach(rules, setup);
-    rules.StartBattle(1, 0, false);
-    drawing.BuildPictures();
-    TLcfgPlayerItem& hero = *rules.ActorAt(0);
-    int frame = 0;
-    for (auto _ : state) {
-      if (frame % 120 == 0) {
-        hero.Act.SetBasic(TLcfgUnitActItem::baAttack, TLcfgUnitActItem::tkOneMonster, 3);
-        drawing.StartActorAction(
-            hero, [] {}, [] {});
-      }
-      if (!drawing.SidePlayer(false).Playing()) drawing.PlayAnimation(2, false, -1);
-      rules.MonsterAtOrNull(1)->PopupValue = 42;
-      rules.MonsterAtOrNull(1)->PopupTimer = 100;
-      rules.AdvanceFrame();
-      drawing.Update(false, false);
-      drawing.Draw(board, {5, -1});
-      benchmark::DoNotOptimize(board.ScanLine(120)[160]);
-      ++frame;
+    Drawing.Attach(*Rules, setup);
+    Rules->StartBattle(1, 0, false);
+    Drawing.BuildPictures();
+    // The gauge type shows the members' faces: plain squares of our own.
+    for (int i = 0; i < party_->Party.MemberCount(); ++i) {
+      TTesselSheet& face = party_->Party.MemberFace(i);
+      face.SetSize(48, 48);
+      face.Palette = system_->SystemGraphic->SystemSheet.Palette;
+      face.FillRect(face.BoundsRect(), static_cast<uint8_t>(4 + i));
+      face.UpdateColorTable();
     }
   }
-  GameSystem = nullptr;
-  GameFolder = previousFolder;
+  ~TBenchBattle() {
+    Rules.reset();
+    GameSystem = nullptr;
+    GameFolder = previousFolder_;
+  }
+
+  // One frame of the battle's motion and its drawing; the spark plays on every monster, or on
+  // the golem alone.
+  void Frame(bool wholeSide = true) {
+    TLcfgPlayerItem& hero = *Rules->ActorAt(0);
+    if (frame_ % 120 == 0) {
+      hero.Act.SetBasic(TLcfgUnitActItem::baAttack, TLcfgUnitActItem::tkOneMonster, 3);
+      Drawing.StartActorAction(
+          hero, [] {}, [] {});
+    }
+    if (!Drawing.SidePlayer(false).Playing()) Drawing.PlayAnimation(2, false, wholeSide ? -1 : 7);
+    Rules->MonsterAtOrNull(1)->PopupValue = 42;
+    Rules->MonsterAtOrNull(1)->PopupTimer = 100;
+    Rules->AdvanceFrame();
+    Drawing.Update(false, false);
+    Drawing.Draw(Board, {5, -1});
+    ++frame_;
+  }
+  int FrameNumber() const { return frame_; }
+
+  TTesselBoard Board{320, 240};
+  std::unique_ptr<TLcfBattleRules> Rules;
+  TLcfBattleDrawing Drawing;
+};
+
+void ReportProcessorTime(benchmark::State& state, std::clock_t start) {
+  const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  state.counters["ms_per_frame"] = seconds * 1e3 / static_cast<double>(state.iterations());
+}
+
+void BattleDrawingFrame(benchmark::State& state) {
+  TBenchBattle battle(btTraditional);
+  const std::clock_t start = std::clock();
+  for (auto _ : state) {
+    battle.Frame();
+    benchmark::DoNotOptimize(battle.Board.ScanLine(120)[160]);
+  }
+  ReportProcessorTime(state, start);
 }
 BENCHMARK(BattleDrawingFrame)->Unit(benchmark::kMillisecond);
+
+void BattleFullFrame(benchmark::State& state) {
+  const int battleType = static_cast<int>(state.range(0));
+  const bool wholeSide = state.range(1) != 0;
+  TBenchBattle battle(battleType);
+  TWindowContext context;
+  context.SystemGraphic = GameSystem->SystemGraphic.get();
+  context.Board = &battle.Board;
+  context.TranslucentWindows = [] { return true; };
+  TLcfBattleStatusWindow status(context);
+  if (battleType == btTraditional)
+    status.SetupParty(104, 160, 216, 80, battleType);
+  else
+    status.SetupParty(76, 160, 244, 80, battleType);
+  const std::clock_t start = std::clock();
+  for (auto _ : state) {
+    // The time gauges move every frame.
+    for (int i = 0; i < battle.Rules->ActorCount(); ++i)
+      battle.Rules->ActorAt(i)->Gauge = (battle.FrameNumber() * 1500 + i * 70000) % TLcfgUnitItem::kGaugeMax;
+    battle.Frame(wholeSide);
+    status.Update();
+    status.Draw();
+    benchmark::DoNotOptimize(battle.Board.ScanLine(200)[160]);
+  }
+  ReportProcessorTime(state, start);
+}
+BENCHMARK(BattleFullFrame)
+    ->Args({btTraditional, 1})
+    ->Args({btGauge, 1})
+    ->Args({btGauge, 0})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
