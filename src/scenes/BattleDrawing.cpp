@@ -20,6 +20,7 @@
 #include "scenes/BattleAnimationPlayer.h"
 #include "scenes/BattlePlacement.h"
 #include "scenes/BattlerMotion.h"
+#include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
 
 namespace {
@@ -30,6 +31,8 @@ constexpr int kMissTerm = 39;
 constexpr int kActorHalf = 24;
 // The whole-screen animation's point.
 constexpr int kScreenAnimationX = 160, kScreenAnimationY = 80;
+// The party's timers that run on in battle.
+constexpr int kTimer1X = 4, kTimer2X = 276, kTimerY = 140;
 
 int Trunc(double v) { return static_cast<int>(std::trunc(std::clamp(v, -1e9, 1e9))); }
 
@@ -462,7 +465,12 @@ void TLcfBattleDrawing::Draw(TTesselBoard& Board, const TDrawState& State) {
       if (unit) d.DrawPopup(Board, *unit, *graphic);
     }
   if (GameScreen) GameScreen->DrawWeather(Board);
-  if (graphic) d.DrawTargetInfo(Board, State, *graphic);
+  if (!graphic) return;
+  d.DrawTargetInfo(Board, State, *graphic);
+  if (const TLcfgPartyInfo* party = GamePartyInfo) {
+    if (party->Timer1Running && party->Timer1InBattle) graphic->DrawTimer(kTimer1X, kTimerY, party->Timer1Frames);
+    if (party->Timer2Running && party->Timer2InBattle) graphic->DrawTimer(kTimer2X, kTimerY, party->Timer2Frames);
+  }
 }
 
 TActorBattler* TLcfBattleDrawing::ActorBattler(int Position) const {

@@ -60,7 +60,8 @@ class TLcfBattleDrawing {
     int TargetActor = -1;    // party position under the target arrow, -1 none
   };
   // Everything under the windows: background, battlers in drawing order, side animations,
-  // pop-ups, the screen effects, the target arrow and the target's state line.
+  // pop-ups, the weather, the target arrow and the target's state line, and the party's timers
+  // that run in battle.
   void Draw(TTesselBoard& Board, const TDrawState& State);
 
   // --- For tests and the battle scene's own checks ----------------------------------------------

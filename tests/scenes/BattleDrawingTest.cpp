@@ -511,6 +511,31 @@ TEST_F(BattleDrawingTest, WeatherFallsOverTheBattleAndUnderTheTargetLine) {
   EXPECT_GT(changedBattle, 320 * 100);
 }
 
+TEST_F(BattleDrawingTest, PartyTimersThatRunInBattleAreShown) {
+  StartDrawn(kTwoSlimes);
+  auto drawn = [&] {
+    board.Clear();
+    drawing.Draw(board, {});
+    std::vector<uint16_t> left, right;
+    for (int y = 140; y < 156; ++y) {
+      left.insert(left.end(), board.ScanLine(y) + 4, board.ScanLine(y) + 44);
+      right.insert(right.end(), board.ScanLine(y) + 276, board.ScanLine(y) + 316);
+    }
+    return std::make_pair(left, right);
+  };
+  const auto without = drawn();
+  TLcfgPartyInfo& party = Party();
+  party.Timer1Frames = party.Timer2Frames = 65 * 60;
+  party.Timer1Running = party.Timer2Running = 1;
+  party.Timer1Visible = party.Timer2Visible = 1;
+  party.Timer2InBattle = 1;  // timer 1 only on the map
+  const auto with = drawn();
+  EXPECT_EQ(with.first, without.first);
+  EXPECT_NE(with.second, without.second);
+  party.Timer2Running = 0;  // stopped
+  EXPECT_EQ(drawn().second, without.second);
+}
+
 // --- Side animations ---------------------------------------------------------------------------------
 
 TEST_F(BattleDrawingTest, SideAnimationFlashesShakesSoundsAndEnds) {
