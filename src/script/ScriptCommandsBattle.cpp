@@ -50,7 +50,8 @@ int Amount(const TScriptCall& Call, const TLcfgUnitItem& monster, bool percentAl
 void ChangeMonsterHp(TScriptCall& Call) {
   TLcfgMonsterItem& monster = Monster(Call.P(0));
   const int amount = Amount(Call, monster, true);
-  const bool wasAlive = monster.Hp > 0;
+  // A hidden monster that falls stays out of sight: no sound, no fading picture.
+  const bool wasAlive = monster.IsAlive();
   if (Call.P(1) == 0) {
     monster.GainHp(amount);
   } else if (Call.P(1) == 1) {

@@ -325,6 +325,16 @@ TEST_F(BattleEvents, ChangeMonsterHpAmountsAndDefeat) {
   }
 }
 
+TEST_F(BattleEvents, HiddenMonsterFallsOutOfSight) {
+  Start(kHiddenOnly);
+  sounds.played.clear();
+  Run({Line(13110, {0, 1, 0, 9999, 1})});
+  EXPECT_EQ(Monster(0).Hp, 0);
+  EXPECT_EQ(Monster(0).VanishTimer, 0);
+  EXPECT_FALSE(Monster(0).IsDrawn());
+  EXPECT_TRUE(sounds.played.empty());
+}
+
 TEST_F(BattleEvents, MonsterMpStatesAndHiddenMonsters) {
   Start(kMixed);
   TLcfgMonsterItem& shaman = Monster(2);
