@@ -340,6 +340,50 @@ TEST_F(BattleDrawingTest, RowChangeMovesTheActorOnTheNextFrame) {
   EXPECT_EQ(alex.PosX, x + 24);
 }
 
+TEST_F(BattleDrawingTest, PosesThatEndByThemselves) {
+  StartDrawn(kTwoSlimes);
+  TLcfgPlayerItem& alex = Member(0);
+  const struct {
+    const char* name;
+    int pose, before, ticks, state;
+    bool defending, victory;
+    int after;
+  } rows[] = {
+      {"damage goes on", bpDamage, bpFirstHand, 40, 0, false, false, bpDamage},
+      {"damage back to the swing", bpDamage, bpFirstHand, 58, 0, false, false, bpFirstHand},
+      {"damage back to the casting", bpDamage, bpSkill, 58, 0, false, false, bpSkill},
+      {"damage back to the walk home", bpDamage, bpWalkBack, 58, 0, false, false, bpWalkBack},
+      {"damage to standing", bpDamage, bpIdle, 58, 0, false, false, bpStand},
+      {"item goes on", bpItem, bpIdle, 40, 0, false, false, bpItem},
+      {"item to standing", bpItem, bpIdle, 58, 0, false, false, bpStand},
+      {"standing to idle", bpStand, bpIdle, 0, 0, false, false, bpIdle},
+      {"standing while poisoned", bpStand, bpIdle, 0, kPoison, false, false, bpHeld},
+      {"standing while defending", bpStand, bpIdle, 0, 0, true, false, bpDefend},
+      {"waiting to idle", bpWait, bpIdle, 0, 0, false, false, bpIdle},
+      {"victory", bpIdle, bpIdle, 0, 0, false, true, bpVictory},
+      {"victory while poisoned", bpHeld, bpIdle, 0, kPoison, false, true, bpVictory},
+  };
+  for (const auto& r : rows) {
+    alex.RemoveState(kPoison);
+    if (r.state) alex.AddState(r.state);
+    alex.Act.Reset();
+    if (r.defending) alex.Act.SetBasic(TLcfgUnitActItem::baDefend, TLcfgUnitActItem::tkNone, 0);
+    alex.Pose = r.pose;
+    alex.PoseBeforeDamage = r.before;
+    alex.FrameCounter = r.ticks;
+    battle->AdvanceFrame();
+    drawing.Update(false, r.victory);
+    EXPECT_EQ(alex.Pose, r.after) << r.name;
+  }
+
+  // Fleeing walks 6 pixels a frame away from the enemies.
+  alex.Pose = bpEscape;
+  const int x = alex.PosX;
+  Frame();
+  Frame();
+  EXPECT_EQ(alex.PosX, x + 12);
+}
+
 TEST_F(BattleDrawingTest, WalkOutPositionsAtChosenTicks) {
   StartDrawn(kTwoSlimes);
   TLcfgPlayerItem& alex = Member(0);
