@@ -445,10 +445,10 @@ def music_record(name, volume=80):
 
 
 VOCABULARY = {
-    "Term2": "You strike first!", "Term4": "You got away!", "Term5": "Victory!",
-    "Term6": "The party has fallen...", "Term7": "experience gained.", "Term8": "Found ",
-    "Term9": "", "Term10": "found!", "Term36": "reached level", "Term37": "learned!",
-    "Term38": "Monsters appear!", "Term39": "You are surrounded!",
+    "Term2": "You strike first!", "Term4": "No way out!", "Term5": "Victory!",
+    "Term6": "The party has fallen...", "Term7": "experience gained.", "Term8": "Found",
+    "Term9": "!", "Term10": " found!", "Term36": "reached!", "Term37": " learned!",
+    "Term38": "Monsters appear!", "Term39": "Miss",
     "Shop0Text1": "Welcome to the stall!", "Shop0Text2": "Anything else?", "Shop0Text3": "Buy",
     "Shop0Text4": "Sell", "Shop0Text5": "Leave", "Shop0Text6": "What will you buy?",
     "Shop0Text7": "How many?", "Shop0Text8": "Thank you!", "Shop0Text9": "What will you sell?",

@@ -11,6 +11,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_BattleCMD.h"
 #include "input/MultiInput.h"
+#include "scenes/BattlerMotion.h"
 #include "scenes/LS_Battle.h"
 #include "script/ScriptCommandsBattle.h"
 #include "startup/GameMain.h"
@@ -45,7 +46,7 @@ bool TLcfBattleScene::ActsOnItsOwn(const TLcfgPlayerItem& Actor) const {
 
 // --- Who takes commands -------------------------------------------------------------------------
 
-void TLcfBattleScene::StatusWindowStep() {
+void TLcfBattleScene::StatusWindowStep(bool KeysFree) {
   if (Phase == 0 || Phase == 4) return;
   TGaugeFrame frame;
   frame.Phase = Phase;
@@ -61,7 +62,7 @@ void TLcfBattleScene::StatusWindowStep() {
     if (Rules->ReadyList[0] >= 0) TakeActor(Rules->ReadyList[0]);
     return;
   }
-  if (PressedNow(ibCancel) && Phase == 1) {
+  if (KeysFree && PressedNow(ibCancel) && Phase == 1) {
     StatusWindow.CancelSeen = true;
     return;
   }
@@ -77,29 +78,35 @@ void TLcfBattleScene::StatusWindowStep() {
     const TLcfgPlayerItem* actor = Rules->ActorAt(position);
     return actor && actor->Gauge >= TLcfBattleRules::kGaugeMax && actor->CanAct() && actor->ActState == 0;
   };
+  // The cursor leaves its old row clean.
+  auto moveCursor = [&](int position) {
+    if (StatusWindow.HasImage() && position != StatusWindow.Index) {
+      StatusWindow.DrawItemCell(StatusWindow.Index, false);
+      StatusWindow.Index = position;
+      StatusWindow.DrawItemCell(position, true);
+    }
+    StatusWindow.Index = position;
+    statusCursorFlash_ = 0;
+  };
   const int count = std::min(Rules->ActorCount(), static_cast<int>(TLcfgPartyInfo::kMaxMembers));
   const int step = PressedNow(ibDown) ? 1 : PressedNow(ibUp) ? -1 : 0;
   if (step != 0 && count > 0) {
     for (int i = 1; i <= count; ++i) {
       const int position = ((StatusWindow.Index + step * i) % count + count) % count;
       if (full(position)) {
-        StatusWindow.Index = position;
-        statusCursorFlash_ = 0;
+        moveCursor(position);
         break;
       }
     }
   }
-  if (!full(StatusWindow.Index) && Rules->ReadyList[0] >= 0) {
-    StatusWindow.Index = Rules->ReadyList[0];
-    statusCursorFlash_ = 0;
-  }
+  if (!full(StatusWindow.Index) && Rules->ReadyList[0] >= 0) moveCursor(Rules->ReadyList[0]);
   const bool anyReady = Rules->ReadyList[0] >= 0;
   StatusWindow.SetCursorVisible(anyReady);
   StatusWindow.SetActive(anyReady);
   if (anyReady && !Rules->AllActorsIncapacitated() && statusCursorFlash_++ % kCursorFlashPeriod == 0)
     if (TLcfgPlayerItem* actor = Rules->ActorAt(StatusWindow.Index))
       actor->StartFlash(31, 31, 31, kCursorFlashStrength, kCursorFlashFrames);
-  if (anyReady && PressedNow(ibDecision) && full(StatusWindow.Index)) {
+  if (KeysFree && anyReady && PressedNow(ibDecision) && full(StatusWindow.Index)) {
     Sound(ssDecision);
     TakeActor(StatusWindow.Index);
   }
@@ -462,14 +469,21 @@ void TLcfBattleScene::RunActorAction(TLcfgPlayerItem& Actor) {
         Actor.Act = chosen;
         Rules->RunAction(Actor);
         if (!Actor.Act.IsDefending()) Actor.Act.Kind = Act::akNothing;
-        if (Actor.ActState == 0) Actor.ActState = 2;  // still walking back
+        // The action is over once the actor is home again, which may already be the case: the
+        // motion goes on during the waits of the action (its name, its animation).
+        Actor.ActState = ActorMoving(Actor) ? 2 : 0;
       },
       [this, &Actor, after] {
         *after = true;
         if (Rules) RunBattleEvents(&Actor, bptAfterAction);
       });
   // A drawing that finished the motion at once leaves the actor home.
-  if (*landed && *after) Actor.ActState = 0;
+  if (*landed && *after && !ActorMoving(Actor)) Actor.ActState = 0;
+}
+
+bool TLcfBattleScene::ActorMoving(const TLcfgPlayerItem& Actor) const {
+  const TActorBattler* battler = Rules ? Drawing.ActorBattler(Rules->PositionOf(Actor)) : nullptr;
+  return battler && battler->Acting();
 }
 
 void TLcfBattleScene::PartyFlees() {

@@ -233,13 +233,17 @@ void TLcfBattleScene::UpdateWindows() {
   MonsterWindow.RefreshList(Monsters);
   MonsterWindow.Update();
   CommandWindow.Update();
+  // The commanded actor's windows take the keys before the status window: a press that gives a
+  // command or closes the input is used up and does not take the next actor as well, and an
+  // actor taken now gets its command window from the next frame's keys.
+  const bool actorWasActive = ActivePosition >= 0;
+  CommandStep();
   StatusWindow.Update();
-  StatusWindowStep();
+  StatusWindowStep(!actorWasActive);
   PartyCommandWindow.Update();
   SkillWindow.Update();
   ItemWindow.Update();
   AllyWindow.Update();
-  CommandStep();
 }
 
 void TLcfBattleScene::CheckTimers() {
@@ -419,6 +423,8 @@ void TLcfBattleScene::CheckEndConditions() {
   if (Rules->AllActorsIncapacitated()) {
     DefeatPending = true;
     EndCountdown = kEndCountdownFrames;
+    // The status rows are not redrawn while the defeat is pending: show the fallen party now.
+    if (StatusWindow.HasImage()) StatusWindow.Refresh();
   } else if (Monsters.LivingCount() == 0) {
     VictoryPending = true;
     EndCountdown = kEndCountdownFrames;

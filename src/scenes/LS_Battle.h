@@ -139,7 +139,9 @@ class TLcfBattleScene : public TLcfScene {
   bool MessagesOpen() const;
 
   // --- BattleSceneActions.cpp: commands, targets, queue and actions
-  void StatusWindowStep();
+  // The gauges and who takes commands; `KeysFree`: the keys of this frame were not used by an
+  // actor's input.
+  void StatusWindowStep(bool KeysFree);
   void TakeActor(int Position);
   void CommandStep();
   void CommandWindowStep();
@@ -155,6 +157,8 @@ class TLcfBattleScene : public TLcfScene {
   bool StartAction(TLcfgUnitItem& Unit);
   bool ActionInvalid(const TLcfgUnitItem& Unit) const;
   void RunActorAction(TLcfgPlayerItem& Actor);
+  // The drawing still walks or swings the actor.
+  bool ActorMoving(const TLcfgPlayerItem& Actor) const;
   void PartyFlees();
   bool ActsOnItsOwn(const TLcfgPlayerItem& Actor) const;
   TLcfgPlayerItem* ActiveActor() const;
