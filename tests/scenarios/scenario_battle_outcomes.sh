@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# How battles end, on the battle fixture game (tests/fixtures/battle_game, built from JSON, with
+# the demo's pictures, music and sounds): an escape returns to the map through the battle's
+# escape branch, a lost battle that may not be lost ends the game (outcomes.txt); a battle test
+# of the scripted troop, whose battle event page shows a hidden monster and makes another one
+# fall, runs to its victory and ends the program with status 0 before its frames are used up
+# (battle_test.txt). Checks and golden pictures are in tests/golden/battle_scenarios. With
+# --rebaseline as a fourth argument the golden pictures are written anew instead of compared.
+set -u
+player=$1
+demo=$2
+tool=$3
+root=$(cd "$(dirname "$0")/../.." && pwd)
+golden=$root/tests/golden/battle_scenarios
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export TORVEL_SETTINGS=$work/settings.ini
+failures=0
+passes=0
+check() {  # check NAME CONDITION...
+  local name=$1; shift
+  if "$@"; then passes=$((passes + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
+}
+game=$work/game
+mkdir -p "$game"
+for json in "$root"/tests/fixtures/battle_game/*.json; do
+  "$tool" build "$json" -o "$game/$(basename "$json" .json)" > /dev/null || exit 1
+done
+for folder in ChipSet CharSet FaceSet System System2 Backdrop Monster Battle BattleCharSet BattleWeapon Music Sound \
+  GameOver; do
+  cp -r "$demo/$folder" "$game/"
+done
+cp "$root/tests/fixtures/battle_game/TORVEL_RT.ini" "$game/"
+
+field() {  # field INPUT [OPTIONS...]
+  local script=$1; shift
+  "$player" --headless --game "$game" --seed 1 --frames 1401 --input "$script" "$@" -- STJMBPCW HideTitle Window
+}
+battle_test() {  # battle_test INPUT [OPTIONS...]
+  local script=$1; shift
+  "$player" --headless --game "$game" --seed 1 --frames 5000 --input "$script" "$@" -- BattleTest HideTitle Window 4 0 0 0
+}
+
+if [ "${4:-}" = "--rebaseline" ]; then
+  for pair in "field outcomes.txt" "battle_test battle_test.txt"; do
+    read -r run input <<< "$pair"
+    grep -v 'expect picture' "$golden/$input" > "$work/plain.input"
+    shots=()
+    while read -r frame _ _ file; do
+      shots+=(--screenshot "$frame:$golden/$file")
+    done < <(grep 'expect picture' "$golden/$input")
+    "$run" "$work/plain.input" "${shots[@]}"
+  done
+  echo "golden pictures written"
+  exit 0
+fi
+
+field "$golden/outcomes.txt" 2> "$work/err.txt"
+status=$?
+check "escape and defeat pass every check" test $status -eq 0
+[ $status -eq 0 ] || cat "$work/err.txt"
+
+battle_test "$golden/battle_test.txt" --audio-out "$work/test.wav" --save-on-exit "$work/test.lsd" 2> "$work/err.txt"
+status=$?
+check "the battle test ends with status 0" test $status -eq 0
+[ $status -eq 0 ] || cat "$work/err.txt"
+# The mix holds 800 samples a frame: the battle's end stopped the run, not the frame limit.
+frames=$(python3 -c 'import sys, wave; print(wave.open(sys.argv[1]).getnframes() // 800)' "$work/test.wav")
+check "the battle test ended before its frame limit ($frames frames)" test "$frames" -lt 5000
+# Big slime 20, the slime the event felled 5 and the ghost it showed 50: every monster counts.
+gold=$("$tool" dump "$work/test.lsd" | python3 -c 'import json, sys; print(json.load(sys.stdin)["GamePartyInfo"].get("Gold", 0))')
+check "the victory gave the gold of all three monsters" test "$gold" -eq 75
+
+echo "$passes passed, $failures failed"
+test "$failures" -eq 0
