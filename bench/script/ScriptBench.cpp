@@ -2,26 +2,13 @@
 // foreground interpreter. Target: 2 ms or less for the 10,000 lines on one core (0.2 us a line).
 #include <benchmark/benchmark.h>
 
+#include "../../tests/support/SilentAudio.h"
 #include "data/LD_Event.h"
 #include "script/LGD_Scripter.h"
 #include "script/ScriptLinks.h"
 #include "world/LGD_System.h"
 
 namespace {
-
-class SilentAudio : public TSystemAudio {
- public:
-  void PlayMusic(const std::string&) override {}
-  void FadeInMusic(int) override {}
-  void SetMusicVolume(int) override {}
-  void SetMusicTempo(int) override {}
-  void SetMusicBalance(int) override {}
-  void FadeOutMusic(int) override {}
-  void StopMusic() override {}
-  void PlaySound(const std::string&, int, int, int) override {}
-  void PreloadSound(const std::string&) override {}
-  void UnloadSound(const std::string&) override {}
-};
 
 void TenThousandVariableOperations(benchmark::State& state) {
   SilentAudio audio;

@@ -29,6 +29,7 @@
 #include "startup/GameMain.h"
 #include "startup/GameState.h"
 #include "support/FakeHost.h"
+#include "support/SilentAudio.h"
 #include "support/TempFolder.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
@@ -38,20 +39,6 @@
 #include "world/LGD_System.h"
 
 namespace {
-
-class SilentAudio final : public TSystemAudio {
- public:
-  void PlayMusic(const std::string&) override {}
-  void FadeInMusic(int) override {}
-  void SetMusicVolume(int) override {}
-  void SetMusicTempo(int) override {}
-  void SetMusicBalance(int) override {}
-  void FadeOutMusic(int) override {}
-  void StopMusic() override {}
-  void PlaySound(const std::string&, int, int, int) override {}
-  void PreloadSound(const std::string&) override {}
-  void UnloadSound(const std::string&) override {}
-};
 
 // Builds the fixture game into `folder` with the data tool and copies the demo's pictures.
 void BuildFieldGame(const TempFolder& folder) {

@@ -33,6 +33,7 @@
 #include "startup/GameScenes.h"
 #include "startup/GameState.h"
 #include "support/FakeHost.h"
+#include "support/SilentAudio.h"
 #include "support/TempFolder.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Event.h"
@@ -43,20 +44,6 @@
 #include "world/LGD_Teleport.h"
 
 namespace mapscript {
-
-class SilentAudio final : public TSystemAudio {
- public:
-  void PlayMusic(const std::string&) override {}
-  void FadeInMusic(int) override {}
-  void SetMusicVolume(int) override {}
-  void SetMusicTempo(int) override {}
-  void SetMusicBalance(int) override {}
-  void FadeOutMusic(int) override {}
-  void StopMusic() override {}
-  void PlaySound(const std::string&, int, int, int) override {}
-  void PreloadSound(const std::string&) override {}
-  void UnloadSound(const std::string&) override {}
-};
 
 inline TLcfEventScriptLine L(int code, std::vector<int32_t> params = {}, std::string text = {}, int indent = 0) {
   return TLcfEventScriptLine{code, indent, std::move(text), std::move(params)};

@@ -25,6 +25,7 @@
 #include "startup/GameScenes.h"
 #include "startup/GameState.h"
 #include "support/FakeHost.h"
+#include "support/SilentAudio.h"
 #include "support/TempFolder.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Map.h"
@@ -39,20 +40,6 @@ constexpr int kSetVariable = 10220;
 constexpr int kMosaic = 17;
 constexpr int kSplit = 14;
 constexpr int kTransitionFrames = 41;
-
-class SilentAudio final : public TSystemAudio {
- public:
-  void PlayMusic(const std::string&) override {}
-  void FadeInMusic(int) override {}
-  void SetMusicVolume(int) override {}
-  void SetMusicTempo(int) override {}
-  void SetMusicBalance(int) override {}
-  void FadeOutMusic(int) override {}
-  void StopMusic() override {}
-  void PlaySound(const std::string&, int, int, int) override {}
-  void PreloadSound(const std::string&) override {}
-  void UnloadSound(const std::string&) override {}
-};
 
 TLcfEventScriptLine L(int code, std::vector<int32_t> params = {}) {
   return TLcfEventScriptLine{code, 0, std::string(), std::move(params)};

@@ -20,25 +20,11 @@
 #include "scenes/MessageWindow.h"
 #include "script/LGD_Scripter.h"
 #include "script/ScriptLinks.h"
+#include "support/SilentAudio.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_System.h"
 
 namespace scripttest {
-
-// A sound-less audio front.
-class SilentAudio : public TSystemAudio {
- public:
-  void PlayMusic(const std::string&) override {}
-  void FadeInMusic(int) override {}
-  void SetMusicVolume(int) override {}
-  void SetMusicTempo(int) override {}
-  void SetMusicBalance(int) override {}
-  void FadeOutMusic(int) override {}
-  void StopMusic() override {}
-  void PlaySound(const std::string&, int, int, int) override {}
-  void PreloadSound(const std::string&) override {}
-  void UnloadSound(const std::string&) override {}
-};
 
 // A character that stands still (hero or map event).
 class Standing : public TLcfgCharacter {
