@@ -71,5 +71,20 @@ check "the battle test ended before its frame limit ($frames frames)" test "$fra
 gold=$("$tool" dump "$work/test.lsd" | python3 -c 'import json, sys; print(json.load(sys.stdin)["GamePartyInfo"].get("Gold", 0))')
 check "the victory gave the gold of all three monsters" test "$gold" -eq 75
 
+# A troop whose only monster is hidden and never shown: a victory without rewards.
+for frame in $(seq 100 20 1000); do echo "$frame tap Decision"; done > "$work/spam.input"
+"$player" --headless --game "$game" --seed 1 --frames 5000 --input "$work/spam.input" --audio-out "$work/hidden.wav" \
+  --save-on-exit "$work/hidden.lsd" -- BattleTest HideTitle Window 2 0 0 0 2> "$work/err.txt"
+check "a troop with no visible monster ends with status 0" test $? -eq 0
+frames=$(python3 -c 'import sys, wave; print(wave.open(sys.argv[1]).getnframes() // 800)' "$work/hidden.wav")
+check "the troop with no visible monster is beaten at once ($frames frames)" test "$frames" -lt 1000
+gold=$("$tool" dump "$work/hidden.lsd" | python3 -c 'import json, sys; print(json.load(sys.stdin)["GamePartyInfo"].get("Gold", 0))')
+check "the hidden monster gives no gold" test "$gold" -eq 0
+
+# A monster whose picture the game lacks: the game's message and status 1, not a crash.
+"$player" --headless --game "$game" --seed 1 --frames 600 -- BattleTest HideTitle Window 5 0 0 0 2> "$work/err.txt"
+check "a missing monster picture ends the run with status 1" test $? -eq 1
+check "the message names the missing picture" grep -q 'Monster/NoSuchPicture' "$work/err.txt"
+
 echo "$passes passed, $failures failed"
 test "$failures" -eq 0
