@@ -220,7 +220,9 @@ void TLcfBattleScene::Update() {
   } else if (EndState == 2) {
     StatusWindow.TLcfWindow::Update();
   }
-  if (!EventRunning()) {
+  // A battle event that waits on its own message needs the windows to go on (typing, the key
+  // that closes the page); otherwise they stand still while an event runs.
+  if (!EventRunning() || MessagesOpen()) {
     MessageLine.Update();
     if (MessageWindow) MessageWindow->Update();
   }
