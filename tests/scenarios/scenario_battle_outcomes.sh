@@ -86,5 +86,12 @@ check "the hidden monster gives no gold" test "$gold" -eq 0
 check "a missing monster picture ends the run with status 1" test $? -eq 1
 check "the message names the missing picture" grep -q 'Monster/NoSuchPicture' "$work/err.txt"
 
+# The same for a backdrop the game lacks.
+mv "$game/Backdrop" "$work/Backdrop"
+"$player" --headless --game "$game" --seed 1 --frames 600 -- BattleTest HideTitle Window 1 0 0 0 2> "$work/err.txt"
+check "a missing backdrop ends the run with status 1" test $? -eq 1
+check "the message names the missing backdrop" grep -q 'Backdrop/Grassland' "$work/err.txt"
+mv "$work/Backdrop" "$game/Backdrop"
+
 echo "$passes passed, $failures failed"
 test "$failures" -eq 0
