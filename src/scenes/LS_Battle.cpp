@@ -451,14 +451,18 @@ void TLcfBattleScene::ShowVictory() {
   WaitFrames(30, 30);
   MessageLine.ClearLines();
   const TBattleRewards rewards = Rules->CollectRewards();
-  TLcfMessagePool& pool = *MessagePool;
-  pool.Add(Term(kVictoryTerm) + "\\|");
-  // Byte 01 draws as a narrow gap; "\\." waits a moment before the rest of the page.
-  if (rewards.Exp > 0) pool.Add(std::to_string(rewards.Exp) + "\x01" + Term(kExpTerm) + "\\.");
-  if (rewards.Gold > 0)
-    pool.Add(Term(kGoldTermA) + "\x01" + std::to_string(rewards.Gold) + Term(kCurrencyTerm) + Term(kGoldTermB) + "\\.");
-  for (int item : rewards.Items)
-    if (const TLcfItemItem* record = LcfItem->ItemById(item)) pool.Add(record->Name + Term(kItemReceivedTerm) + "\\.");
+  if (MessagePool) {
+    TLcfMessagePool& pool = *MessagePool;
+    pool.Add(Term(kVictoryTerm) + "\\|");
+    // Byte 01 draws as a narrow gap; "\\." waits a moment before the rest of the page.
+    if (rewards.Exp > 0) pool.Add(std::to_string(rewards.Exp) + "\x01" + Term(kExpTerm) + "\\.");
+    if (rewards.Gold > 0)
+      pool.Add(Term(kGoldTermA) + "\x01" + std::to_string(rewards.Gold) + Term(kCurrencyTerm) + Term(kGoldTermB) +
+               "\\.");
+    for (int item : rewards.Items)
+      if (const TLcfItemItem* record = LcfItem->ItemById(item))
+        pool.Add(record->Name + Term(kItemReceivedTerm) + "\\.");
+  }
   ShowQueuedMessages();
   Rules->GiveRewards(rewards);
   ShowQueuedMessages();
@@ -470,7 +474,7 @@ void TLcfBattleScene::ShowDefeat() {
   EndState = 1;
   GameSystem->PlayMusic(GameSystem->GetGameOverMusic());
   WaitFrames(60, 60);
-  MessagePool->Add(Term(kDefeatTerm));
+  if (MessagePool) MessagePool->Add(Term(kDefeatTerm));
   ShowQueuedMessages();
   End(brDefeat);
 }
