@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The demo game played through headless with demo_playthrough.input: the title, the town with its
 # people, chest, stall, inn, menu and save crystal, the coast, the boat, the spirit's scene and
-# the generated cave; then back to the title, a load of the save and the sign by the road. The
-# input's expect lines check switches, variables, items, gold, the hero's place, the music and the
-# pictures at each checkpoint (tests/golden/demo); the run stops with a report at the first check
-# that fails.
+# the generated cave; then back to the title, a load of the save, the sign by the road, a random
+# encounter on the shore, the Stone Warden's battle with its battle events and the ending, which
+# returns to the title. The input's expect lines check switches, variables, items, gold, the
+# hero's place, the music and the pictures at each checkpoint (tests/golden/demo); the run stops
+# with a report at the first check that fails.
 # The game is played from a copy, so the save file lands in the scenario's own folder.
 # With --rebaseline as a fourth argument the golden pictures are written anew instead of compared.
 set -u
