@@ -61,6 +61,9 @@ check "--seed wins over the recorded seed" test "$(cmp -s "$work/original.lsd" "
 if command -v xvfb-run > /dev/null && command -v xdotool > /dev/null; then
   cat > "$work/window.sh" <<'SH'
 player=$1; game=$2; work=$3
+# In the sanitizer build the window's system libraries (the X and D-Bus clients SDL loads) keep
+# allocations to the end that are not ours; leaks are checked in the headless runs.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 SDL_AUDIODRIVER=dummy "$player" --game "$game" --seed 4242 --frames 600 --record "$work/window.txt" \
   --save-on-exit "$work/window.lsd" -- STJMBPCW HideTitle Window &
 pid=$!
