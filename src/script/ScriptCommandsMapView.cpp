@@ -7,6 +7,7 @@
 #include "script/LGD_Scripter.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptLinks.h"
+#include "script/ScriptOperands.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
@@ -17,14 +18,8 @@
 namespace {
 
 constexpr int kHeroRef = 10001;
-// Flash durations and their waits are given in tenths of a second.
-constexpr int64_t kFramesPerTenth = 6;
 // The first parameter of a move route's command bytes.
 constexpr int kRouteParamStart = 4;
-
-int32_t FramesOfTenths(int32_t Tenths) {
-  return static_cast<int32_t>(std::clamp<int64_t>(Tenths * kFramesPerTenth, INT32_MIN, INT32_MAX));
-}
 
 TLcfgParty* HeroParty() { return dynamic_cast<TLcfgParty*>(GameScriptLinks().Character(kHeroRef)); }
 
@@ -51,7 +46,7 @@ void HeroVisibility(TScriptCall& Call) { Call.Scripter.CharacterRef(kHeroRef, Ca
 
 void FlashCharacter(TScriptCall& Call) {
   TLcfgCharacter& who = Call.Scripter.CharacterRef(Call.P(0), Call.Frame);
-  const int32_t frames = FramesOfTenths(Call.P(5));
+  const int32_t frames = TenthsToFrames(Call.P(5));
   who.StartFlash(Call.P(1), Call.P(2), Call.P(3), Call.P(4), frames);
   if (Call.P(6) != 0) Call.Scripter.WaitFrames = std::max(1, frames);
 }

@@ -43,10 +43,6 @@ constexpr double kGameOverFadeStep = 3;
 
 TLcfMessageWindow* Window() { return GameScriptLinks().MessageWindow; }
 
-void ReleaseMessageWindow() {
-  if (TLcfMessageWindow* window = Window()) window->Release();
-}
-
 void SwitchScene(TSceneNumber Scene) {
   if (GameSystem) GameSystem->Scene = Scene;
 }

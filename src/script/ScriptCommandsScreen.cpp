@@ -22,8 +22,6 @@
 
 namespace {
 
-// Commands give durations in tenths of a second.
-constexpr int kFramesPerTenth = 6;
 // The show-picture and move-picture lines carry their bottom transparency only from these
 // parameter counts on; shorter lines use the top transparency for both halves.
 constexpr int kShowPictureBottomFrom = 16;
@@ -33,19 +31,8 @@ constexpr int kFlashModeFrom = 7;
 constexpr int kShakeModeFrom = 5;
 constexpr int kOwnEvent = 10005;
 
-// A duration parameter in frames. Game files may hold any 32-bit value: the product is kept
-// within 32 bits instead of overflowing.
-int TenthsToFrames(int32_t Tenths) {
-  const int64_t frames = int64_t{Tenths} * kFramesPerTenth;
-  return static_cast<int>(std::clamp<int64_t>(frames, INT32_MIN, INT32_MAX));
-}
-
 // An effect with its wait flag set holds the script for its duration, at least one frame.
 void WaitForEffect(TScriptCall& Call, int Frames) { Call.Scripter.WaitFrames = std::max(1, Frames); }
-
-void ReleaseMessageWindow() {
-  if (TLcfMessageWindow* window = GameScriptLinks().MessageWindow) window->Release();
-}
 
 // --- System music, sounds, graphic and transitions ---------------------------------------------
 

@@ -1,11 +1,14 @@
 #include "script/ScriptOperands.h"
 
+#include <algorithm>
+
 #include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Item.h"
 #include "data/LD_RecordParts.h"
 #include "data/LD_Skill.h"
 #include "data/LD_Status.h"
+#include "scenes/MessageWindow.h"
 #include "script/ScriptLinks.h"
 #include "world/LGD_System.h"
 
@@ -17,6 +20,15 @@ constexpr const char* kSkillMissing = "Event script referenced a skill that does
 constexpr const char* kStateMissing = "Event script referenced a condition that does not exist.";
 
 }  // namespace
+
+int32_t TenthsToFrames(int32_t Tenths) {
+  constexpr int64_t kFramesPerTenth = 6;
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{Tenths} * kFramesPerTenth, INT32_MIN, INT32_MAX));
+}
+
+void ReleaseMessageWindow() {
+  if (TLcfMessageWindow* window = GameScriptLinks().MessageWindow) window->Release();
+}
 
 int32_t ScriptVariable(int Id) { return GameSystem ? GameSystem->GetVariable(Id) : 0; }
 

@@ -18,6 +18,13 @@ bool ScriptSwitch(int Id);
 // The operand of parameters (`KindParam`, `KindParam` + 1).
 int32_t OperandValue(const TScriptCall& Call, int KindParam);
 
+// A duration given in tenths of a second, in frames. Game files may hold any 32-bit value: the
+// product is kept within 32 bits instead of overflowing.
+int32_t TenthsToFrames(int32_t Tenths);
+
+// Closes the message window at once (scene hand-overs and screen changes do not wait for it).
+void ReleaseMessageWindow();
+
 // Every map event chooses its page again.
 void RefreshEventPages();
 
