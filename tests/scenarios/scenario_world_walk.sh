@@ -2,21 +2,4 @@
 # The world in the whole program: the input script tests/golden/scenarios/world_walk.txt walks
 # the hero of the scenario game into a wall tile and an event and pulls a lever whose switch
 # turns another event's page; its checks and golden pictures decide the result.
-set -u
-player=$1
-demo=$2
-tool=$3
-root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export TORVEL_SETTINGS=$work/settings.ini
-game=$work/game
-mkdir -p "$game"
-for json in "$root"/tests/fixtures/scenario_game/*.json; do
-  "$tool" build "$json" -o "$game/$(basename "$json" .json)" > /dev/null || exit 1
-done
-for folder in ChipSet CharSet FaceSet System; do cp -r "$demo/$folder" "$game/"; done
-printf '[TORVEL_RT]\nFullPackageFlag=1\n' > "$game/TORVEL_RT.ini"
-
-"$player" --headless --game "$game" --seed 1 --frames 500 --input "$root/tests/golden/scenarios/world_walk.txt" \
-  -- STJMBPCW HideTitle Window
+exec bash "$(dirname "$0")/play_scenario_game.sh" "$1" "$2" "$3" world_walk.txt 500

@@ -25,6 +25,7 @@
 #include "startup/GameScenes.h"
 #include "startup/GameState.h"
 #include "support/FakeHost.h"
+#include "support/FieldGame.h"
 #include "support/SilentAudio.h"
 #include "support/TempFolder.h"
 #include "world/LGD_CmnEvent.h"
@@ -55,7 +56,7 @@ TLcfEventScriptList Script(std::vector<TLcfEventScriptLine> lines) {
 class ScreenTeleport : public testing::Test {
  protected:
   ScreenTeleport() {
-    BuildFieldGame();
+    BuildFieldGame(folder);
     SeedRandom(5);
     draw.SetFrameRate(60);
     draw.SetMaxLag(20);
@@ -94,20 +95,6 @@ class ScreenTeleport : public testing::Test {
     Input = nullptr;
     GameDraw = nullptr;
     SetGameFolder("", "");
-  }
-
-  void BuildFieldGame() {
-    const std::string source = std::string(TORVEL_SOURCE_DIR) + "/tests/fixtures/field_game/";
-    const std::string tool = std::string(TORVEL_BINARY_DIR) + "/bin/torvel-data";
-    for (const char* name : {"TORVEL_RT.ldb", "TORVEL_RT.lmt", "Map0001.lmu", "Map0002.lmu"}) {
-      const std::string command =
-          tool + " build " + source + name + ".json -o " + folder.Path() + name + " > /dev/null";
-      ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-    namespace fs = std::filesystem;
-    const fs::path demo = fs::path(TORVEL_SOURCE_DIR) / "assets/demo";
-    fs::copy(demo / "ChipSet", fs::path(folder.Path()) / "ChipSet", fs::copy_options::recursive);
-    fs::copy(demo / "CharSet", fs::path(folder.Path()) / "CharSet", fs::copy_options::recursive);
   }
 
   TLcfgScripter& Foreground() { return *dynamic_cast<TForegroundInterpreter&>(*MapInterpreter).Scripter; }

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Plays an input script of tests/golden/scenarios on the scenario game (tests/fixtures/scenario_game,
+# built here with the data tool, with the demo's pictures) in a test play, headless; the script's
+# checks and golden pictures decide the exit status.
+#
+#   play_scenario_game.sh PLAYER DEMO_GAME DATA_TOOL INPUT_NAME FRAMES
+set -u
+player=$1
+demo=$2
+tool=$3
+input=$4
+frames=$5
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export TORVEL_SETTINGS=$work/settings.ini
+game=$work/game
+mkdir -p "$game"
+for json in "$root"/tests/fixtures/scenario_game/*.json; do
+  "$tool" build "$json" -o "$game/$(basename "$json" .json)" > /dev/null || exit 1
+done
+for folder in ChipSet CharSet FaceSet System; do cp -r "$demo/$folder" "$game/"; done
+printf '[TORVEL_RT]\nFullPackageFlag=1\n' > "$game/TORVEL_RT.ini"
+
+"$player" --headless --game "$game" --seed 1 --frames "$frames" --input "$root/tests/golden/scenarios/$input" \
+  -- STJMBPCW HideTitle Window
