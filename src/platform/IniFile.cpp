@@ -91,9 +91,11 @@ std::optional<int> ParseIniInteger(std::string_view text) {
     text.remove_prefix(2);
   }
   if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
+  // The number is the run of digits at the start; whatever follows it ("1 ; note", "1.0") is
+  // not part of it.
   uint64_t magnitude = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (error != std::errc()) return std::nullopt;
   const uint64_t limit = uint64_t(std::numeric_limits<int32_t>::max()) + (negative ? 1 : 0);
   if (magnitude > limit) return std::nullopt;
   return static_cast<int>(negative ? -int64_t(magnitude) : int64_t(magnitude));

@@ -18,8 +18,10 @@
 
 namespace platform {
 
-// Decimal, or hexadecimal with a "0x" prefix, with an optional sign and spaces around it; the
-// value must fit in 32 bits. Nothing for any other text.
+// The integer at the start of `text`: decimal, or hexadecimal with a "0x" prefix, with an
+// optional sign and spaces before it; the text after its digits is ignored ("1 ; note" is 1,
+// "1.0" is 1). The value must fit in 32 bits. Nothing when no digit starts the text or the
+// number does not fit.
 std::optional<int> ParseIniInteger(std::string_view text);
 
 class IniFile {

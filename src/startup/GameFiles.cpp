@@ -94,8 +94,18 @@ bool RuntimePackageAvailable() {
   return !path.empty() && fs::is_directory(path, error);
 }
 
+// A sentence saying that the game's TORVEL_RT.ini was too large to be read, or nothing.
+std::string OversizedGameIniNote() {
+  std::error_code error;
+  const std::string path = GameIniPath("TORVEL_RT");
+  const auto size = fs::file_size(path, error);
+  if (error || size <= platform::IniFile::MaxBytes) return {};
+  return "The game's TORVEL_RT.ini (" + path + ") is larger than " +
+         std::to_string(platform::IniFile::MaxBytes >> 20) + " MiB and was not read.\n\n";
+}
+
 std::string RuntimePackageMissingMessage() {
-  return "This game needs the shared runtime package, and it was not found.\n\n"
+  return OversizedGameIniNote() + "This game needs the shared runtime package, and it was not found.\n\n"
          "Set the package's folder in the environment variable TORVEL_RUNTIMEPACKAGEPATH, or as "
          "RuntimePackagePath in the [TORVELKIT] section of " +
          platform::UserSettingsPath() +

@@ -39,7 +39,7 @@ TEST(IniFileTest, ValuesAreReadWholeWithoutInlineCommentsOrContinuations) {
   for (const auto& c : cases) EXPECT_EQ(ini.Value(c.section, c.key), c.value) << c.key;
 }
 
-TEST(IniFileTest, IntegersMustBeWholeNumbersThatFitIn32Bits) {
+TEST(IniFileTest, IntegersAreTheLeadingNumberAndMustFitIn32Bits) {
   struct {
     const char* text;
     std::optional<int> value;
@@ -53,9 +53,14 @@ TEST(IniFileTest, IntegersMustBeWholeNumbersThatFitIn32Bits) {
       {"4294967297", std::nullopt},
       {"2147483648", std::nullopt},
       {"0x100000000", std::nullopt},
-      {"12abc", std::nullopt},
+      // The digits at the start make the number; what follows them is not read.
+      {"12abc", 12},
+      {"1 ; carries everything", 1},
+      {"1.0", 1},
+      {"0x1Fg", 31},
       {"", std::nullopt},
-      {"0x", std::nullopt},
+      {"0x", 0},
+      {"; 1", std::nullopt},
       {"--1", std::nullopt},
       {"yes", std::nullopt},
   };

@@ -180,8 +180,10 @@ TEST_F(GameFilesTest, FullPackageFlagValues) {
       {"", false},
       // Out of the 32-bit range: no number at all, not the low bits of one.
       {"[TORVEL_RT]\nFullPackageFlag=4294967297\n", false},
-      // A ';' after the value is part of it, so the value is no number.
-      {"[TORVEL_RT]\nFullPackageFlag=1 ; complete\n", false},
+      // Text after the number, a note or a decimal part, leaves the number as it is.
+      {"[TORVEL_RT]\nFullPackageFlag=1 ; complete\n", true},
+      {"[TORVEL_RT]\nFullPackageFlag=1.0\n", true},
+      {"[TORVEL_RT]\nFullPackageFlag=0.5\n", false},
       // An indented line is a key of its own, not more of the title.
       {"[TORVEL_RT]\nGameTitle=Quest\n  FullPackageFlag=1\n", true},
   };
@@ -213,6 +215,16 @@ TEST_F(GameFilesTest, RuntimePackageCheck) {
   SetRuntimePackagePath(rtp);
   sandbox.Write("game/TORVEL_RT.ini", "");
   EXPECT_TRUE(RuntimePackageAvailable());
+}
+
+TEST_F(GameFilesTest, AnOversizedGameIniIsNamedInTheMessage) {
+  SetRuntimePackagePath(sandbox.Path() + "missing");
+  EXPECT_EQ(RuntimePackageMissingMessage().find("larger than"), std::string::npos);
+  sandbox.Write("game/TORVEL_RT.ini", "[TORVEL_RT]\nFullPackageFlag=1\n" + std::string(2 << 20, ';') + "\n");
+  EXPECT_FALSE(RuntimePackageAvailable());
+  const std::string message = RuntimePackageMissingMessage();
+  EXPECT_NE(message.find("TORVEL_RT.ini"), std::string::npos) << message;
+  EXPECT_NE(message.find("is larger than 1 MiB and was not read"), std::string::npos) << message;
 }
 
 TEST_F(GameFilesTest, IsRiffFile) {
