@@ -1,6 +1,7 @@
 #include "graphics/GR_System.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 
 namespace {
@@ -63,8 +64,11 @@ void TLcfSystemGraphic::SetFont(int fontKind) {
   FontKind = fontKind;
   const int kind = fontKind == 0 ? 0 : 1;
   if (kind == openFontKind_ && font_) return;
-  font_ = platform::OpenGameFont(platform::DefaultGameFontFiles(kind));
+  const platform::GameFontFiles files = platform::DefaultGameFontFiles(kind);
+  font_ = platform::OpenGameFont(files);
   openFontKind_ = kind;
+  // Without a font every window would be empty: the game cannot be played.
+  if (!font_->HasFonts()) throw std::runtime_error(platform::MissingFontsMessage(files));
 }
 
 void TLcfSystemGraphic::SetGameFont(std::unique_ptr<platform::GameFont> font) {

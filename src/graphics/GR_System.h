@@ -31,7 +31,8 @@ class TLcfSystemGraphic {
   // Loads the System and System2 pictures and, when frameName is not empty, the Frame picture;
   // load errors are raised.
   void LoadPictures(const std::string& systemName, const std::string& system2Name, const std::string& frameName);
-  // 0 the first game font, anything else the second.
+  // 0 the first game font, anything else the second. Raises std::runtime_error with the
+  // player's message when no font file of it can be read.
   void SetFont(int fontKind);
   // Replaces the font (tests, or a font named by the user's settings).
   void SetGameFont(std::unique_ptr<platform::GameFont> font);

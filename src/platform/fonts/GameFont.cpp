@@ -1,5 +1,6 @@
 #include "platform/fonts/GameFont.h"
 
+#include "platform/SafeFile.h"
 #include "platform/UserSettings.h"
 
 #include <ft2build.h>
@@ -10,12 +11,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
 constexpr const char* FontFolder = "/usr/share/fonts/X11/misc/";
+// Far above any bitmap or outline font with the full-width characters of a game.
+constexpr size_t MaxFontBytes = size_t(64) << 20;
 
 // A font file named in the user's settings (or its environment override), else the default.
 std::string FromSettings(const char* key, const std::string& fallback) {
@@ -23,12 +27,25 @@ std::string FromSettings(const char* key, const std::string& fallback) {
   return value.empty() ? fallback : value;
 }
 
+// The bytes of a font file, read the safe way (a regular file, opened without blocking, within a
+// size cap); empty when the file is missing or refused.
+std::vector<uint8_t> ReadFontFile(const std::string& path) {
+  if (path.empty()) return {};
+  try {
+    return ReadRegularFile(path, MaxFontBytes);
+  } catch (const EFileRefused&) {
+    return {};
+  }
+}
+
 // One FreeType face at 12 pixels with the charmap chosen: the JIS-coded one (encoding none)
-// when present, else Unicode.
+// when present, else Unicode. The face reads from the file's bytes held here, so FreeType never
+// opens a path itself.
 class FontFace {
  public:
-  FontFace(FT_Library library, const std::string& path) {
-    if (path.empty() || FT_New_Face(library, path.c_str(), 0, &face_) != 0) {
+  FontFace(FT_Library library, const std::string& path) : bytes_(ReadFontFile(path)) {
+    if (bytes_.empty() ||
+        FT_New_Memory_Face(library, bytes_.data(), static_cast<FT_Long>(bytes_.size()), 0, &face_) != 0) {
       face_ = nullptr;
       return;
     }
@@ -83,6 +100,7 @@ class FontFace {
   }
 
  private:
+  std::vector<uint8_t> bytes_;  // must outlive face_
   FT_Face face_ = nullptr;
   bool jisCoded_ = false;
 };
@@ -194,6 +212,13 @@ GameFontFiles DefaultGameFontFiles(int fontKind) {
                                   : FromSettings("Font_Mincho", folder + "shnmk12min.pcf.gz");
   files.halfWidth = FromSettings("Font_HalfWidth", folder + "shnm6x12r.pcf.gz");
   return files;
+}
+
+std::string MissingFontsMessage(const GameFontFiles& files) {
+  return "No font for the game's text could be read (tried " + files.fullWidth + " and " + files.halfWidth +
+         ").\n\nInstall Debian's xfonts-shinonome package, or name 12-pixel font files as Font_Gothic, "
+         "Font_Mincho and Font_HalfWidth in the [TORVELKIT] section of " +
+         UserSettingsPath() + " (or in TORVEL_FONT_GOTHIC, TORVEL_FONT_MINCHO and TORVEL_FONT_HALFWIDTH).";
 }
 
 std::unique_ptr<GameFont> OpenGameFont(const GameFontFiles& files) {

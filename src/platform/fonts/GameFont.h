@@ -8,7 +8,9 @@
 // Other font files may be named in the user's settings (platform/UserSettings.h): keys
 // Font_Gothic and Font_Mincho (full-width glyphs of the two game fonts) and Font_HalfWidth, or
 // their environment overrides TORVEL_FONT_GOTHIC, TORVEL_FONT_MINCHO, TORVEL_FONT_HALFWIDTH.
-// A missing or unreadable font file is not an error: its characters simply have no glyph.
+// A font file is read the safe way (regular files only, without blocking, within a size cap). A
+// missing or unreadable file of one of the two is not an error: its characters simply have no
+// glyph. When neither can be read there is no text at all, which the game does not run without.
 
 #include <array>
 #include <cstdint>
@@ -45,6 +47,9 @@ class GameFont {
 GameFontFiles DefaultGameFontFiles(int fontKind);
 // Opens the given files; never raises.
 std::unique_ptr<GameFont> OpenGameFont(const GameFontFiles& files);
+// What to tell the player when none of `files` could be read: the files tried, the package that
+// has the default fonts and the settings that name others.
+std::string MissingFontsMessage(const GameFontFiles& files);
 
 // Shift-JIS double-byte character to its JIS X 0208 code (0x2121..0x7E7E); 0 when the bytes
 // are not a double-byte character.
