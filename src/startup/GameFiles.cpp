@@ -114,21 +114,38 @@ std::string RuntimePackageMissingMessage() {
          "FullPackageFlag=1 in the [TORVEL_RT] section of its TORVEL_RT.ini.";
 }
 
-std::string FindResourceFile(const std::string& name, const std::string& folder, const TExtList& exts) {
+namespace {
+
+// The file `name` of the resource folder `folder` below `root`, or nothing. A file of that name
+// that is a link leading out of `root` is no file of the game: nothing is returned, and
+// `leadsOut` (when given) is set.
+std::string LookInRoot(const std::string& root, const std::string& name, const std::string& folder,
+                       const TExtList& exts, bool* leadsOut) {
+  if (root.empty()) return {};
+  std::string dir = platform::FindFileNoCase(root, folder, platform::EntryKind::Folder);
+  if (dir.empty()) return {};
+  for (const auto& ext : exts) {
+    std::string found = platform::FindFileNoCase(dir, name + "." + ext, platform::EntryKind::File);
+    if (found.empty()) continue;
+    if (platform::IsInsideFolder(found, root)) return found;
+    if (leadsOut) *leadsOut = true;
+  }
+  return {};
+}
+
+// FindResourceFile, telling also whether a file of that name was passed over as a link that
+// leads out of its folder.
+std::string FindResource(const std::string& name, const std::string& folder, const TExtList& exts,
+                         bool* leadsOut) {
   if (name.empty() || !platform::IsSafeRelativeName(name)) return {};
-  auto lookIn = [&](const std::string& root) -> std::string {
-    if (root.empty()) return {};
-    std::string dir = platform::FindFileNoCase(root, folder, platform::EntryKind::Folder);
-    if (dir.empty()) return {};
-    for (const auto& ext : exts) {
-      std::string found = platform::FindFileNoCase(dir, name + "." + ext, platform::EntryKind::File);
-      // A link that leads out of the folder is no file of the game.
-      if (!found.empty() && platform::IsInsideFolder(found, root)) return found;
-    }
-    return {};
-  };
-  if (std::string found = lookIn(GameFolder); !found.empty()) return found;
-  return lookIn(GetRuntimePackagePath());
+  if (std::string found = LookInRoot(GameFolder, name, folder, exts, leadsOut); !found.empty()) return found;
+  return LookInRoot(GetRuntimePackagePath(), name, folder, exts, leadsOut);
+}
+
+}  // namespace
+
+std::string FindResourceFile(const std::string& name, const std::string& folder, const TExtList& exts) {
+  return FindResource(name, folder, exts, nullptr);
 }
 
 bool IsResourcePath(const std::string& path) {
@@ -150,7 +167,11 @@ std::vector<uint8_t> ReadResourceFile(const std::string& name, const std::string
   if (!platform::IsSafeRelativeName(name))
     throw EResourceNotFound("The file name \"" + ResourceLabel(name, folder) +
                             "\" was refused: names in game data must stay inside the game's folders.");
-  const std::string path = FindResourceFile(name, folder, exts);
+  bool leadsOut = false;
+  const std::string path = FindResource(name, folder, exts, &leadsOut);
+  if (path.empty() && leadsOut)
+    throw EResourceNotFound("The file \"" + ResourceLabel(name, folder) +
+                            "\" was refused: it is a link that leads out of the game's folders.");
   if (path.empty())
     throw EResourceNotFound("The file \"" + ResourceLabel(name, folder) +
                             "\" was not found in the game folder or the runtime package.");

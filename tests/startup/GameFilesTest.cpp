@@ -133,7 +133,9 @@ TEST_F(GameFilesTest, ResourcesAreReadOnlyFromRegularFilesInsideTheGameFolders) 
   EXPECT_EQ(FindResourceFile("Zero", "ChipSet", ImageExts), "");
   EXPECT_EQ(FindResourceFile("Away", "ChipSet", ImageExts), "");
   EXPECT_NE(ErrorOf<EResourceNotFound>([&] { ReadResourceFile("Pipe", "ChipSet", ImageExts); }), "");
-  EXPECT_NE(ErrorOf<EResourceNotFound>([&] { ReadResourceFile("Away", "ChipSet", ImageExts); }), "");
+  // A link that leads out of the game is refused, and said so, as a "../" name is.
+  const std::string away = ErrorOf<EResourceNotFound>([&] { ReadResourceFile("Away", "ChipSet", ImageExts); });
+  EXPECT_NE(away.find("\"ChipSet/Away\" was refused"), std::string::npos) << away;
   EXPECT_NE(ErrorOf<platform::EFileRefused>([&] { ReadFoundResource(sandbox.Path() + "outside.png"); }), "");
   // The size cap.
   EXPECT_NE(ErrorOf<platform::EFileRefused>([&] { ReadResourceFile("World", "ChipSet", ImageExts, 6); }), "");
