@@ -13,11 +13,6 @@ std::unique_ptr<TLcfgScriptState> MakeKeptState() { return std::make_unique<TLcf
 
 TScriptStateFactory scriptStateFactory = &MakeKeptState;
 
-int DatabaseCommonEventCount() {
-  if (!LcfCommonEvent || LcfCommonEvent->Count() == 0) return 0;
-  return LcfCommonEvent->Items(LcfCommonEvent->Count() - 1)->Id;
-}
-
 int DatabaseSaveCount() { return LcfSystem ? LcfSystem->SaveCount : 0; }
 
 }  // namespace
@@ -40,7 +35,11 @@ void TLcfgCommonEvent::ResetStates() {
 }
 
 void TLcfgCommonEvent::EnsureItems() {
-  for (int id = 1, n = DatabaseCommonEventCount(); id <= n; ++id) Need(id);
+  // One state for each common event of the database, with its id: a database whose ids have
+  // gaps (or one huge id) gets no states for the ids it does not have.
+  if (!LcfCommonEvent) return;
+  for (int i = 0, n = LcfCommonEvent->Count(); i < n; ++i)
+    if (const TCatalogItem* record = LcfCommonEvent->Items(i)) Need(record->Id);
 }
 
 void TLcfgCommonEvent::LoadStates(ByteReader& Stream, int SavedDatabaseCount) {

@@ -49,10 +49,12 @@ class TLcfgCommonEvent : public TCatalogOf<TLcfgCommonEventItem> {
  public:
   TLcfgCommonEvent() = default;
 
-  // Items 1 to N, N the number of the database's common events (0 without a database).
+  // One item for each common event of the database, with its id (none without a database): items
+  // 1 to N for the editor's numbering.
   void ResetStates();
-  // Reads the saved list only when `SavedDatabaseCount` equals the database's save counter;
-  // in every case items 1 to N exist afterwards. The bytes are consumed either way.
+  // Reads the saved list only when `SavedDatabaseCount` equals the database's save counter; in
+  // every case an item for each common event of the database exists afterwards. The bytes are
+  // consumed either way.
   void LoadStates(ByteReader& Stream, int SavedDatabaseCount);
   // As LoadStates with the counter the map's links report (GameMap), or the database's own.
   void LoadFromStream(ByteReader& Stream) override;

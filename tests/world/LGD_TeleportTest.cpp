@@ -142,6 +142,12 @@ TEST_F(CommonEventStatesTest, OneStatePerCommonEvent) {
   } catch (const ERecordNotFound& e) {
     EXPECT_STREQ(e.what(), "Event script referenced a common event that does not exist.");
   }
+  // A database with the largest id there is: one more state, not one for every id below it.
+  database.CommonEvent.Need(2147483647);
+  states.ResetStates();
+  ASSERT_EQ(states.Count(), 4);
+  EXPECT_EQ(states.StateOf(3).Id, 2147483647);
+  EXPECT_EQ(states.ItemById(100), nullptr);
 }
 
 TEST_F(CommonEventStatesTest, ParallelEventsRunWhileTheirSwitchIsOn) {
