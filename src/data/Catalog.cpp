@@ -1,12 +1,12 @@
 #include "data/Catalog.h"
 
 #include <algorithm>
-#include <fstream>
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
 
 #include "platform/Host.h"
+#include "platform/SafeFile.h"
 
 // --- Errors and streams -----------------------------------------------------------------------
 
@@ -30,20 +30,20 @@ void ByteWriter::InsertAt(size_t position, std::span<const uint8_t> data) {
   bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(position), data.begin(), data.end());
 }
 
+namespace {
+// Far above any real database, map tree or map unit.
+constexpr size_t kMaxDataFileBytes = size_t(128) << 20;
+}  // namespace
+
+// A folder, a pipe, a device or a file larger than kMaxDataFileBytes cannot be opened either.
 std::vector<uint8_t> ReadDataFile(const std::filesystem::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  std::vector<uint8_t> bytes;
-  if (in) {
-    in.seekg(0, std::ios::end);
-    auto size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size >= 0) {
-      bytes.resize(static_cast<size_t>(size));
-      in.read(reinterpret_cast<char*>(bytes.data()), size);
-    }
+  // A data file's name may lead anywhere once resolved: only a regular file of a plausible size
+  // is read, and it is opened without blocking, so a pipe or a device never hangs the reader.
+  try {
+    return platform::ReadRegularFile(Path.string(), kMaxDataFileBytes);
+  } catch (const platform::EFileRefused&) {
+    throw EFileOpenError("Cannot open file \"" + Path.string() + "\".");
   }
-  if (!in) throw EFileOpenError("Cannot open file \"" + Path.string() + "\".");
-  return bytes;
 }
 
 void CheckSignature(ByteReader& Stream, const std::string& Expected) {
