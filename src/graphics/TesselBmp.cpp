@@ -130,6 +130,12 @@ void ReadBmp(TPictureBitmap& bitmap, std::span<const uint8_t> bytes) {
       bitmap.Palette[i * 3 + 2] = entry[0];
     }
   }
+  // Uncompressed rows are stored whole: the file must hold every byte they promise before
+  // anything is allocated for them.
+  if (!rle) {
+    const uint64_t stride = ((static_cast<uint64_t>(h.width) * h.bits + 31) / 32) * 4;
+    if (dataOffset > bytes.size() || stride * h.height > bytes.size() - dataOffset) throw EStreamReadError();
+  }
   bitmap.SetFormat(palette ? 8 : 24, h.width, h.height);
   reader.Seek(dataOffset);
   if (!rle) {

@@ -1,8 +1,11 @@
 #include "graphics/TesselSheet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "graphics/ProgramResources.h"
@@ -73,6 +76,54 @@ void TTesselColorControl::SetColor(int red, int green, int blue, int gray, int f
 
 // --- TTesselSheet ------------------------------------------------------------------------
 
+namespace {
+
+// The bytes of pixels held by all sheets (sheets live on the game thread and the loading code;
+// atomic so that a test or tool thread never races the count).
+std::atomic<size_t> heldSheetBytes{0};
+
+// What a picture file's header says, read without decoding anything: bits per pixel as stored
+// (a 24-bit colour picture says 24), width and height. `known` is false for a file too short or
+// of no format we read (the decoder then gives its own message).
+struct PictureHeader {
+  bool known = false;
+  int bitsPerPixel = 0;
+  uint64_t width = 0, height = 0;
+};
+
+uint32_t ReadLE(std::span<const uint8_t> bytes, size_t at, int size) {
+  uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes[at + i];
+  return value;
+}
+
+uint32_t ReadBE32(std::span<const uint8_t> bytes, size_t at) {
+  return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+}
+
+PictureHeader PeekPictureHeader(std::span<const uint8_t> bytes) {
+  PictureHeader header;
+  if (bytes.size() >= 26 && bytes[0] == 137 && std::memcmp(bytes.data() + 1, "PNG", 3) == 0 &&
+      std::memcmp(bytes.data() + 12, "IHDR", 4) == 0) {
+    const int depth = bytes[24], colourType = bytes[25];
+    header = {true, colourType == 3 ? depth : depth * (colourType == 2 ? 3 : 1), ReadBE32(bytes, 16),
+              ReadBE32(bytes, 20)};
+  } else if (bytes.size() >= 8 && std::memcmp(bytes.data(), "XYZ1", 4) == 0) {
+    header = {true, 8, ReadLE(bytes, 4, 2), ReadLE(bytes, 6, 2)};
+  } else if (bytes.size() >= 30 && bytes[0] == 'B' && bytes[1] == 'M') {
+    if (ReadLE(bytes, 14, 4) == 12)
+      header = {true, static_cast<int>(ReadLE(bytes, 24, 2)), ReadLE(bytes, 18, 2), ReadLE(bytes, 20, 2)};
+    else
+      header = {true, static_cast<int>(ReadLE(bytes, 28, 2)), ReadLE(bytes, 18, 4),
+                static_cast<uint64_t>(std::abs(static_cast<int64_t>(static_cast<int32_t>(ReadLE(bytes, 22, 4)))))};
+  }
+  return header;
+}
+
+}  // namespace
+
+size_t TTesselSheet::HeldPixelBytes() { return heldSheetBytes.load(); }
+
 TTesselSheet::TTesselSheet()
     : ColorControl(std::make_unique<TTesselColorControl>(this)),
       ScreenColorControl(std::make_unique<TTesselColorControl>(this)) {}
@@ -95,17 +146,30 @@ TTesselSheet& TTesselSheet::operator=(TTesselSheet&& other) noexcept {
   if (ScreenColorControl) ScreenColorControl->Sheet = this;
   width_ = std::exchange(other.width_, 0);
   height_ = std::exchange(other.height_, 0);
+  heldSheetBytes -= pixels_.size();  // this sheet's own pixels are freed; the other's move over
   pixels_ = std::move(other.pixels_);
+  other.pixels_.clear();
   return *this;
+}
+
+TTesselSheet::~TTesselSheet() { heldSheetBytes -= pixels_.size(); }
+
+void TTesselSheet::AssignPixels(size_t count) {
+  const size_t others = heldSheetBytes.load() - pixels_.size();
+  if (count > MaxHeldPixelBytes - std::min(others, MaxHeldPixelBytes)) throw std::bad_alloc();
+  std::vector<uint8_t> fresh(count, 0);  // a failure here leaves the sheet as it was
+  heldSheetBytes += count;
+  heldSheetBytes -= pixels_.size();
+  pixels_ = std::move(fresh);
 }
 
 void TTesselSheet::SetSize(int width, int height) {
   width = std::max(0, width);
   height = std::max(0, height);
   if (width == width_ && height == height_ && pixels_.size() == static_cast<size_t>(width) * height) return;
+  AssignPixels(static_cast<size_t>(width) * height);
   width_ = width;
   height_ = height;
-  pixels_.assign(static_cast<size_t>(width) * height, 0);
 }
 
 void TTesselSheet::Clear() {
@@ -115,8 +179,7 @@ void TTesselSheet::Clear() {
 }
 
 void TTesselSheet::FreePixels() {
-  pixels_.clear();
-  pixels_.shrink_to_fit();
+  AssignPixels(0);
   width_ = height_ = 0;
 }
 
@@ -218,6 +281,14 @@ void TTesselSheet::LoadFromBitmap(const TPictureBitmap& bitmap, TPoint offset) {
 }
 
 void TTesselSheet::LoadFromBytes(std::span<const uint8_t> bytes, bool xyzOnly, TPoint offset) {
+  // Refused from the header alone, before a byte is decoded: a picture a sheet cannot take,
+  // and one whose decoded pixels (held twice while they are copied) would pass the budget.
+  if (const PictureHeader header = PeekPictureHeader(bytes); header.known) {
+    if (header.bitsPerPixel > 8) throw EInvalidGraphic("Inavlid image format");
+    const uint64_t pixels = header.width * header.height;
+    const size_t others = heldSheetBytes.load() - pixels_.size();
+    if (2 * pixels > MaxHeldPixelBytes - std::min(others, MaxHeldPixelBytes)) throw std::bad_alloc();
+  }
   if (xyzOnly) {
     TTesselXyz xyz;
     xyz.LoadFromMemory(bytes);

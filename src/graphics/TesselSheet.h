@@ -71,6 +71,14 @@ class TTesselSheet {
   // Moving keeps the colour controls pointing at their (new) owner.
   TTesselSheet(TTesselSheet&& other) noexcept;
   TTesselSheet& operator=(TTesselSheet&& other) noexcept;
+  ~TTesselSheet();
+
+  // The pixels of all sheets together are kept within MaxHeldPixelBytes, far above what any
+  // real game holds at once: a larger size raises std::bad_alloc (the game's "Insufficient
+  // memory."), before anything is allocated.
+  static constexpr size_t MaxHeldPixelBytes = size_t(256) << 20;
+  // The bytes of pixels all sheets hold now.
+  static size_t HeldPixelBytes();
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -81,6 +89,7 @@ class TTesselSheet {
   TRect BoundsRect() const { return {0, 0, width_, height_}; }
 
   // A different size frees the pixels and allocates zeroed ones; the same size keeps them.
+  // Raises std::bad_alloc when the new size would pass MaxHeldPixelBytes.
   void SetSize(int width, int height);
   // Zeroes the pixels, the palette and the colour table.
   void Clear();
@@ -99,8 +108,9 @@ class TTesselSheet {
   // EInvalidGraphic("Inavlid image format") for a picture that is not 8 bits per pixel.
   void LoadFromBitmap(const TPictureBitmap& bitmap, TPoint offset = {});
   // Clears the sheet and, for a non-empty name, reads the picture file (format chosen by its
-  // first bytes). Errors are raised only when `raiseErrors` is set; otherwise the sheet stays
-  // cleared. `fileName` is a path the caller chose (a tool's argument, a test's file); pictures
+  // first bytes). A picture whose header says it is not 8 bits per pixel, or too large for what
+  // sheets may hold, is refused before it is decoded. Errors are raised only when `raiseErrors`
+  // is set; otherwise the sheet stays cleared. `fileName` is a path the caller chose (a tool's argument, a test's file); pictures
   // that a game names are loaded with LoadFromGameFile.
   void LoadFromFile(const std::string& fileName, TPoint offset, bool raiseErrors);
   void LoadFromFile(const std::string& fileName, bool raiseErrors) { LoadFromFile(fileName, {}, raiseErrors); }
@@ -145,6 +155,8 @@ class TTesselSheet {
 
  private:
   void LoadFromBytes(std::span<const uint8_t> bytes, bool xyzOnly, TPoint offset);
+  // Sets the pixel vector to `count` zeroes, keeping the count of held bytes.
+  void AssignPixels(size_t count);
   template <class Load>
   void LoadGuarded(bool raiseErrors, Load load);
 
