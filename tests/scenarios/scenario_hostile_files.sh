@@ -7,6 +7,7 @@
 set -u
 player=$1
 demo=$2
+tool=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export TORVEL_SETTINGS=$work/settings.ini
@@ -46,6 +47,80 @@ for font in /nonexistent/font.pcf /dev/zero "$work/font.pipe" "$work/garbage.pcf
   check "font '$font' message names the font package" mentions "xfonts-shinonome"
   check "font '$font' peak memory is small (${peak_mb} MB)" below_mb 200
 done
+
+# Data files: a database, map tree or map unit that is a pipe, a folder or a huge sparse file is
+# refused before a byte is read, by the player and by the data tool.
+# hostile_data_file PATH KIND: replaces PATH by a hostile file of that kind.
+hostile_data_file() {
+  rm -rf "$1"
+  case $2 in
+    pipe) mkfifo "$1" ;;
+    folder) mkdir "$1" ;;
+    sparse) truncate -s 3G "$1" ;;
+  esac
+}
+for name in TORVEL_RT.ldb TORVEL_RT.lmt; do
+  for kind in pipe folder sparse; do
+    game=$work/game-$kind
+    rm -rf "$game"
+    cp -r "$demo" "$game"
+    hostile_data_file "$game/$name" "$kind"
+    bounded "$player" --headless --game "$game" --frames 30
+    check "$name as a $kind ends the run with status 1 (status $status)" test "$status" -eq 1
+    check "$name as a $kind is named in the message" mentions "Cannot open file \"$game/$name\""
+    check "$name as a $kind: peak memory is small (${peak_mb} MB)" below_mb 200
+  done
+done
+for kind in pipe folder sparse; do
+  hostile_data_file "$work/Map0001.lmu" "$kind"
+  bounded "$tool" check "$work/Map0001.lmu"
+  check "the data tool refuses a map unit that is a $kind (status $status)" test "$status" -ne 0 -a "$status" -ne 124
+  check "the data tool names the $kind map unit" mentions "Cannot open file"
+  check "the data tool's peak memory for a $kind map unit is small (${peak_mb} MB)" below_mb 200
+done
+rm -rf "$work"/game-* "$work/Map0001.lmu"
+
+# Pictures whose headers promise far more than the file holds, or more than the player holds at
+# once, given as the title picture: refused from the header, before gigabytes are allocated.
+python3 - "$work" <<'PY'
+import struct, sys, zlib
+work = sys.argv[1]
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+def png(width, height, colour_type, idat):
+    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
+    palette = chunk(b"PLTE", bytes(768)) if colour_type == 3 else b""
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + palette + chunk(b"IDAT", idat) + chunk(b"IEND", b"")
+# A 24-bit BMP of 32767 x 32767 on 1 MB of file.
+info = struct.pack("<IiiHHIIiiII", 40, 32767, 32767, 1, 24, 0, 0, 0, 0, 0, 0)
+open(work + "/huge24.bmp", "wb").write(b"BM" + struct.pack("<IHHI", 0, 0, 0, 54) + info + bytes(1 << 20))
+# An RGB PNG of 32767 x 32767 whose data is 3 MB of junk.
+open(work + "/huge_rgb.png", "wb").write(png(32767, 32767, 2, bytes(range(256)) * (3 << 12)))
+# A valid palette PNG of 16384 x 16384 (256 MiB of pixels) in a few hundred kilobytes.
+packer = zlib.compressobj(9)
+row = bytes(16385)
+idat = b"".join(packer.compress(row) for _ in range(16384)) + packer.flush()
+open(work + "/huge_palette.png", "wb").write(png(16384, 16384, 3, idat))
+PY
+for case in "huge24.bmp|Inavlid image format" "huge_rgb.png|Inavlid image format" \
+            "huge_palette.png|Insufficient memory."; do
+  IFS='|' read -r file message <<< "$case"
+  game=$work/game-picture
+  rm -rf "$game"
+  cp -r "$demo" "$game"
+  rm -f "$game"/Title/*
+  cp "$work/$file" "$game/Title/Demo.${file##*.}"
+  bounded "$player" --headless --game "$game" --frames 300
+  check "title picture $file ends the run with status 1 (status $status)" test "$status" -eq 1
+  check "title picture $file gives '$message'" mentions "$message"
+  check "title picture $file: peak memory is small (${peak_mb} MB)" below_mb 200
+done
+# The data tool reads pictures of any depth: the BMP's rows must be in the file before any
+# memory is taken for them.
+bounded "$tool" picture "$work/huge24.bmp" -o "$work/out.png"
+check "the data tool refuses the BMP that promises 3 GB (status $status)" test "$status" -ne 0 -a "$status" -ne 124
+check "the data tool's peak memory for that BMP is small (${peak_mb} MB)" below_mb 200
+rm -rf "$work/game-picture"
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
