@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/Host.h"
+#include "platform/MessageText.h"
 #include "platform/UserSettings.h"
 #include "startup/GameFiles.h"
 #include "startup/GameMain.h"
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "torvel-rt: Insufficient memory.\n");
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "torvel-rt: %s\n", error.what());
+    std::fprintf(stderr, "torvel-rt: %s\n", platform::WithPlainLineBreaks(error.what()).c_str());
   }
   return 1;
 }

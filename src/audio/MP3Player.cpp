@@ -5,7 +5,8 @@
 
 #include "platform/audio/Mp3Stream.h"
 
-EDirectShowError::EDirectShowError(const std::string& code) : std::runtime_error("DirectShow Error\r(" + code + ")") {}
+EDirectShowError::EDirectShowError(const std::string& code, const std::string& detail)
+    : std::runtime_error("DirectShow Error\r(" + code + ")" + (detail.empty() ? "" : "\r" + detail)) {}
 
 TMP3Player::TMP3Player(platform::Mixer& mixer) : mixer_(mixer) {
   timerId_ = mixer_.AddTimer(UpdatePeriodMs, [this] { Update(); });

@@ -13,10 +13,11 @@
 #include "audio/SoundBuffer.h"
 #include "platform/audio/Mixer.h"
 
-// A failure of the MP3 decoder: "DirectShow Error\r(<code>)".
+// A failure of the MP3 decoder or of a movie: "DirectShow Error\r(<code>)", the game's own text,
+// followed by "\r<detail>" (which file, and why) when a detail is given.
 class EDirectShowError : public std::runtime_error {
  public:
-  explicit EDirectShowError(const std::string& code);
+  explicit EDirectShowError(const std::string& code, const std::string& detail = {});
 };
 
 class TMP3Player {

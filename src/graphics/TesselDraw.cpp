@@ -205,12 +205,18 @@ void TTesselDraw::PlayMovie(const std::string& FileName, int X, int Y, int Width
   std::unique_ptr<platform::MovieFile> movie;
   try {
     // Only a file of the game folder or the runtime package, as the resource lookup found it.
+    if (FileName.empty())
+      throw platform::EMovieError(platform::EMovieError::kUnreadable,
+                                  "The movie was not found in the game folder or the runtime package.");
     if (!IsResourcePath(FileName))
-      throw platform::EMovieError(platform::EMovieError::kUnreadable, "Not a movie of the game: " + FileName);
+      throw platform::EMovieError(platform::EMovieError::kUnreadable,
+                                  "\"" + FileName + "\" lies outside the game folder and the runtime package.");
     movie = platform::MovieFile::OpenFile(FileName, Width, Height,
                                           MovieMixer ? platform::MovieSound::Decode : platform::MovieSound::Skip);
   } catch (const platform::EMovieError& error) {
-    throw EDirectShowError(error.Code());
+    const std::string what = error.what();
+    const bool named = FileName.empty() || what.find(FileName) != std::string::npos;
+    throw EDirectShowError(error.Code(), named ? what : "\"" + FileName + "\": " + what);
   }
 
   const std::vector<uint16_t> savedBoard(Board.Pixels(), Board.Pixels() + size_t(Board.Width()) * Board.Height());

@@ -230,13 +230,15 @@ TEST_F(MoviePlayback, MoviesThatCannotPlayRaiseTheGamesErrorAndChangeNothing) {
   std::filesystem::copy_file(Fixture("good.avi"), outside, std::filesystem::copy_options::overwrite_existing);
   struct {
     std::string path;
-    const char* message;
+    std::string message;
   } cases[] = {
-      {game.Path() + "Movie/garbage.avi", "DirectShow Error\r(VFW_E_INVALID_FILE_FORMAT)"},
+      {game.Path() + "Movie/garbage.avi",
+       "DirectShow Error\r(VFW_E_INVALID_FILE_FORMAT)\r\"" + game.Path() + "Movie/garbage.avi\": Damaged movie headers."},
       // A good movie, but not one of the game: the resource lookup never returns it.
-      {outside, "DirectShow Error\r(Unspecified error)"},
+      {outside, "DirectShow Error\r(Unspecified error)\r\"" + outside +
+                    "\" lies outside the game folder and the runtime package."},
       // What the lookup returns for a name it does not find.
-      {"", "DirectShow Error\r(Unspecified error)"},
+      {"", "DirectShow Error\r(Unspecified error)\rThe movie was not found in the game folder or the runtime package."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -244,7 +246,7 @@ TEST_F(MoviePlayback, MoviesThatCannotPlayRaiseTheGamesErrorAndChangeNothing) {
       draw.PlayMovie(c.path, kX, kY, kWidth, kHeight);
       ADD_FAILURE() << "played";
     } catch (const EDirectShowError& error) {
-      EXPECT_STREQ(error.what(), c.message);
+      EXPECT_EQ(error.what(), c.message);
     }
     EXPECT_TRUE(shown.empty());
     ExpectPutBack();

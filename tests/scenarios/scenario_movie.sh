@@ -91,8 +91,9 @@ check "second run: frame 163 the same" same_pixels "$work/a163.png" "$work/b163.
 # before) once the main window hands the audio front's mixer to the display.
 
 # Movies that cannot play: the game's error, never a crash or a hang.
-for case in "garbage.avi|(VFW_E_INVALID_FILE_FORMAT)" "missing|(Unspecified error)"; do
-  IFS='|' read -r file code <<< "$case"
+for case in "garbage.avi|(VFW_E_INVALID_FILE_FORMAT)|Intro.avi\": Damaged movie headers." \
+            "missing|(Unspecified error)|The movie was not found in the game folder"; do
+  IFS='|' read -r file code detail <<< "$case"
   variant=$work/$file
   cp -r "$game" "$variant"
   rm "$variant/Movie/intro.AVI"
@@ -101,6 +102,8 @@ for case in "garbage.avi|(VFW_E_INVALID_FILE_FORMAT)" "missing|(Unspecified erro
   check "$file: the run ends with status 1 (status $status)" test "$status" -eq 1
   check "$file: the message is the game's" grep -qF "DirectShow Error" "$work/err.txt"
   check "$file: it names $code" grep -qF "$code" "$work/err.txt"
+  check "$file: it says which file and why" grep -qF "$detail" "$work/err.txt"
+  check "$file: no raw carriage return on the terminal" test "$(tr -dc '\r' < "$work/err.txt" | wc -c)" -eq 0
 done
 
 # A cut movie plays the pictures it has and the game goes on.

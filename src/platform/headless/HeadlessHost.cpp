@@ -9,6 +9,7 @@
 
 #include "platform/Host.h"
 #include "platform/KeyState.h"
+#include "platform/MessageText.h"
 #include "platform/headless/InputScript.h"
 #include "platform/headless/RandomInput.h"
 
@@ -101,7 +102,7 @@ class HeadlessHost final : public Host {
   }
 
   void ShowMessage(const std::string& title, const std::string& text) override {
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), WithPlainLineBreaks(text).c_str());
   }
 
  private:

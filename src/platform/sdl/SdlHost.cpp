@@ -11,6 +11,7 @@
 
 #include "platform/Host.h"
 #include "platform/KeyState.h"
+#include "platform/MessageText.h"
 #include "platform/sdl/PresentPacing.h"
 #include "platform/sdl/SdlKeys.h"
 
@@ -181,7 +182,7 @@ class SdlHost final : public Host {
 
   void ShowMessage(const std::string& title, const std::string& text) override {
     if (window_) SDL_SetWindowFullscreen(window_, 0);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), WithPlainLineBreaks(text).c_str(), window_);
   }
 
  private:
