@@ -33,7 +33,15 @@ PY
 )
 }
 mentions() { grep -qF -- "$1" "$work/err.txt"; }
-below_mb() { test "$peak_mb" -lt "$1"; }
+# The limit is the peak of a plain run of the demo (a sanitizer build has a larger one) plus
+# 100 MB: a file that makes the player allocate what its header claims passes it by gigabytes.
+bounded "$player" --headless --game "$demo" --frames 300
+check "the plain demo runs (status $status)" test "$status" -eq 0
+limit_mb=$((peak_mb + 100))
+bounded "$tool" check "$demo/Map0001.lmu"
+tool_limit_mb=$((peak_mb + 100))
+below_mb() { test "$peak_mb" -lt "$limit_mb"; }
+tool_below_mb() { test "$peak_mb" -lt "$tool_limit_mb"; }
 
 # Fonts: a font setting naming nothing readable ends the game with a message that names the
 # fonts tried and the package with the default fonts, instead of running without any text.
@@ -45,7 +53,7 @@ for font in /nonexistent/font.pcf /dev/zero "$work/font.pipe" "$work/garbage.pcf
   check "font '$font' ends the run with status 1 (status $status)" test "$status" -eq 1
   check "font '$font' is named in the message" mentions "tried $font and $font"
   check "font '$font' message names the font package" mentions "xfonts-shinonome"
-  check "font '$font' peak memory is small (${peak_mb} MB)" below_mb 200
+  check "font '$font' peak memory is small (${peak_mb} MB)" below_mb
 done
 
 # Data files: a database, map tree or map unit that is a pipe, a folder or a huge sparse file is
@@ -68,7 +76,7 @@ for name in TORVEL_RT.ldb TORVEL_RT.lmt; do
     bounded "$player" --headless --game "$game" --frames 30
     check "$name as a $kind ends the run with status 1 (status $status)" test "$status" -eq 1
     check "$name as a $kind is named in the message" mentions "Cannot open file \"$game/$name\""
-    check "$name as a $kind: peak memory is small (${peak_mb} MB)" below_mb 200
+    check "$name as a $kind: peak memory is small (${peak_mb} MB)" below_mb
   done
 done
 for kind in pipe folder sparse; do
@@ -76,7 +84,7 @@ for kind in pipe folder sparse; do
   bounded "$tool" check "$work/Map0001.lmu"
   check "the data tool refuses a map unit that is a $kind (status $status)" test "$status" -ne 0 -a "$status" -ne 124
   check "the data tool names the $kind map unit" mentions "Cannot open file"
-  check "the data tool's peak memory for a $kind map unit is small (${peak_mb} MB)" below_mb 200
+  check "the data tool's peak memory for a $kind map unit is small (${peak_mb} MB)" tool_below_mb
 done
 rm -rf "$work"/game-* "$work/Map0001.lmu"
 
@@ -113,13 +121,13 @@ for case in "huge24.bmp|Inavlid image format" "huge_rgb.png|Inavlid image format
   bounded "$player" --headless --game "$game" --frames 300
   check "title picture $file ends the run with status 1 (status $status)" test "$status" -eq 1
   check "title picture $file gives '$message'" mentions "$message"
-  check "title picture $file: peak memory is small (${peak_mb} MB)" below_mb 200
+  check "title picture $file: peak memory is small (${peak_mb} MB)" below_mb
 done
 # The data tool reads pictures of any depth: the BMP's rows must be in the file before any
 # memory is taken for them.
 bounded "$tool" picture "$work/huge24.bmp" -o "$work/out.png"
 check "the data tool refuses the BMP that promises 3 GB (status $status)" test "$status" -ne 0 -a "$status" -ne 124
-check "the data tool's peak memory for that BMP is small (${peak_mb} MB)" below_mb 200
+check "the data tool's peak memory for that BMP is small (${peak_mb} MB)" tool_below_mb
 rm -rf "$work/game-picture"
 
 echo "$passes passed, $failures failed"
