@@ -231,7 +231,8 @@ void TCatalogVarData::PutInt(int32_t value) const {
 
 bool IsSkippedOnWrite(const TCatalogVarData& v) {
   switch (v.Kind) {
-    case cvInteger: return v.GetInt() == v.DefaultInt;
+    // kNoDefault marks a field written whatever it holds, the largest integer included.
+    case cvInteger: return v.DefaultInt != TCatalogVarData::kNoDefault && v.GetInt() == v.DefaultInt;
     case cvByte: return *static_cast<const uint8_t*>(v.Data) == v.DefaultByte;
     case cvFloat: return *static_cast<const double*>(v.Data) == v.DefaultFloat;
     case cvString: return v.SkipEmpty && static_cast<const std::string*>(v.Data)->empty();

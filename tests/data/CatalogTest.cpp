@@ -206,6 +206,30 @@ TEST(CatalogRecord, ResetSetsTheDescribedDefaults) {
   EXPECT_EQ(Encode(pair), expected);
 }
 
+// A record whose one integer has no default: it is written whatever it holds.
+class TAlwaysWritten : public TCatalogBaseItem {
+ public:
+  int32_t Position = 0;
+  TAlwaysWritten() { Reset(); }
+  void DescribeField(int Id, TCatalogVarData& V, bool) override {
+    if (Id == 1) V.SetIntVar(Position, TCatalogVarData::kNoDefault, "Position");
+  }
+};
+
+TEST(CatalogRecord, FieldsWithoutDefaultAreWrittenWhateverTheyHold) {
+  for (int32_t value : {0, -1, 2147483647}) {
+    TAlwaysWritten record;
+    record.Position = value;
+    TAlwaysWritten back;
+    back.Position = 5;
+    Decode(back, Encode(record));
+    EXPECT_EQ(back.Position, value);
+  }
+  TAlwaysWritten largest;
+  largest.Position = 2147483647;
+  EXPECT_EQ(Encode(largest), (Bytes{0x01, 0x05, 0x87, 0xFF, 0xFF, 0xFF, 0x7F, 0x00}));
+}
+
 TEST(CatalogRecord, ReadingKeepsDefaultsForAbsentChunksNotOldValues) {
   TPair record;
   record.Number = 55;
