@@ -70,7 +70,8 @@ int TLcfBattleSides::RandomLivingActor() const {
   if (LivingActorCount() == 0) return 0;
   for (;;) {
     const int position = RandInt(ActorCount());
-    if (ActorAt(position)->IsAlive()) return position;
+    // A slot naming an actor the table lacks is never drawn.
+    if (const TLcfgPlayerItem* actor = ActorAt(position); actor && actor->IsAlive()) return position;
   }
 }
 
@@ -130,6 +131,7 @@ void TLcfBattleSides::ArrangeParty(bool AutoBattle) {
     if (!actor) continue;
     if (!ableInFront) actor->Row = 0;
     actor->ResetBattleMembers();
+    actor->ClearBattleChanges();
     actor->Act.Reset();
     AutomaticActors[static_cast<size_t>(std::min(i, TLcfgPartyInfo::kMaxMembers - 1))] =
         AutoBattle || actor->AutoBattle;
@@ -413,8 +415,9 @@ TBattleRewards TLcfBattleSides::CollectRewards() const {
     const TLcfMonsterItem& record = m.Record();
     exp += std::max(0, record.Exp);
     gold += std::max(0, record.Gold);
-    // A drop the item table lacks is left out.
-    if (record.DropItem > 0 && record.DropChance >= RandInt(100) && FindItem(record.DropItem))
+    // The chance is in percent: 0 never drops, 100 always does. A drop the
+    // item table lacks is left out.
+    if (record.DropItem > 0 && RandInt(100) < record.DropChance && FindItem(record.DropItem))
       rewards.Items.push_back(record.DropItem);
   }
   rewards.Exp = Clamp64(exp, 0, TLcfgPlayerItem::kMaxExp);
@@ -430,6 +433,6 @@ void TLcfBattleSides::GiveRewards(const TBattleRewards& Rewards) {
 }
 
 void TLcfBattleSides::EndBattle() {
-  for (int i = 0; i < ActorCount(); ++i)
-    if (TLcfgPlayerItem* actor = ActorAt(i)) actor->EndBattleCleanup();
+  // Actors who left the party during the battle end it too.
+  if (auto* actors = dynamic_cast<TLcfgPlayer*>(Party.Roster)) actors->EndBattleCleanup();
 }

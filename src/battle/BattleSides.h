@@ -146,7 +146,7 @@ class TLcfBattleSides {
   // Living members gain the experience; the party gains the gold and the
   // items.
   void GiveRewards(const TBattleRewards& Rewards);
-  // Every actor's end-of-battle cleanup.
+  // Every actor's end-of-battle cleanup, party members or not.
   void EndBattle();
 
   TLcfgPartyInfo& Party;

@@ -458,6 +458,17 @@ bool TLcfgPlayerItem::KeepsState(int StateId) const {
   return AnyArmour([&](const TLcfItemItem& item) { return item.StateEffect == 1 && item.State(StateId); });
 }
 
+void TLcfgPlayerItem::LoseBattleOnlyEquipmentStates() {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const TLcfItemItem* item = ItemInSlot(slot);
+    if (!item || !item->IsArmour() || item->StateEffect != 1) continue;
+    for (int s = 1; s <= item->States.Count; ++s) {
+      const TLcfStatusItem* state = LcfStatus ? LcfStatus->ItemById(s) : nullptr;
+      if (item->State(s) && state && !state->Persists) DropState(s);
+    }
+  }
+}
+
 void TLcfgPlayerItem::AddEquipmentStates() {
   for (int slot = 0; slot < kSlots; ++slot)
     if (const TLcfItemItem* item = ItemInSlot(slot)) AddInflictedStates(*item);
@@ -488,7 +499,7 @@ void TLcfgPlayerItem::ChangeClass(int NewClass, bool ResetLevel, bool Report, in
   if (NewClass > 0 && LcfJob) LcfJob->Get(NewClass);  // raises the table's message for a missing class
   const int oldClass = ClassId, oldLevel = Level, oldHp = Hp, oldMp = Mp;
   SavedSkills = Skills;
-  const std::array<int, 6> old = {MaxHp(), MaxMp(), BaseAttack(), BaseDefence(), BaseSpirit(), BaseAgility()};
+  const std::array<int, 6> old = ValuesWithoutEquipment();
   ClassId = NewClass;
   ClassChanged = oldClass != NewClass;
   CopyRulesFrom(Source());
@@ -516,24 +527,22 @@ void TLcfgPlayerItem::ChangeClass(int NewClass, bool ResetLevel, bool Report, in
   ClassChanged = 0;
 }
 
+std::array<int, 6> TLcfgPlayerItem::ValuesWithoutEquipment() const {
+  auto own = [&](int row, int bonus) { return Clamp64(int64_t{Source().Parameter(row, Level)} + bonus, 1, 999); };
+  return {MaxHp(), MaxMp(), own(2, AttackBonus), own(3, DefenceBonus), own(4, SpiritBonus), own(5, AgilityBonus)};
+}
+
+// The old values are measured without equipment: a class change takes it
+// off, and a bonus that absorbed the weapon's attack would grow with every
+// change. The bonus then makes table + bonus equal the kept value.
 void TLcfgPlayerItem::AdjustBonuses(int ParamMode, const std::array<int, 6>& Old) {
   int32_t* bonus[] = {&MaxHpBonus, &MaxMpBonus, &AttackBonus, &DefenceBonus, &SpiritBonus, &AgilityBonus};
-  auto current = [&](int which) {
-    switch (which) {
-      case 0: return MaxHp();
-      case 1: return MaxMp();
-      case 2: return BaseAttack();
-      case 3: return BaseDefence();
-      case 4: return BaseSpirit();
-      default: return BaseAgility();
-    }
-  };
   for (int which = 0; which < 6; ++which) {
     const int limit = which == 0 ? 9999 : 999;
     int64_t value = *bonus[which];
     switch (ParamMode) {
-      case 0: value += Old[which] - current(which); break;
-      case 1: value += Old[which] / 2 - current(which); break;
+      case 0: value = int64_t{Old[which]} - Source().Parameter(which, Level); break;
+      case 1: value = int64_t{Old[which]} / 2 - Source().Parameter(which, Level); break;
       case 2: value = Source().Parameter(which, 1) - Source().Parameter(which, Level); break;
       case 3: value = 0; break;
       default: break;
@@ -760,6 +769,14 @@ TLcfgPlayerItem& TLcfgPlayer::Get(int Id) const {
 void TLcfgPlayer::ResetAll() {
   SetCount(LcfPlayer ? LcfPlayer->Count() : 0);
   for (int i = 0; i < Count(); ++i) Items(i)->Reset();
+}
+
+void TLcfgPlayer::EndBattleCleanup() {
+  for (int i = 0; i < Count(); ++i) {
+    TLcfgPlayerItem& actor = *Items(i);
+    actor.EndBattleCleanup();
+    actor.LoseBattleOnlyEquipmentStates();
+  }
 }
 
 void TLcfgPlayer::LoadFromStream(ByteReader& Stream) {

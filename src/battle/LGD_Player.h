@@ -100,6 +100,9 @@ class TLcfgPlayerItem : public TLcfgUnitItem, public TLcfgPartyMember {
   int EquipmentAt(int Slot) const { return Slot >= 0 && Slot < kSlots ? Equipment[Slot] : 0; }
   bool IsEquipped(int ItemId) const;
   // Inventory entries that fit the slot, for the equipment window.
+  // After a battle: the states that equipped armour inflicts only in battle
+  // end (while the battle runs, RemoveState keeps them).
+  void LoseBattleOnlyEquipmentStates();
   int FittingItemCount(int Slot) const;
   int FittingItem(int Slot, int N) const;
 
@@ -220,6 +223,9 @@ class TLcfgPlayerItem : public TLcfgUnitItem, public TLcfgPartyMember {
   void GainExpLearning(int Amount, bool Report, bool Learn);
   void LearnFromList(int FromLevel, int ToLevel, bool LevelOneToo, bool Report);
   void CopyRulesFrom(const TLcfPlayerRulesItem& Rules);
+  // Max HP, max MP, attack, defence, spirit and agility from the table and
+  // the bonuses alone.
+  std::array<int, 6> ValuesWithoutEquipment() const;
   void AdjustBonuses(int ParamMode, const std::array<int, 6>& Old);
 
   // The record's own defaults (before a read).
@@ -244,6 +250,9 @@ class TLcfgPlayer : public TCatalogOf<TLcfgPlayerItem>, public TLcfgPartyRoster 
   // Reads the catalog, then creates and clears an entry for every database
   // actor the save lacked.
   void LoadFromStream(ByteReader& Stream) override;
+  // End of a battle for every actor, in the party or not: the end-of-battle
+  // cleanup and the end of the battle-only states that armour inflicts.
+  void EndBattleCleanup();
 
   int ActorCount() const override { return Count(); }
   TLcfgPartyMember* FindActor(int ActorId) const override { return ItemById(ActorId); }

@@ -60,6 +60,7 @@ void TLcfgUnitItem::ResetBattleMembers() {
   Gauge = 0;
   Facing = 0;
   FrameCounter = 0;
+  Pose = psStanding;
   PosX = PosY = HomeX = HomeY = TargetX = TargetY = 0;
   BattleRow = Row;
   PopupTimer = 0;
@@ -159,6 +160,11 @@ void TLcfgUnitItem::ReactToNewState() {
 void TLcfgUnitItem::RemoveState(int StateId) {
   if (StateId < 1 || StateId > static_cast<int>(States.size())) return;
   if (KeepsState(StateId)) return;
+  DropState(StateId);
+}
+
+void TLcfgUnitItem::DropState(int StateId) {
+  if (StateId < 1 || StateId > static_cast<int>(States.size())) return;
   const bool wasRandom = AttacksEnemiesAtRandom() || AttacksAlliesAtRandom();
   States[static_cast<size_t>(StateId - 1)] = 0;
   if (StateId == kDeathState) Hp = std::max(Hp, 1);
@@ -313,7 +319,8 @@ int TLcfgUnitItem::BaseOf(int Which) const {
 int TLcfgUnitItem::ChangeBattleParam(int Which, int Delta) {
   int32_t* change = BattleChange(Which);
   if (!change) return 0;
-  const int base = BaseOf(Which);
+  // A monster's database value may be negative: no room to change then.
+  const int base = std::max(0, BaseOf(Which));
   const int old = *change;
   *change = Clamp64(int64_t{old} + Delta, -(base / 2), base);
   return *change - old;
@@ -370,7 +377,7 @@ int TLcfgUnitItem::GainHp(int Amount) {
 int TLcfgUnitItem::LoseHp(int Amount, bool MayKill) {
   if (Hp == 0) return 0;
   const int old = Hp;
-  Hp = Clamp64(int64_t{Hp} - Amount, 0, MaxHp());
+  Hp = Clamp64(int64_t{Hp} - Amount, 0, std::max(0, MaxHp()));
   if (Hp == 0) {
     if (MayKill) {
       AddState(kDeathState);
@@ -385,7 +392,8 @@ int TLcfgUnitItem::LoseHp(int Amount, bool MayKill) {
 int TLcfgUnitItem::DrainHp(int Amount, bool MayKill) {
   if (Hp == 0) return 0;
   const int old = Hp;
-  Hp = Clamp64(int64_t{Hp} - Amount, MayKill ? 0 : 1, MaxHp());
+  const int lowest = MayKill ? 0 : 1;
+  Hp = Clamp64(int64_t{Hp} - Amount, lowest, std::max(lowest, MaxHp()));
   if (Hp == 0) AddState(kDeathState);
   if (Hp < old) ShowPopup(Amount, kPopupDamageColor);
   return old - Hp;
@@ -393,13 +401,13 @@ int TLcfgUnitItem::DrainHp(int Amount, bool MayKill) {
 
 int TLcfgUnitItem::GainMp(int Amount) {
   const int old = Mp;
-  Mp = Clamp64(int64_t{Mp} + Amount, 0, MaxMp());
+  Mp = Clamp64(int64_t{Mp} + Amount, 0, std::max(0, MaxMp()));
   return Mp - old;
 }
 
 int TLcfgUnitItem::LoseMp(int Amount) {
   const int old = Mp;
-  Mp = Clamp64(int64_t{Mp} - Amount, 0, MaxMp());
+  Mp = Clamp64(int64_t{Mp} - Amount, 0, std::max(0, MaxMp()));
   return old - Mp;
 }
 
@@ -411,16 +419,20 @@ void TLcfgUnitItem::FullRecover() {
   RefreshStatePose();
 }
 
+void TLcfgUnitItem::ClearBattleChanges() {
+  AttackMod = DefenceMod = SpiritMod = AgilityMod = 0;
+  AttributeShifts.clear();
+  Charged = 0;
+}
+
 void TLcfgUnitItem::EndBattleCleanup() {
   Act.Reset();
-  AttackMod = DefenceMod = SpiritMod = AgilityMod = 0;
   std::vector<int> ending;
   ForEachHeldState([&](const TLcfStatusItem& s) {
     if (!s.Persists || s.ReleaseChance > 0) ending.push_back(s.Id);
   });
   for (int id : ending) RemoveState(id);
-  AttributeShifts.clear();
-  Charged = 0;
+  ClearBattleChanges();
   ActState = 0;
 }
 

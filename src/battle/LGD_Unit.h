@@ -180,7 +180,12 @@ class TLcfgUnitItem : public TCatalogItem {
   int SkillMpCost(const TLcfSkillItem& Skill) const;
 
   void FullRecover();
+  // After a battle: the action reset, the battle-only states and the states
+  // that end by chance removed, the battle changes cleared.
   void EndBattleCleanup();
+  // The four parameter changes, the element shifts and the charge back to
+  // nothing (they last from battle start to its end).
+  void ClearBattleChanges();
   // Battle start: gauge, pose, position, pop-up, flash, shake and turn counter
   // back to their starting values.
   void ResetBattleMembers();
@@ -251,6 +256,8 @@ class TLcfgUnitItem : public TCatalogItem {
   void ClearUnit();
   // Whether RemoveState must keep the state (actors: armour that inflicts it).
   virtual bool KeepsState(int) const { return false; }
+  // RemoveState without asking KeepsState.
+  void DropState(int StateId);
   // The states that equipped armour inflicts, added by FullRecover (actors).
   virtual void AddEquipmentStates() {}
   // Recomputes the pose from the states (actors in battle).

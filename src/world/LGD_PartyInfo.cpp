@@ -97,11 +97,20 @@ void TLcfgPartyInfo::AfterLoad() {
   // blocks hold is kept, so that no list is read past its end.
   const int members = std::clamp<int>(memberCount_, 0, static_cast<int>(memberBlock_.size() / 2));
   Members = WordsOf(memberBlock_, std::min(members, kMaxMembers));
+  KeepKnownMembers();
   const int entries = std::min({std::max<int>(inventoryCount_, 0), static_cast<int>(idBlock_.size() / 2),
                                 static_cast<int>(countBlock_.size()), static_cast<int>(usesBlock_.size())});
   ItemIds = WordsOf(idBlock_, entries);
   ItemCounts.assign(countBlock_.begin(), countBlock_.begin() + entries);
   ItemUses.assign(usesBlock_.begin(), usesBlock_.begin() + entries);
+}
+
+void TLcfgPartyInfo::KeepKnownMembers() {
+  if (!Roster) return;
+  std::vector<uint16_t> known;
+  for (uint16_t id : Members)
+    if (Roster->FindActor(id) && std::find(known.begin(), known.end(), id) == known.end()) known.push_back(id);
+  Members = std::move(known);
 }
 
 void TLcfgPartyInfo::BeforeSave() {

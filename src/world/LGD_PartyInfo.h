@@ -192,6 +192,9 @@ class TLcfgPartyInfo : public TCatalogBaseItem {
   uint8_t Timer2Running = 0, Timer2Visible = 0, Timer2InBattle = 0;
 
  private:
+  // A save may name an actor the table lacks, or one actor twice: such
+  // entries leave the party, so that every member is one actor.
+  void KeepKnownMembers();
   int IndexOfItem(int ItemId) const;
   void TickTimer(bool Timer);
   bool CanUseInMenu(int ItemId) const;

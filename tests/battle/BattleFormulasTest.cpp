@@ -1,6 +1,6 @@
 // The damage, hit, critical, escape, skill and gauge formulas, each checked
-// over a grid of parameters against a formulation written out here, plus the
-// edge cases of the blows themselves.
+// on a table of cases worked out by hand from the rules' words, plus the edge
+// cases of the blows themselves.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,44 +54,54 @@ class Formulas : public BattleFixture {
   }
 };
 
-bool RowHelps(int layout, int row) { return (layout <= 1 && row == 0) || (layout == 2 && row == 1) || layout == 3; }
-bool RowShields(int layout, int row) { return (layout <= 1 && row == 1) || (layout == 2 && row == 0) || layout == 3; }
-
-TEST_F(Formulas, PhysicalDamageOverAGrid) {
-  const int rates[] = {150, 200, 100, 50, -50};  // blade, as set up above
-  int checked = 0;
-  for (bool actorAttacks : {false, true}) {
-    for (int layout = 0; layout <= 4; ++layout) {
-      battle->Layout = layout;
-      for (int attack : {1, 37, 100, 999, 9999}) {
-        for (int defence : {1, 40, 333, 9999}) {
-          for (int row : {0, 1}) {
-            for (int element : {0, 1}) {
-              for (int rank : {0, 2, 4}) {
-                StubBattler attacker(actorAttacks), target(!actorAttacks);
-                attacker.attack = attack;
-                attacker.Row = row;
-                attacker.weaponAttribute = element;
-                target.defence = defence;
-                target.Row = 1 - row;
-                target.rank = rank;
-                long long v = attack / 2 - defence / 4;
-                if (v < 0) v = 0;
-                if (actorAttacks && RowHelps(layout, row)) v = v * 5 / 4;
-                if (element) v = v * rates[rank] / 100;
-                if (!actorAttacks && RowShields(layout, 1 - row)) v = v * 3 / 4;
-                EXPECT_EQ(battle->PhysicalDamage(attacker, target), v)
-                    << actorAttacks << " layout " << layout << " " << attack << "/" << defence << " row " << row
-                    << " element " << element << " rank " << rank;
-                ++checked;
-              }
-            }
-          }
-        }
-      }
-    }
+// Attack 100 against defence 40 gives 100 / 2 - 40 / 4 = 40 before the rows
+// and the element, unless a row says otherwise.
+TEST_F(Formulas, PhysicalDamageByRowsLayoutsAndElements) {
+  struct Case {
+    const char* what;
+    bool actorAttacks, actorTarget;
+    int layout, attack, defence, attackerRow, targetRow;
+    int element, rank;  // the attacker's weapon element, the target's rank for it (0 A .. 4 E)
+    int expected;
+  };
+  const Case cases[] = {
+      {"monster on a front-row actor", false, true, blNormal, 100, 40, 0, 0, 0, 2, 40},
+      {"monster on a back-row actor: 40 x 75 / 100", false, true, blNormal, 100, 40, 0, 1, 0, 2, 30},
+      {"front-row actor on a monster: 40 x 125 / 100", true, false, blNormal, 100, 40, 0, 0, 0, 2, 50},
+      {"back-row actor on a monster", true, false, blNormal, 100, 40, 1, 0, 0, 2, 40},
+      {"initiative rows as normal: front-row bonus", true, false, blInitiative, 100, 40, 0, 0, 0, 2, 50},
+      {"back attack: the back row gets the bonus", true, false, blBackAttack, 100, 40, 1, 0, 0, 2, 50},
+      {"back attack: the front row does not", true, false, blBackAttack, 100, 40, 0, 0, 0, 2, 40},
+      {"back attack: a front-row actor is shielded", false, true, blBackAttack, 100, 40, 0, 0, 0, 2, 30},
+      {"back attack: a back-row actor is not", false, true, blBackAttack, 100, 40, 0, 1, 0, 2, 40},
+      {"surround: every actor gets the bonus", true, false, blSurround, 100, 40, 1, 0, 0, 2, 50},
+      {"surround: every actor is shielded", false, true, blSurround, 100, 40, 0, 0, 0, 2, 30},
+      {"pincer: no bonus", true, false, blPincer, 100, 40, 0, 0, 0, 2, 40},
+      {"pincer: no shield", false, true, blPincer, 100, 40, 0, 1, 0, 2, 40},
+      {"actor on a back-row actor: 40 -> 50 -> 50 x 75 / 100 = 37.5", true, true, blNormal, 100, 40, 0, 1, 0, 2, 37},
+      {"each half truncated: 31 / 2 - 7 / 4 = 15 - 1 (not 13.75)", false, true, blNormal, 31, 7, 0, 0, 0, 2, 14},
+      {"14 x 125 / 100 = 17.5", true, false, blNormal, 31, 7, 0, 0, 0, 2, 17},
+      {"14 x 75 / 100 = 10.5", false, true, blNormal, 31, 7, 0, 1, 0, 2, 10},
+      {"5 - 25 is no damage, whatever the rows", true, false, blNormal, 10, 100, 0, 0, 0, 2, 0},
+      {"blade on rank A: 40 x 150 / 100", true, false, blNormal, 100, 40, 1, 0, kBlade, 0, 60},
+      {"blade on rank B: 40 x 200 / 100", true, false, blNormal, 100, 40, 1, 0, kBlade, 1, 80},
+      {"blade on rank D: 40 x 50 / 100", true, false, blNormal, 100, 40, 1, 0, kBlade, 3, 20},
+      {"blade on rank E: 40 x -50 / 100", true, false, blNormal, 100, 40, 1, 0, kBlade, 4, -20},
+      {"a weapon without element ignores the rank", true, false, blNormal, 100, 40, 1, 0, 0, 0, 40},
+      {"row bonus before the element: 14 -> 17 -> 17 x 150 / 100 = 25.5", true, false, blNormal, 31, 7, 0, 0,
+       kBlade, 0, 25},
+  };
+  for (const Case& c : cases) {
+    battle->Layout = c.layout;
+    StubBattler attacker(c.actorAttacks), target(c.actorTarget);
+    attacker.attack = c.attack;
+    attacker.Row = c.attackerRow;
+    attacker.weaponAttribute = c.element;
+    target.defence = c.defence;
+    target.Row = c.targetRow;
+    target.rank = c.rank;
+    EXPECT_EQ(battle->PhysicalDamage(attacker, target), c.expected) << c.what;
   }
-  EXPECT_EQ(checked, 2 * 5 * 5 * 4 * 2 * 2 * 3);
 }
 
 TEST_F(Formulas, HandDamageOfAFrontRowActorAndItsVariance) {
@@ -139,34 +149,64 @@ TEST_F(Formulas, AttributeRatesCombinePhysicalAndMagical) {
   EXPECT_EQ(battle->SkillValue(user, skill, target), 100);
 }
 
-TEST_F(Formulas, MissChanceOverAGrid) {
-  for (int layout = 0; layout <= 4; ++layout) {
-    battle->Layout = layout;
-    for (int hit : {0, 70, 90, 100}) {
-      for (int attackerAgility : {1, 50, 999}) {
-        for (int targetAgility : {1, 50, 999}) {
-          for (int flags = 0; flags < 8; ++flags) {
-            for (bool hand : {false, true}) {
-              StubBattler attacker(hand), target(!hand);
-              attacker.hit = hit;
-              attacker.agility = attackerAgility;
-              target.agility = targetAgility;
-              attacker.ignoresEvasion = flags & 1;
-              target.raisesEvasion = flags & 2;
-              target.Row = (flags & 4) ? 1 : 0;
-              double m = 100 - hit;
-              if (!attacker.ignoresEvasion) {
-                m = m * (1 + 0.5 * (double(targetAgility) / attackerAgility - 1));
-                m += target.raisesEvasion ? 25 : 0;
-                m += RowShields(layout, target.Row) && (hand || target.IsActor()) ? 25 : 0;
-              }
-              EXPECT_DOUBLE_EQ(battle->MissChance(attacker, target, hand), m)
-                  << layout << " " << hit << " " << attackerAgility << "/" << targetAgility << " " << flags;
-            }
-          }
-        }
-      }
+// The miss chance in percent. Unless a row says otherwise: the normal layout,
+// both agilities 50 (factor (50 / 50 - 1) x 0.5 + 1 = 1), no states, a monster
+// striking a front-row actor.
+TEST_F(Formulas, MissChanceByHitRatesAgilityEvasionAndRows) {
+  struct Case {
+    const char* what;
+    bool hand, actorTarget;
+    int layout, hit;
+    int weakRate, blessingRate;  // hit rates of two states the attacker holds; 0: not held
+    int attackerAgility, targetAgility;
+    bool ignoresEvasion, raisesEvasion;
+    int targetRow;
+    double expected;
+  };
+  const Case cases[] = {
+      {"hit 90: 100 - 90", false, true, blNormal, 90, 0, 0, 50, 50, false, false, 0, 10},
+      {"hit 70 (usually misses)", false, true, blNormal, 70, 0, 0, 50, 50, false, false, 0, 30},
+      {"hit 100 never misses", false, true, blNormal, 100, 0, 0, 50, 50, false, false, 0, 0},
+      {"hit 0 always misses", false, true, blNormal, 0, 0, 0, 50, 50, false, false, 0, 100},
+      {"state rate 50 x hit 95 = 4750, / 100 = 47 (not 47.5)", false, true, blNormal, 95, 50, 0, 50, 50, false, false,
+       0, 53},
+      {"the lower of two state rates: 80 x 90 / 100 = 72", false, true, blNormal, 90, 95, 80, 50, 50, false, false, 0,
+       28},
+      {"target twice as fast: (2 - 1) x 0.5 + 1 = 1.5, x 10", false, true, blNormal, 90, 0, 0, 50, 100, false, false, 0,
+       15},
+      {"target a quarter as fast: (0.25 - 1) x 0.5 + 1 = 0.625, x 10", false, true, blNormal, 90, 0, 0, 100, 25, false,
+       false, 0, 6.25},
+      {"target 30 against 20: 1.25 x 30", false, true, blNormal, 70, 0, 0, 20, 30, false, false, 0, 37.5},
+      {"raised evasion: 10 + 25", false, true, blNormal, 90, 0, 0, 50, 50, false, true, 0, 35},
+      {"a back-row actor: 10 + 25", false, true, blNormal, 90, 0, 0, 50, 50, false, false, 1, 35},
+      {"initiative rows as normal", false, true, blInitiative, 90, 0, 0, 50, 50, false, false, 1, 35},
+      {"back attack: the front row is shielded", false, true, blBackAttack, 90, 0, 0, 50, 50, false, false, 0, 35},
+      {"back attack: the back row is not", false, true, blBackAttack, 90, 0, 0, 50, 50, false, false, 1, 10},
+      {"surround: every actor", false, true, blSurround, 90, 0, 0, 50, 50, false, false, 0, 35},
+      {"pincer: none", false, true, blPincer, 90, 0, 0, 50, 50, false, false, 1, 10},
+      {"a hand blow on a monster in a surround", true, false, blSurround, 90, 0, 0, 50, 50, false, false, 0, 35},
+      {"a hand blow on a monster (front row) in a back attack", true, false, blBackAttack, 90, 0, 0, 50, 50, false,
+       false, 0, 35},
+      {"any other blow on a monster: no row rule", false, false, blSurround, 90, 0, 0, 50, 50, false, false, 0, 10},
+      {"agility first, then both additions: 1.5 x 10 + 25 + 25", false, true, blNormal, 90, 0, 0, 50, 100, false, true,
+       1, 65},
+      {"ignoring evasion leaves only the hit rates", false, true, blNormal, 90, 0, 0, 50, 100, true, true, 1, 10},
+      {"ignoring evasion keeps the state rate", false, true, blNormal, 95, 50, 0, 50, 100, true, true, 1, 53},
+  };
+  for (const Case& c : cases) {
+    battle->Layout = c.layout;
+    StubBattler attacker(c.hand), target(c.actorTarget);
+    attacker.hit = c.hit;
+    attacker.agility = c.attackerAgility;
+    attacker.ignoresEvasion = c.ignoresEvasion;
+    for (auto [state, rate] : {std::pair{kWeak, c.weakRate}, std::pair{kBlessing, c.blessingRate}}) {
+      database->Status.Need(state).HitRate = rate;
+      if (rate > 0) attacker.AddState(state);
     }
+    target.agility = c.targetAgility;
+    target.raisesEvasion = c.raisesEvasion;
+    target.Row = c.targetRow;
+    EXPECT_DOUBLE_EQ(battle->MissChance(attacker, target, c.hand), c.expected) << c.what;
   }
 }
 
@@ -193,34 +233,76 @@ TEST_F(Formulas, CriticalChanceOfMonstersAndItsExceptions) {
   }
 }
 
-TEST_F(Formulas, SkillValueOverAGrid) {
+// A skill's value without variance: power + the user's attack x physical rate
+// / 20 + its spirit x magical rate / 40, less the target's defence x physical
+// rate / 40 and spirit x magical rate / 80 on enemies, each division
+// truncated on its own.
+TEST_F(Formulas, SkillValueByScopeAndRates) {
+  struct Case {
+    const char* what;
+    uint8_t scope;
+    bool ignoreDefence;
+    int power, physical, magical;
+    int userAttack, userSpirit, targetDefence, targetSpirit;
+    int expected;
+  };
+  const Case cases[] = {
+      {"power alone", TLcfSkillItem::ssOneEnemy, false, 30, 0, 0, 100, 50, 40, 30, 30},
+      {"10 + 100 x 10 / 20 - 40 x 10 / 40", TLcfSkillItem::ssOneEnemy, false, 10, 10, 0, 100, 50, 40, 30, 50},
+      {"all enemies: the same", TLcfSkillItem::ssAllEnemies, false, 10, 10, 0, 100, 50, 40, 30, 50},
+      {"ignoring defence: 10 + 50", TLcfSkillItem::ssOneEnemy, true, 10, 10, 0, 100, 50, 40, 30, 60},
+      {"on oneself: no defence", TLcfSkillItem::ssSelf, false, 10, 10, 0, 100, 50, 40, 30, 60},
+      {"on an ally: no defence", TLcfSkillItem::ssOneAlly, false, 10, 10, 0, 100, 50, 40, 30, 60},
+      {"on all allies: no defence", TLcfSkillItem::ssAllAllies, false, 10, 10, 0, 100, 50, 40, 30, 60},
+      {"50 x 10 / 40 = 12 less 30 x 10 / 80 = 3 (not 12.5 - 3.75)", TLcfSkillItem::ssOneEnemy, false, 0, 0, 10, 100, 50,
+       40, 30, 9},
+      {"5 + 99 / 20 + 147 / 40 - 150 / 40 - 315 / 80 = 5 + 4 + 3 - 3 - 3", TLcfSkillItem::ssOneEnemy, false, 5, 3, 7,
+       33, 21, 50, 45, 6},
+      {"the same on an ally: 5 + 4 + 3", TLcfSkillItem::ssOneAlly, false, 5, 3, 7, 33, 21, 50, 45, 12},
+      {"5 - 9990 / 40 is no effect", TLcfSkillItem::ssOneEnemy, false, 0, 10, 0, 10, 50, 999, 30, 0},
+      {"no cap here: 9999 + 99990 / 20", TLcfSkillItem::ssOneAlly, false, 9999, 10, 0, 9999, 50, 40, 30, 14998},
+  };
   TLcfSkillItem& skill = database->Skill.Need(kMirror);
   skill.Variance = 0;
-  for (int scope : {0, 3}) {
-    for (int ignore : {0, 1}) {
-      for (int power : {0, 25, 9999}) {
-        for (int physical : {0, 7, 10}) {
-          for (int magical : {0, 3, 10}) {
-            for (int level : {1, 500, 9999}) {
-              skill.Scope = static_cast<uint8_t>(scope);
-              skill.IgnoreDefence = static_cast<uint8_t>(ignore);
-              skill.Power = power;
-              skill.PhysicalRate = physical;
-              skill.MagicalRate = magical;
-              StubBattler user(true), target(false);
-              user.attack = level;
-              user.spirit = level / 2 + 1;
-              target.defence = level;
-              target.spirit = level;
-              long long v = power + (long long)level * physical / 20 + (long long)(level / 2 + 1) * magical / 40;
-              if (scope < 2 && !ignore) v -= (long long)level * physical / 40 + (long long)level * magical / 80;
-              EXPECT_EQ(battle->SkillValue(user, skill, target), std::max(0LL, v))
-                  << scope << ignore << " " << power << " " << physical << " " << magical << " " << level;
-            }
-          }
-        }
-      }
+  for (const Case& c : cases) {
+    skill.Scope = c.scope;
+    skill.IgnoreDefence = c.ignoreDefence;
+    skill.Power = c.power;
+    skill.PhysicalRate = c.physical;
+    skill.MagicalRate = c.magical;
+    StubBattler user(true), target(false);
+    user.attack = c.userAttack;
+    user.spirit = c.userSpirit;
+    target.defence = c.targetDefence;
+    target.spirit = c.targetSpirit;
+    EXPECT_EQ(battle->SkillValue(user, skill, target), c.expected) << c.what;
+  }
+}
+
+TEST_F(Formulas, SkillVarianceSpansTenthsOfTheValue) {
+  struct Case {
+    int power, variance, low, high;
+  };
+  const Case cases[] = {
+      {50, 4, 40, 60},  // w = 50 x 4 / 10 = 20: 50 - 10 .. 50 + 10
+      {45, 3, 39, 52},  // w = 135 / 10 = 13: 45 - 13 / 2 = 39 .. 39 + 13
+      {2, 1, 2, 3},     // w = max(1, 0) = 1: 2 - 0 .. 2 + 1
+      {0, 5, 0, 0},     // nothing to vary
+  };
+  TLcfSkillItem& skill = database->Skill.Need(kMirror);
+  skill.PhysicalRate = skill.MagicalRate = 0;
+  StubBattler user(true), target(false);
+  for (const Case& c : cases) {
+    skill.Power = c.power;
+    skill.Variance = c.variance;
+    int low = INT32_MAX, high = INT32_MIN;
+    for (int i = 0; i < 2000; ++i) {
+      const int v = battle->SkillValue(user, skill, target);
+      low = std::min(low, v);
+      high = std::max(high, v);
     }
+    EXPECT_EQ(low, c.low) << c.power << " " << c.variance;
+    EXPECT_EQ(high, c.high) << c.power << " " << c.variance;
   }
 }
 
@@ -247,15 +329,22 @@ TEST_F(Formulas, EscapeChanceOverAGrid) {
   EXPECT_EQ(battle->EscapeChanceAtStart(), 50);
 }
 
-TEST_F(Formulas, GaugeStepOverAGrid) {
-  EXPECT_EQ(TLcfBattleRules::GaugeStep(50, 200), 765);  // 300000 / (20000 / 51)
-  for (int total : {1, 2, 100, 4000, 240000}) {
-    for (int agility : {0, 1, 50, 9999, 19998}) {
-      const long long share = (long long)total * 100 / (agility + 1);
-      const long long expected = share > 0 ? std::min(300000LL, 300000 / share) : 300000;
-      EXPECT_EQ(TLcfBattleRules::GaugeStep(agility, total), expected) << agility << " of " << total;
-    }
-  }
+// Gauge growth per frame: 300000 / (total agility x 100 / (agility + 1)),
+// both divisions on integers.
+TEST_F(Formulas, GaugeStepByAgility) {
+  struct Case {
+    int agility, total, step;
+  };
+  const Case cases[] = {
+      {50, 200, 765},      // 20000 / 51 = 392; 300000 / 392 = 765
+      {2, 7, 1287},        // 700 / 3 = 233 (233.3); 300000 / 233 = 1287 (as reals 1285)
+      {1, 1, 6000},        // 100 / 2 = 50
+      {99, 100, 3000},     // 10000 / 100 = 100
+      {9999, 19998, 1507}, // 1999800 / 10000 = 199 (199.98); 300000 / 199 = 1507 (as reals 1500)
+      {5, 0, 300000},      // no share of the field at all: full at once instead of a division by zero
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TLcfBattleRules::GaugeStep(c.agility, c.total), c.step) << c.agility << " of " << c.total;
 }
 
 // --- Blows

@@ -310,6 +310,82 @@ namespace {
 
 using namespace battletest;
 
+TEST_F(Monsters, BattleStartClearsWhatTheLastBattleLeft) {
+  TLcfgPlayerItem& alex = Member(0);
+  alex.Pose = 14;  // the victory pose
+  alex.AttackMod = 9;
+  alex.Charged = 1;
+  ASSERT_TRUE(alex.LowerAttributeShift(kBlade));
+  Start(kTwoSlimes);
+  EXPECT_EQ(alex.Pose, TLcfgUnitItem::psStanding);
+  EXPECT_EQ(alex.AttackMod, 0);
+  EXPECT_EQ(alex.Charged, 0);
+  EXPECT_EQ(alex.AttributeShift(kBlade), 0);
+}
+
+TEST_F(Monsters, TheEndOfABattleReachesEveryActorAndTheArmoursBattleOnlyStates) {
+  // The gloom mail inflicts Dull (battle only) as well as the lasting Blessing.
+  SetList(database->Item.Need(kCursedMail).States, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1});
+  Start(kTwoSlimes);
+  TLcfgPlayerItem& alex = Member(0);
+  Party().GainItem(kCursedMail, 1);
+  alex.Equip(2, kCursedMail);
+  ASSERT_TRUE(alex.HasState(kHalfSpirit));
+  TLcfgPlayerItem& carl = Actor(kCarl);  // left the party during the battle
+  carl.DefenceMod = 4;
+  carl.AddState(kHalfSpirit);
+  ASSERT_TRUE(carl.LowerAttributeShift(kBlade));
+  battle->EndBattle();  // still in the battle scene
+  EXPECT_FALSE(alex.HasState(kHalfSpirit));
+  EXPECT_TRUE(alex.HasState(kBlessing));
+  EXPECT_EQ(carl.DefenceMod, 0);
+  EXPECT_FALSE(carl.HasState(kHalfSpirit));
+  EXPECT_EQ(carl.AttributeShift(kBlade), 0);
+}
+
+TEST_F(Monsters, RandomTargetsSkipPartySlotsWithoutAnActor) {
+  Party().Members = {77, kAlex};  // a save naming an actor the table lacks
+  Start(kTwoSlimes);
+  Monster(0).Charged = 1;  // attacks a random living actor
+  for (int i = 0; i < 50; ++i) {
+    EXPECT_EQ(battle->RandomLivingActor(), 1);
+    Monster(0).ChooseAction();
+    EXPECT_EQ(Monster(0).Act.TargetIndex, 1);
+  }
+}
+
+TEST_F(Monsters, DropChanceIsAPercentage) {
+  Start(kTwoSlimes);  // two slimes that drop a potion
+  for (int chance : {0, 100}) {
+    database->Monster.Need(kSlime).DropChance = chance;
+    size_t drops = 0;
+    for (int i = 0; i < 500; ++i) drops += battle->CollectRewards().Items.size();
+    EXPECT_EQ(drops, chance == 0 ? 0u : 1000u) << chance;
+  }
+}
+
+TEST_F(Monsters, NegativeDatabaseParametersLeaveNoRoom) {
+  TLcfMonsterItem& slime = database->Monster.Need(kSlime);
+  slime.MaxHp = -10;
+  slime.MaxMp = -5;
+  slime.Attack = -8;
+  Start(kTwoSlimes);
+  TLcfgMonsterItem& m = Monster(0);
+  EXPECT_EQ(m.ChangeBattleParam(TLcfgUnitItem::bpAttack, 3), 0);
+  EXPECT_EQ(m.ChangeBattleParam(TLcfgUnitItem::bpAttack, -3), 0);
+  m.Mp = 0;
+  EXPECT_EQ(m.GainMp(10), 0);
+  EXPECT_EQ(m.Mp, 0);
+  m.Mp = 4;
+  EXPECT_EQ(m.LoseMp(1), 4);
+  EXPECT_EQ(m.Mp, 0);
+  m.Hp = 5;
+  m.DrainHp(3, false);
+  EXPECT_EQ(m.Hp, 1);
+  m.LoseHp(3, true);
+  EXPECT_EQ(m.Hp, 0);
+}
+
 TEST_F(Monsters, DataNamingWhatTheTablesLackIsLeftOut) {
   TLcfMonsterItem& shaman = database->Monster.Need(kShaman);
   shaman.Actions.Items(0)->Rating = 0;     // attack: never

@@ -224,8 +224,8 @@ TEST_F(Actors, ClassChangeModes) {
     std::vector<uint16_t> skills;
   };
   const Case cases[] = {
-      {0, 1, 140, 38, {kSlash}},        // values kept, only the class's skills
-      {1, 0, 70, 19, {kHeal}},          // half the old values, old skills
+      {0, 1, 140, 28, {kSlash}},        // values without equipment kept, only the class's skills
+      {1, 0, 70, 14, {kHeal}},          // half the old values (without equipment), old skills
       {2, 2, 50, 52, {kHeal, kSlash}},  // the class's level-1 values, both skill lists
       {3, 1, 60, 62, {kSlash}},         // no bonuses: the class's level-3 values
   };
@@ -248,6 +248,16 @@ TEST_F(Actors, ClassChangeModes) {
     EXPECT_LE(alex.Hp, alex.MaxHp());
     EXPECT_EQ(alex.ClassChanged, 0);
   }
+  // The sword's attack is not folded into the bonus: changes back and forth
+  // with the sword put on again in between leave the attack where it was.
+  MakeState();
+  TLcfgPlayerItem& alex = Actor(kAlex);
+  ASSERT_EQ(alex.BaseAttack(), 28 + 10);
+  alex.ChangeClass(kKnight, false, false, 0, 1);
+  EXPECT_EQ(alex.BaseAttack(), 28);
+  alex.Equip(0, kSword);
+  alex.ChangeClass(kMage, false, false, 0, 1);
+  EXPECT_EQ(alex.BaseAttack(), 28);
   MakeState();
   Actor(kAlex).ChangeClass(kKnight, true, true, 0, 1);
   EXPECT_EQ(Actor(kAlex).Level, 1);

@@ -236,6 +236,59 @@ TEST_F(Battler, StatesInBattleStopTheQueuedAction) {
   EXPECT_EQ(a.Pose, TLcfgUnitItem::psStanding);
 }
 
+// One action's ageing of a single state, on an actor of max HP 200 and max
+// MP 50. A state held longer than its hold turns ends when RandInt(100) is
+// below its release chance (0 never, 100 always); otherwise it counts a turn
+// and changes HP by max HP x percent / 100 + amount (and MP likewise).
+TEST_F(Battler, StatesAgePerAction) {
+  enum : int { kLose = 0, kGain = 1 };
+  struct Case {
+    const char* what;
+    int hold, release, turns;
+    int hpPercent, hpAmount, hpEffect, mpPercent, mpAmount, mpEffect;
+    int hp, mp;
+    int turnsAfter, hpAfter, mpAfter;  // turnsAfter 0: the state ended
+  };
+  const Case cases[] = {
+      {"2 turns held of 2: not past the hold yet", 2, 100, 2, 0, 0, kLose, 0, 0, kLose, 100, 20, 3, 100, 20},
+      {"3 turns held of 2, release 100: ends", 2, 100, 3, 0, 0, kLose, 0, 0, kLose, 100, 20, 0, 100, 20},
+      {"hold 0, release 100: ends at its first ageing", 0, 100, 1, 0, 0, kLose, 0, 0, kLose, 100, 20, 0, 100, 20},
+      {"release 0 never ends it", 0, 0, 9, 0, 0, kLose, 0, 0, kLose, 100, 20, 10, 100, 20},
+      {"lose 200 x 10 / 100 + 5 = 25 HP", 9, 0, 1, 10, 5, kLose, 0, 0, kLose, 100, 20, 2, 75, 20},
+      {"gain 25 HP", 9, 0, 1, 10, 5, kGain, 0, 0, kLose, 100, 20, 2, 125, 20},
+      {"the loss never kills: 10 - 25 leaves 1", 9, 0, 1, 10, 5, kLose, 0, 0, kLose, 10, 20, 2, 1, 20},
+      {"the gain stops at max HP", 9, 0, 1, 10, 5, kGain, 0, 0, kLose, 190, 20, 2, 200, 20},
+      {"lose 50 x 7 / 100 + 2 = 3 + 2 MP (not 5.5)", 9, 0, 1, 0, 0, kLose, 7, 2, kLose, 100, 20, 2, 100, 15},
+      {"gain 5 MP", 9, 0, 1, 0, 0, kLose, 7, 2, kGain, 100, 20, 2, 100, 25},
+      {"the MP loss stops at 0", 9, 0, 1, 0, 0, kLose, 7, 2, kLose, 100, 3, 2, 100, 0},
+      {"a state that ends changes nothing more", 0, 100, 5, 10, 5, kLose, 7, 2, kLose, 100, 20, 0, 100, 20},
+  };
+  scene = kSceneBattle;
+  TLcfgPlayerItem& a = alex();
+  a.MaxHpBonus = 200 - a.MaxHp();
+  a.MaxMpBonus = 50 - a.MaxMp();
+  ASSERT_EQ(a.MaxHp(), 200);
+  ASSERT_EQ(a.MaxMp(), 50);
+  TLcfStatusItem& state = database->Status.Need(kWeak);
+  for (const Case& c : cases) {
+    state.HoldTurns = c.hold;
+    state.ReleaseChance = c.release;
+    state.HpTurnPercent = c.hpPercent;
+    state.HpTurnAmount = c.hpAmount;
+    state.HpEffect = c.hpEffect;
+    state.MpTurnPercent = c.mpPercent;
+    state.MpTurnAmount = c.mpAmount;
+    state.MpEffect = c.mpEffect;
+    a.SetStateTurns(kWeak, c.turns);
+    a.Hp = c.hp;
+    a.Mp = c.mp;
+    a.TurnStates();
+    EXPECT_EQ(a.StateTurns(kWeak), c.turnsAfter) << c.what;
+    EXPECT_EQ(a.Hp, c.hpAfter) << c.what;
+    EXPECT_EQ(a.Mp, c.mpAfter) << c.what;
+  }
+}
+
 TEST_F(Battler, EndOfBattleAndSteps) {
   TLcfgPlayerItem& a = alex();
   a.FullRecover();

@@ -303,4 +303,13 @@ TEST_F(Party, DamagedSaveListsAreCutToTheirBlocks) {
   EXPECT_EQ(party.HeldCount(4), 9);
 }
 
+TEST_F(Party, ASavesMembersAreActorsOfTheTableEachOnce) {
+  // Member count 4; block: actors 2, 9 (the table has 1..5), 2 again, 1.
+  const std::vector<uint8_t> bytes = {1, 1, 4, 2, 8, 2, 0, 9, 0, 2, 0, 1, 0, 0};
+  ByteReader reader(bytes);
+  party.LoadFromStream(reader);
+  EXPECT_EQ(party.Members, (std::vector<uint16_t>{2, 1}));
+  EXPECT_NE(party.Member(1), nullptr);
+}
+
 }  // namespace
