@@ -255,8 +255,8 @@ void TLcfgSaveData::Save(int Slot) {
 
 const char* SaveChunkName(int Id) {
   static constexpr const char* kNames[] = {
-      "SaveHeader", "GameSystem",      "GameScreen", "GamePictures", "GameHero",
-      "GameBoat",   "GameShip",        "GameAirship", "GameActors",  "GamePartyInfo",
+      "SaveHeader",      "GameSystem", "GameScreen",   "GamePictures",   "GameHero",
+      "GameBoat",        "GameShip",   "GameAirship",  "GameActors",     "GamePartyInfo",
       "TeleportTargets", "GameMap",    "GamePanorama", "MapInterpreter", "CommonEventStates",
   };
   if (Id < scHeader || Id > scCommonEvents) return nullptr;

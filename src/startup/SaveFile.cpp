@@ -49,7 +49,8 @@ void RemoveStaleSaveTemporaries(const std::string& Folder) {
   std::error_code error;
   for (fs::directory_iterator it(Folder, error), end; !error && it != end; it.increment(error)) {
     std::error_code ignored;
-    if (IsSaveTemporaryName(it->path().filename().string()) && it->symlink_status(ignored).type() == fs::file_type::regular)
+    if (IsSaveTemporaryName(it->path().filename().string()) &&
+        it->symlink_status(ignored).type() == fs::file_type::regular)
       fs::remove(it->path(), ignored);
   }
 }

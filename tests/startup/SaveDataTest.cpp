@@ -1,7 +1,6 @@
 // Save files: the top-level layout, the header, byte-exact round trips, damaged and foreign
 // files, the save folder, and a save that fails part-way leaving the old slot intact.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -295,7 +294,8 @@ TEST_F(SaveDataTest, AHeaderReadAppliesNoOtherChunkWhereverItComes) {
     for (const auto& [id, payload] : chunks)
       if (id == first) reordered.insert(reordered.end(), payload.begin(), payload.end());
   for (const auto& [id, payload] : chunks)
-    if (id != scSystem && id != scParty && id != scHeader) reordered.insert(reordered.end(), payload.begin(), payload.end());
+    if (id != scSystem && id != scParty && id != scHeader)
+      reordered.insert(reordered.end(), payload.begin(), payload.end());
   WriteBytes(SlotFile(1), reordered);
 
   state.Party->Party.Gold = 99;
@@ -439,7 +439,8 @@ TEST_F(SaveDataTest, DamagedFilesHideTheSlotAndFailALoadWithNothingHalfLoaded) {
     saves.Load(3);
     FAIL() << "a damaged map loaded";
   } catch (const EDamagedFile& error) {
-    EXPECT_EQ(std::string(error.what()).rfind("The map file \"Map0005.lmu\" is damaged: Stream read error at byte ", 0), 0u)
+    EXPECT_EQ(std::string(error.what()).rfind("The map file \"Map0005.lmu\" is damaged: Stream read error at byte ", 0),
+              0u)
         << error.what();
   }
 }
