@@ -101,9 +101,11 @@ void TLcfgMap::LoadFromStream(ByteReader& Stream) {
   ResetKeeping(Events.get());
   ReadChunks(Stream);
   // What the record does not hold follows what it does: the panorama, and the tileset in use
-  // (the map's own until now) after a saved change of tileset.
+  // (the map's own until now) after a saved change of tileset. A tileset the database no longer
+  // has leaves the map's own, as a map unit naming one does.
   Links.Panorama(EffectivePanorama(), false);
-  if (ChipSet && ChipSetIdOverride != 0) SetChipSet(ChipSetIdOverride);
+  if (ChipSet && ChipSetIdOverride != 0 && LcfChipSet && LcfChipSet->ItemById(ChipSetIdOverride))
+    SetChipSet(ChipSetIdOverride);
 }
 
 // --- Geometry ---------------------------------------------------------------------------------

@@ -123,7 +123,7 @@ class TLcfgMap : public TCatalogBaseItem {
   // The saved record over every field but the event list, which decides itself whether the
   // saved states replace the ones it holds. Then the panorama takes the loaded settings (without
   // loading its picture) and, once a map is loaded, a saved tileset override is applied as
-  // SetChipSet does.
+  // SetChipSet does (one the database lacks is kept but not applied).
   void LoadFromStream(ByteReader& Stream) override;
 
   // --- Geometry of the current map unit -----------------------------------------------------

@@ -354,6 +354,11 @@ TEST_F(SaveDataTest, LoadingKeepsTheSavedTilesetAndCamera) {
   EXPECT_EQ(state.Hero->CameraTargetX, TLcfgParty::kCameraX + 512);
   EXPECT_EQ(state.Hero->CameraY, TLcfgParty::kCameraY);
   EXPECT_EQ(state.Hero->CameraTargetY, TLcfgParty::kCameraY - 256);
+
+  // A tileset the game has lost since: the map's own.
+  database.ChipSet.Delete(2);
+  ASSERT_TRUE(saves.Load(1));
+  EXPECT_EQ(state.Map->ChipSet, &database.ChipSet.Get(1));
 }
 
 TEST_F(SaveDataTest, DamagedFilesHideTheSlotAndFailALoadWithNothingHalfLoaded) {
