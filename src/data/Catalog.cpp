@@ -19,6 +19,14 @@ void EReadError::AddPathStep(const std::string& step) {
   path_ = step + (joinWithDot ? "." : "") + path_;
 }
 
+std::string DamagedFileMessage(const std::string& What, const EReadError& Error) {
+  std::string reason = Error.what();
+  if (!reason.empty() && reason.back() == '.') reason.pop_back();
+  std::string message = What + " is damaged: " + reason + " at byte " + std::to_string(Error.Offset());
+  if (!Error.Path().empty()) message += " in " + Error.Path();
+  return message + ".";
+}
+
 void ByteReader::Seek(size_t position) {
   if (position > size_) Fail();
   pos_ = position;
@@ -281,11 +289,14 @@ void TCatalogBaseItem::KeepChunk(int32_t id, std::span<const uint8_t> bytes) {
   at->Bytes.assign(bytes.begin(), bytes.end());
 }
 
-void TCatalogBaseItem::Reset() {
+void TCatalogBaseItem::Reset() { ResetExcept(nullptr); }
+
+void TCatalogBaseItem::ResetExcept(const void* Kept) {
   kept_.clear();
   for (int id : DescribedIds()) {
     TCatalogVarData v;
     DescribeField(id, v, false);
+    if (Kept && v.Data == Kept) continue;
     switch (v.Kind) {
       // A field written always (no default) starts from 0.
       case cvInteger: v.PutInt(v.DefaultInt == TCatalogVarData::kNoDefault ? 0 : v.DefaultInt); break;

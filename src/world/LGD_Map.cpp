@@ -84,8 +84,10 @@ void TLcfgMap::DescribeField(int Id, TCatalogVarData& VarData, bool) {
   }
 }
 
-void TLcfgMap::Reset() {
-  TCatalogBaseItem::Reset();
+void TLcfgMap::Reset() { ResetKeeping(nullptr); }
+
+void TLcfgMap::ResetKeeping(const void* Kept) {
+  ResetExcept(Kept);
   for (int i = 0; i < kSubstCount; ++i) {
     LowerSubst[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
     UpperSubst[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
@@ -93,8 +95,17 @@ void TLcfgMap::Reset() {
 }
 
 void TLcfgMap::LoadFromStream(ByteReader& Stream) {
-  TCatalogBaseItem::LoadFromStream(Stream);
+  // A save's hero record, read before this one, loaded the map with fresh event states. They
+  // stay unless the saved list replaces them (the event list takes it only when the map unit
+  // was not saved again since the game was), so the reset leaves the list alone.
+  ResetKeeping(Events.get());
+  ReadChunks(Stream);
+  // What the record does not hold follows what it does: the panorama, and the tileset in use
+  // (the map's own until now) after a saved change of tileset. A tileset the database no longer
+  // has leaves the map's own, as a map unit naming one does.
   Links.Panorama(EffectivePanorama(), false);
+  if (ChipSet && ChipSetIdOverride != 0 && LcfChipSet && LcfChipSet->ItemById(ChipSetIdOverride))
+    SetChipSet(ChipSetIdOverride);
 }
 
 // --- Geometry ---------------------------------------------------------------------------------
@@ -411,7 +422,8 @@ void TLcfgMap::LoadMap(bool ResetFirst) {
   if (ResetFirst) Reset();
   if (!Hero || Hero->MapId == 0) throw ERecordNotFound(kMapMissingError);
   if (!CurrentMap) throw ERecordNotFound(kMapMissingError);
-  CurrentMap->LoadMap(GameFolder, Hero->MapId);
+  ReadNamingTheFile("The map file \"" + TLcfMap::FileName(Hero->MapId) + "\"",
+                    [this] { CurrentMap->LoadMap(GameFolder, Hero->MapId); });
   // The tileset comes before a generated map, so that the generator sees the similar autotiles
   // of this map's own tileset.
   if (!LcfChipSet) throw ERecordNotFound("Event script referenced a tileset that does not exist.");

@@ -120,7 +120,10 @@ class TLcfgMap : public TCatalogBaseItem {
   void DescribeField(int Id, TCatalogVarData& VarData, bool Reading) override;
   // Scroll 0, overrides cleared, substitutions the identity, no events.
   void Reset() override;
-  // The saved record; then the panorama takes the loaded settings (without loading its picture).
+  // The saved record over every field but the event list, which decides itself whether the
+  // saved states replace the ones it holds. Then the panorama takes the loaded settings (without
+  // loading its picture) and, once a map is loaded, a saved tileset override is applied as
+  // SetChipSet does (one the database lacks is kept but not applied).
   void LoadFromStream(ByteReader& Stream) override;
 
   // --- Geometry of the current map unit -----------------------------------------------------
@@ -214,8 +217,8 @@ class TLcfgMap : public TCatalogBaseItem {
   // tile and sprite graphics, the hero's set-up, the scroll around the hero, the panorama, the
   // tileset and the sprite sheets, and fresh event states. With `ResetFirst` this record is reset
   // first. Raises "Event script referenced a map that does not exist." when the hero's map id is
-  // 0 (or there is no hero), and the map unit's, tileset's or picture loader's message when one
-  // of them fails.
+  // 0 (or there is no hero), EDamagedFile naming the map unit's file when it is damaged, and the
+  // map unit's, tileset's or picture loader's message when one of them fails otherwise.
   void LoadMap(bool ResetFirst);
 
   // --- Saved fields ---------------------------------------------------------------------------
@@ -248,6 +251,8 @@ class TLcfgMap : public TCatalogBaseItem {
 
  private:
   bool ScrollBy(bool Horizontal, int D, TScrollDirection Dir);
+  // Reset, but the field at `Kept` (nullptr: none) keeps its content.
+  void ResetKeeping(const void* Kept);
 
   // The index of the characters by tile. Slot i holds Characters(i); the slots on one tile form
   // a list in slot order. The index is rebuilt whenever it no longer matches the list of
