@@ -486,12 +486,14 @@ TCatalogItem* TCatalog::ItemById(int Id) const {
 TCatalogItem& TCatalog::Need(int Id) {
   if (TCatalogItem* found = ItemById(Id)) return *found;
   int at = PositionOf(Id);
+  ++revision_;
   return **items_.insert(items_.begin() + at, CreateItem(Id));
 }
 
 TCatalogItem& TCatalog::Append() {
   int id = items_.empty() ? 1 : items_.back()->Id + 1;
   items_.push_back(CreateItem(id));
+  ++revision_;
   return *items_.back();
 }
 
@@ -499,6 +501,7 @@ void TCatalog::Delete(int Id) {
   int at = PositionOf(Id);
   if (at >= Count() || items_[static_cast<size_t>(at)]->Id != Id) return;
   items_.erase(items_.begin() + at);
+  ++revision_;
   for (size_t i = static_cast<size_t>(at); i < items_.size(); ++i) items_[i]->SetId(items_[i]->Id - 1);
 }
 
@@ -506,6 +509,7 @@ void TCatalog::SetCount(int N) {
   Clear();
   items_.reserve(static_cast<size_t>(std::max(N, 0)));
   for (int id = 1; id <= N; ++id) items_.push_back(CreateItem(id));
+  ++revision_;
 }
 
 void TCatalog::LoadItem(int Index, ByteReader& Stream) { items_.at(static_cast<size_t>(Index))->LoadFromStream(Stream); }
@@ -541,6 +545,7 @@ void TCatalog::LoadFromStream(ByteReader& Stream) {
     throw;
   }
   if (!ascending) SortLoadedItems();
+  ++revision_;
 }
 
 void TCatalog::SortLoadedItems() {

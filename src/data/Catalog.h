@@ -386,8 +386,14 @@ class TCatalog {
   // Puts the records of `Count` items from position `Index` on the clipboard.
   virtual void CopyToClipboard(platform::Host& Host, const std::string& Format, int Index, int Count);
 
-  void Clear() { items_.clear(); }
+  void Clear() {
+    items_.clear();
+    ++revision_;
+  }
   int Count() const { return static_cast<int>(items_.size()); }
+  // A number that changes whenever items are added, removed, renumbered or replaced (a cache of
+  // the items compares it instead of item addresses, which a new item may reuse).
+  uint64_t Revision() const { return revision_; }
   // The item at `Index`, or nullptr when the index is outside the list.
   TCatalogItem* Items(int Index) const;
   // The item with id `Id`, or nullptr.
@@ -410,6 +416,7 @@ class TCatalog {
   int PositionOf(int Id) const;  // first position whose id is not below `Id`
   void SortLoadedItems();
   std::vector<std::unique_ptr<TCatalogItem>> items_;
+  uint64_t revision_ = 0;
 };
 
 // A list of items of class T, with typed access.

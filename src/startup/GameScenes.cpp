@@ -110,6 +110,8 @@ void TGameScenes::LinkBattleScripts() {
   TLcfBattleScene* battle = battle_.get();
   links.LastBattleResult = [battle] { return battle->LastResult; };
   links.MonsterValue = [battle](int monster, int property) {
+    // Outside a battle there is no monster to read: every property answers 0.
+    if (!battle->Rules) return 0;
     const TLcfgMonsterItem& m = battle->Monsters.MonsterAt(monster);
     switch (property) {
       case 0: return static_cast<int>(m.Hp);

@@ -253,13 +253,15 @@ void TLcfgMap::SetPanorama(const std::string& Name) {
 
 void TLcfgMap::EnsureOccupancy() const {
   int count = CharacterCount();
-  if (occupancyValid_ && static_cast<int>(occupants_.size()) == count) {
-    // Cheap identity check: the slots still hold the characters of the list (no pointer of a
-    // replaced list is ever followed).
+  if (occupancyValid_ && occupiedEvents_ == Events->Revision() && static_cast<int>(occupants_.size()) == count) {
+    // The event list is the one indexed (its revision changes with every item added, removed or
+    // replaced: a new event may take a freed one's address); the hero and the vehicles after it
+    // are checked one by one.
     bool same = true;
     for (int i = Events->Count(); i < count && same; ++i) same = occupants_[static_cast<size_t>(i)].Who == Characters(i);
-    if (same && (count == 0 || occupants_.front().Who == Characters(0))) return;
+    if (same) return;
   }
+  occupiedEvents_ = Events->Revision();
   occupants_.assign(static_cast<size_t>(count), TOccupant{});
   tileHeads_.clear();
   for (int i = 0; i < count; ++i) {
@@ -361,7 +363,7 @@ int TLcfgMap::TileEventAt(int X, int Y, int ExcludeId) const {
   int events = Events->Count(), found = 0;
   VisitTile(X, Y, [&](int slot) {
     const TLcfgCharacter* e = occupants_[static_cast<size_t>(slot)].Who;
-    if (slot < events && !e->Through && e->Layer == clBelow && e->ShowsTile() && e->Id != ExcludeId)
+    if (slot < events && e->Active && !e->Through && e->Layer == clBelow && e->ShowsTile() && e->Id != ExcludeId)
       found = kUpperChipBase + e->CharSetIndex;
   });
   return found;

@@ -190,8 +190,8 @@ class TLcfgMap : public TCatalogBaseItem {
   // --- Lookups --------------------------------------------------------------------------------
   // The id of the last event (highest position) whose tile is (X, Y), whatever its page; 0.
   int EventIdAt(int X, int Y) const;
-  // 10000 + the graphic index of the last event standing on (X, Y) that is not through, is below
-  // the characters, shows a tile and is not `ExcludeId`; 0 when none.
+  // 10000 + the graphic index of the last event standing on (X, Y) that is active (not erased),
+  // not through, below the characters, shows a tile and is not `ExcludeId`; 0 when none.
   int TileEventAt(int X, int Y, int ExcludeId) const;
   // Tile passability at (X, Y) for a move in direction `Dir` (TPassDirection) by the character
   // with id `SelfId` (a tile-showing event does not block itself).
@@ -256,7 +256,8 @@ class TLcfgMap : public TCatalogBaseItem {
 
   // The index of the characters by tile. Slot i holds Characters(i); the slots on one tile form
   // a list in slot order. The index is rebuilt whenever it no longer matches the list of
-  // characters (checked on every use, so a replaced event list is never followed).
+  // characters: the event list changed (its revision) or the hero's map holds other vehicles
+  // (checked on every use, so a replaced event list is never followed).
   struct TOccupant {
     TLcfgCharacter* Who = nullptr;
     uint64_t Key = 0;
@@ -276,6 +277,7 @@ class TLcfgMap : public TCatalogBaseItem {
   mutable std::vector<TOccupant> occupants_;
   mutable std::unordered_map<uint64_t, int> tileHeads_;
   mutable bool occupancyValid_ = false;
+  mutable uint64_t occupiedEvents_ = 0;  // the event list's revision the index was built from
 };
 
 // The map state of the running game (owned by the run-time state's owner); nullptr outside a run.

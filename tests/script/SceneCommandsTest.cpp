@@ -225,6 +225,21 @@ TEST_F(SceneCommands, ShopTakesItsGoodsAndReportsATrade) {
   }
 }
 
+// The script's frame ends (its page changed, another map) before the shop opens and writes its
+// result: the shop writes into a byte of its own, not into the freed frame.
+TEST_F(SceneCommands, AShopWhoseScriptEndedBeforeItOpenedWritesNoFreedFrame) {
+  Invoke(L(10720, 0, {0, 0, 0, 0, 1}));
+  const uint8_t* branch = &fg.TopFrame().Branch(0);
+  ASSERT_EQ(Shop().ShopResult, branch);
+  fg.Reset();
+  ASSERT_FALSE(fg.IsRunning());
+  EXPECT_NE(Shop().ShopResult, branch);
+  Shop().Step();
+  EXPECT_TRUE(Shop().Opened);
+  ASSERT_NE(Shop().ShopResult, nullptr);
+  EXPECT_EQ(*Shop().ShopResult, 1);
+}
+
 TEST_F(SceneCommands, NameInputSaveScreenAndMenu) {
   OpenMessage();
   Invoke(L(10740, 0, {2, 1, 1}));
