@@ -81,6 +81,42 @@ check "the troop with no visible monster is beaten at once ($frames frames)" tes
 gold=$("$tool" dump "$work/hidden.lsd" | python3 -c 'import json, sys; print(json.load(sys.stdin)["GamePartyInfo"].get("Gold", 0))')
 check "the hidden monster gives no gold" test "$gold" -eq 0
 
+# Battles that must go on: a monster faster than the party whose only action shows a line
+# (Defend, Observe, Charge Up, and Escape in a surround battle, where it waits instead), won by
+# pressing Decision; and a hero whose first command is an escape that fails (the sentry's
+# agility leaves no chance), after which the battle goes on to its victory. Each ends the battle
+# test with status 0 well before its frame limit.
+ended_early() {  # ended_early NAME INPUT TROOP LAYOUT
+  local name=$1 input=$2 troop=$3 layout=$4
+  rm -f "$work/ended.lsd"
+  "$player" --headless --game "$game" --seed 1 --frames 5000 --input "$input" --audio-out "$work/ended.wav" \
+    --save-on-exit "$work/ended.lsd" -- BattleTest HideTitle Window "$troop" 0 "$layout" 0 2> "$work/err.txt"
+  local status=$?
+  check "$name: the battle test ends with status 0" test $status -eq 0
+  [ $status -eq 0 ] || cat "$work/err.txt"
+  local frames gold
+  frames=$(python3 -c 'import sys, wave; print(wave.open(sys.argv[1]).getnframes() // 800)' "$work/ended.wav")
+  check "$name: the battle ended before its frame limit ($frames frames)" test "$frames" -lt 3000
+  # Each of these monsters gives 1 gold: the battle was won, not fled.
+  gold=$("$tool" dump "$work/ended.lsd" |
+    python3 -c 'import json, sys; print(json.load(sys.stdin)["GamePartyInfo"].get("Gold", 0))')
+  check "$name: the battle was won" test "$gold" = 1
+}
+for frame in $(seq 100 20 2500); do echo "$frame tap Decision"; done > "$work/press.input"
+ended_early "a monster that defends" "$work/press.input" 6 0
+ended_early "a monster that observes" "$work/press.input" 7 0
+ended_early "a monster that charges up" "$work/press.input" 8 0
+ended_early "a monster that escapes in a surround battle" "$work/press.input" 9 3
+{
+  # Fight, take the hero once her gauge is full, four times Down to Escape, then press on.
+  printf '200 tap Decision\n430 tap Decision\n'
+  for frame in 450 460 470 480; do printf '%d down Down\n%d up Down\n' $frame $((frame + 2)); done
+  echo "490 tap Decision"
+  echo "505 expect scene battle"
+  for frame in $(seq 560 20 2500); do echo "$frame tap Decision"; done
+} > "$work/escape.input"
+ended_early "a failed escape" "$work/escape.input" 10 0
+
 # A monster whose picture the game lacks: the game's message and status 1, not a crash.
 "$player" --headless --game "$game" --seed 1 --frames 600 -- BattleTest HideTitle Window 5 0 0 0 2> "$work/err.txt"
 check "a missing monster picture ends the run with status 1" test $? -eq 1

@@ -394,7 +394,7 @@ TEST_F(BattleDrawingTest, WalkOutPositionsAtChosenTicks) {
   alex.ActState = 2;
   int blows = 0, afters = 0;
   drawing.StartActorAction(
-      alex, [&] { ++blows; }, [&] { ++afters; });
+      alex, [&](int) { ++blows; }, [&] { ++afters; });
   EXPECT_EQ(alex.Pose, bpWalkOut);
   const struct {
     int ticks, x, y, pose;
@@ -441,7 +441,7 @@ TEST_F(BattleDrawingTest, JumpArcAndStepForward) {
   database->Item.Need(kSword).BattleMotion.Need(kAlex).Movement = 2;
   alex.Act.SetBasic(TLcfgUnitActItem::baAttack, TLcfgUnitActItem::tkOneMonster, 0);
   drawing.StartActorAction(
-      alex, [] {}, [] {});
+      alex, [](int) {}, [] {});
   for (int frame = 0; frame < 6; ++frame) Frame();
   // Ticks 12: 12/25 of the 24-pixel step, lifted by the sine at angle 61 (16 x 0.997).
   EXPECT_EQ(alex.PosX, 196 - 11);
@@ -459,7 +459,7 @@ TEST_F(BattleDrawingTest, ActorWithoutWeaponOrMotionActsInPlace) {
   brina.ActState = 2;
   int blows = 0, afters = 0;
   drawing.StartActorAction(
-      brina, [&] { ++blows; }, [&] { ++afters; });
+      brina, [&](int) { ++blows; }, [&] { ++afters; });
   EXPECT_EQ(brina.Pose, bpFirstHand);
   for (int frame = 0; frame < 200 && brina.ActState != 0; ++frame) {
     Frame();
@@ -489,7 +489,7 @@ TEST_F(BattleDrawingTest, RangedThrowsAtEachMonsterInTurn) {
   alex.ActState = 2;
   std::vector<int> landedAtTicks;
   drawing.StartActorAction(
-      alex, [&] { landedAtTicks.push_back(alex.FrameCounter); }, [] {});
+      alex, [&](int) { landedAtTicks.push_back(alex.FrameCounter); }, [] {});
   // No animation before the projectile arrives.
   for (int frame = 0; frame < 19; ++frame) Frame();
   EXPECT_FALSE(drawing.AnimationPlaying());
@@ -509,14 +509,14 @@ TEST_F(BattleDrawingTest, RangedThrowsAtEachMonsterInTurn) {
   alex.ActState = 2;
   landedAtTicks.clear();
   drawing.StartActorAction(
-      alex, [&] { landedAtTicks.push_back(alex.FrameCounter); }, [] {});
+      alex, [&](int) { landedAtTicks.push_back(alex.FrameCounter); }, [] {});
   for (int frame = 0; frame < 200 && alex.ActState != 0; ++frame) Frame();
   EXPECT_EQ(landedAtTicks.size(), 1u);
 }
 
 TEST_F(BattleDrawingTest, BackdropTerrainFramesAndChangingTheBackdrop) {
   StartDrawn(kTwoSlimes);
-  drawing.Draw(board, {});
+  drawing.Draw(board);
   TTesselSheet backdrop;
   backdrop.AutoSize = true;
   backdrop.LoadFromGameFile("Grassland", "Backdrop", true);
@@ -531,21 +531,23 @@ TEST_F(BattleDrawingTest, BackdropTerrainFramesAndChangingTheBackdrop) {
   // The backdrop command replaces the terrain's field.
   drawing.ChangeBackdrop("Grassland");
   board.Clear();
-  drawing.Draw(board, {});
+  drawing.Draw(board);
   EXPECT_EQ(board.ScanLine(5)[5], backdrop.ColorTable[backdrop.ScanLine(5)[5]]);
   EXPECT_THROW(drawing.ChangeBackdrop("Elsewhere"), EResourceNotFound);
 }
 
 TEST_F(BattleDrawingTest, WeatherFallsOverTheBattleAndUnderTheTargetLine) {
   StartDrawn(kTwoSlimes);
-  drawing.Draw(board, {0, -1});
+  drawing.Draw(board);
+  drawing.DrawTarget(board, {0, -1});
   std::vector<uint16_t> clear;
   for (int y = 0; y < board.Height(); ++y) clear.insert(clear.end(), board.ScanLine(y), board.ScanLine(y) + 320);
 
   TLcfgScreen screen;
   screen.SetWeather(wtFog, 2);
   GameScreen = &screen;
-  drawing.Draw(board, {0, -1});
+  drawing.Draw(board);
+  drawing.DrawTarget(board, {0, -1});
   GameScreen = nullptr;
   int changedUnder = 0, changedBattle = 0;
   for (int y = 0; y < board.Height(); ++y)
@@ -559,7 +561,7 @@ TEST_F(BattleDrawingTest, PartyTimersThatRunInBattleAreShown) {
   StartDrawn(kTwoSlimes);
   auto drawn = [&] {
     board.Clear();
-    drawing.Draw(board, {});
+    drawing.Draw(board);
     std::vector<uint16_t> left, right;
     for (int y = 140; y < 156; ++y) {
       left.insert(left.end(), board.ScanLine(y) + 4, board.ScanLine(y) + 44);
@@ -667,11 +669,12 @@ TEST_F(BattleDrawingTest, OutOfRangeRowsWeaponsAndFramesNeverCrash) {
   StartDrawn(kTwoSlimes);
   Member(0).Act.SetBasic(TLcfgUnitActItem::baAttack, TLcfgUnitActItem::tkOneMonster, 0);
   drawing.StartActorAction(
-      Member(0), [] {}, [] {});
+      Member(0), [](int) {}, [] {});
   drawing.PlayAnimation(kSparkAnimation, true, 5);  // a party position nobody holds
   for (int frame = 0; frame < 120; ++frame) {
     Frame();
-    drawing.Draw(board, {0, -1});
+    drawing.Draw(board);
+    drawing.DrawTarget(board, {0, -1});
   }
   EXPECT_EQ(Member(0).Pose, bpIdle);
 }
@@ -693,7 +696,7 @@ TEST_F(BattleDrawingTest, GoldenBattleFrame) {
   // shows a pop-up.
   Member(0).Act.SetBasic(TLcfgUnitActItem::baAttack, TLcfgUnitActItem::tkOneMonster, 1);
   drawing.StartActorAction(
-      Member(0), [] {}, [] {});
+      Member(0), [](int) {}, [] {});
   for (int frame = 0; frame < 16; ++frame) Frame();
   database->Animation.Need(kSparkAnimation).Timings.Clear();
   drawing.PlayAnimation(kSparkAnimation, false, 2);
@@ -706,7 +709,8 @@ TEST_F(BattleDrawingTest, GoldenBattleFrame) {
   Member(1).Pose = bpDefend;
   Member(3).Pose = bpItem;
 
-  drawing.Draw(board, {2, -1});
+  drawing.Draw(board);
+  drawing.DrawTarget(board, {2, -1});
   EXPECT_EQ(testpics::CompareWithGolden(board, "battle_drawing/frame"), "");
 }
 

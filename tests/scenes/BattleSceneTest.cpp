@@ -1,10 +1,16 @@
-// The battle scene's own rules, on a small database with one hero: a troop whose only monster
-// stays hidden is won at once without rewards, and one press of the decision key gives one
-// command only (it does not also take the next ready actor).
+// The battle scene's own rules, on a small database with two heroes: a troop whose only monster
+// stays hidden is won at once without rewards; one press of the decision key gives one command
+// only (it does not also take the next ready actor); every swing of a weapon that swings three
+// times lands its own blow; a skill is followed by the after-action battle events as an attack
+// is; a party timer that runs in battle counts down and ends the battle with the forced result;
+// a battle-start page that makes the party flee ends the battle in an escape.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "battle/BattleSetup.h"
 #include "battle/LGD_Player.h"
@@ -14,15 +20,30 @@
 
 namespace {
 
-// No pictures: monsters and heroes without a picture name are simply not drawn.
+// No pictures: monsters and heroes without a picture name are simply not drawn. The sword
+// swings three times (two repeats) for Ada; the wall outlives any of her blows; the fleeing
+// troop's battle-start page makes the party flee.
 const std::string kDatabase = R"({
   "format": "database",
-  "LcfPlayer": [{"Id": 1, "Name": "Ada", "InitialLevel": 5, "BattleCommands": [1, -1, -1, -1, -1, -1, -1]},
+  "LcfPlayer": [{"Id": 1, "Name": "Ada", "InitialLevel": 5, "BattleCommands": [1, 2, -1, -1, -1, -1, -1],
+                 "Learning": [{"Id": 1, "Level": 1, "SkillId": 1}]},
                 {"Id": 2, "Name": "Bo", "InitialLevel": 5, "BattleCommands": [1, -1, -1, -1, -1, -1, -1]}],
-  "LcfMonster": [{"Id": 1, "Name": "Ghost", "MaxHp": 50, "Agility": 1, "Exp": 40, "Gold": 30}],
+  "LcfSkill": [{"Id": 1, "Name": "Fire", "MpCost": 0, "Scope": 0, "AnimationId": 0, "Power": 10, "Variance": 0,
+                "AffectsHp": 1}],
+  "LcfItem": [{"Id": 1, "Name": "Sword", "Type": 1, "AnimationId": 0, "BattleMotion": [{"Id": 1, "Repeats": 2}]}],
+  "LcfMonster": [{"Id": 1, "Name": "Ghost", "MaxHp": 50, "Agility": 1, "Exp": 40, "Gold": 30},
+                 {"Id": 2, "Name": "Wall", "MaxHp": 9999, "Agility": 1}],
   "LcfMonGroup": [{"Id": 1, "Name": "Hidden", "Members": [{"Id": 1, "MonsterId": 1, "X": 100, "Y": 120, "Hidden": 1}]},
-                  {"Id": 2, "Name": "Ghost", "Members": [{"Id": 1, "MonsterId": 1, "X": 100, "Y": 120}]}],
-  "LcfBattle": {"BattleType": 1, "Commands": [{"Id": 1, "Name": "Attack", "Type": 0}]},
+                  {"Id": 2, "Name": "Ghost", "Members": [{"Id": 1, "MonsterId": 1, "X": 100, "Y": 120}]},
+                  {"Id": 3, "Name": "Wall", "Members": [{"Id": 1, "MonsterId": 2, "X": 100, "Y": 120}],
+                   "Pages": [{"Id": 1, "Trigger": {"Flags": "2000", "MonsterPosition": 0, "MonsterHpLow": 0,
+                                                   "MonsterHpHigh": 99},
+                              "Script": [{"code": 0, "indent": 0}]}]},
+                  {"Id": 4, "Name": "Fleeing", "Members": [{"Id": 1, "MonsterId": 2, "X": 100, "Y": 120}],
+                   "Pages": [{"Id": 1, "Trigger": {"Flags": "0800", "TurnInterval": 0, "TurnFirst": 0},
+                              "Script": [{"code": 1006, "indent": 0, "params": [0]}, {"code": 0, "indent": 0}]}]}],
+  "LcfBattle": {"BattleType": 1, "Commands": [{"Id": 1, "Name": "Attack", "Type": 0},
+                                              {"Id": 2, "Name": "Magic", "Type": 1}]},
   "LcfSystem": {"PartyCount": 2, "Party": [1, 2], )" +
                               std::string(scenetest::kSystemSounds) +
                               R"(}
@@ -39,6 +60,27 @@ class BattleScene : public scenetest::SceneTest {
     BattleSetup.Troop = troop;
     scene.Reset();
   }
+
+  // Fight, then wait until the first hero's gauge is full and take her.
+  void TakeFirstHero() {
+    Frame(scene);
+    for (int frame = 0; frame < 200 && !scene.PartyCommandWindow.IsReady(); ++frame) Frame(scene);
+    Press(scene, ibDecision);
+    for (int frame = 0; frame < 600 && scene.Rules->ReadyList[0] < 0; ++frame) Frame(scene);
+    Press(scene, ibDecision);
+    ASSERT_EQ(scene.ActivePosition, 0);
+    Idle(scene, 10);
+  }
+  // Runs the battle until the first hero's action is over (it has started and she is home).
+  void RunUntilHeroIsDone(const std::function<void()>& EachFrame = [] {}) {
+    TLcfgPlayerItem& ada = *PartyMember(party->Party, 0);
+    for (int frame = 0; frame < 600 && ada.ActState == 0; ++frame) Frame(scene);
+    for (int frame = 0; frame < 600 && ada.ActState != 0; ++frame) {
+      Frame(scene);
+      EachFrame();
+    }
+  }
+  TLcfgMonsterItem& Monster(int position) { return *scene.Monsters.Items(position); }
 
   TLcfBattleScene scene;
 };
@@ -77,6 +119,55 @@ TEST_F(BattleScene, OnePressGivesOneCommand) {
   EXPECT_NE(PartyMember(party->Party, 0)->ActState, 0) << "the attack is queued or under way";
   Press(scene, ibDecision);
   EXPECT_EQ(scene.ActivePosition, 1);
+}
+
+TEST_F(BattleScene, EverySwingLandsItsOwnBlow) {
+  PartyMember(party->Party, 0)->SetEquipmentRaw(0, 1);
+  Fight(3);
+  TakeFirstHero();
+  Press(scene, ibDecision);  // Attack
+  Press(scene, ibDecision);  // the wall
+  std::vector<int> blows;    // the wall's pop-ups counted on each frame one appeared
+  int seen = 0;
+  RunUntilHeroIsDone([&] {
+    if (Monster(0).PopupCount != seen) blows.push_back(Monster(0).PopupCount - seen);
+    seen = Monster(0).PopupCount;
+  });
+  EXPECT_EQ(blows, (std::vector<int>{1, 1, 1}));
+}
+
+TEST_F(BattleScene, SkillIsFollowedByTheAfterActionEvents) {
+  Fight(3);
+  TakeFirstHero();
+  Press(scene, ibDown);
+  Press(scene, ibDecision);  // Magic
+  for (int frame = 0; frame < 30 && !scene.SkillWindow.IsReady(); ++frame) Frame(scene);
+  Press(scene, ibDecision);  // Fire
+  Press(scene, ibDecision);  // the wall
+  RunUntilHeroIsDone();
+  EXPECT_LT(Monster(0).Hp, Monster(0).MaxHp());
+  EXPECT_TRUE(scene.Interpreter.PageDone[1]) << "the page for the wall's HP below 100 % ran";
+}
+
+TEST_F(BattleScene, TimerRunningInBattleEndsItWithTheForcedResult) {
+  Fight(2);
+  uint8_t result = 0;
+  BattleSetup.ResultTarget = &result;
+  party->Party.SetTimer(false, 1);  // 119 frames: it stops when under 60 are left
+  party->Party.StartTimer(false, false, true);
+  for (int frame = 0; frame < 300 && system->Scene == scBattle; ++frame) Frame(scene);
+  EXPECT_EQ(system->Scene, scField);
+  EXPECT_EQ(scene.LastResult, brForced);
+  EXPECT_EQ(result, brForced);
+  EXPECT_LT(party->Party.Timer1Frames, 60);
+}
+
+TEST_F(BattleScene, PartyMadeToFleeAtTheStartEscapes) {
+  Fight(4);
+  BattleSetup.CanEscape = true;
+  for (int frame = 0; frame < 300 && system->Scene == scBattle; ++frame) Frame(scene);
+  EXPECT_EQ(system->Scene, scField);
+  EXPECT_EQ(scene.LastResult, brEscape);
 }
 
 }  // namespace
