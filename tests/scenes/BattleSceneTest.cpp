@@ -3,7 +3,9 @@
 // only (it does not also take the next ready actor); every swing of a weapon that swings three
 // times lands its own blow; a skill is followed by the after-action battle events as an attack
 // is; a party timer that runs in battle counts down and ends the battle with the forced result;
-// a battle-start page that makes the party flee ends the battle in an escape.
+// a battle-start page that makes the party flee ends the battle in an escape; a berserk hero
+// strikes the monster she chose when her action started; an equipped item counts as held; and an
+// actor whose action became invalid keeps the head of the queue until her new command.
 
 #include <gtest/gtest.h>
 
@@ -41,7 +43,11 @@ const std::string kDatabase = R"({
                               "Script": [{"code": 0, "indent": 0}]}]},
                   {"Id": 4, "Name": "Fleeing", "Members": [{"Id": 1, "MonsterId": 2, "X": 100, "Y": 120}],
                    "Pages": [{"Id": 1, "Trigger": {"Flags": "0800", "TurnInterval": 0, "TurnFirst": 0},
-                              "Script": [{"code": 1006, "indent": 0, "params": [0]}, {"code": 0, "indent": 0}]}]}],
+                              "Script": [{"code": 1006, "indent": 0, "params": [0]}, {"code": 0, "indent": 0}]}]},
+                  {"Id": 5, "Name": "Two walls", "Members": [{"Id": 1, "MonsterId": 2, "X": 80, "Y": 100},
+                                                             {"Id": 2, "MonsterId": 2, "X": 120, "Y": 140}]}],
+  "LcfStatus": [{"Id": 1, "Name": "Death", "Restriction": 1, "Priority": 100},
+                {"Id": 2, "Name": "Berserk", "Restriction": 2, "Priority": 50}],
   "LcfBattle": {"BattleType": 1, "Commands": [{"Id": 1, "Name": "Attack", "Type": 0},
                                               {"Id": 2, "Name": "Magic", "Type": 1}]},
   "LcfSystem": {"PartyCount": 2, "Party": [1, 2], )" +
@@ -168,6 +174,69 @@ TEST_F(BattleScene, PartyMadeToFleeAtTheStartEscapes) {
   for (int frame = 0; frame < 300 && system->Scene == scBattle; ++frame) Frame(scene);
   EXPECT_EQ(system->Scene, scField);
   EXPECT_EQ(scene.LastResult, brEscape);
+}
+
+TEST_F(BattleScene, BerserkHeroStrikesTheMonsterSheChose) {
+  constexpr int kBerserk = 2;
+  Fight(5);
+  Frame(scene);
+  for (int frame = 0; frame < 200 && !scene.PartyCommandWindow.IsReady(); ++frame) Frame(scene);
+  Press(scene, ibDecision);
+  TLcfgPlayerItem& ada = *PartyMember(party->Party, 0);
+  int actions = 0, struckTheChosen = 0, chosen = -1;
+  int popups[2] = {0, 0};
+  for (int frame = 0; frame < 4000 && actions < 8; ++frame) {
+    if (!ada.HasState(kBerserk)) ada.AddState(kBerserk);
+    Frame(scene);
+    if (chosen < 0 && ada.ActState == 2) {
+      chosen = ada.Act.TargetIndex;
+      for (int i = 0; i < 2; ++i) popups[i] = Monster(i).PopupCount;
+    }
+    if (chosen < 0) continue;
+    for (int i = 0; i < 2; ++i)
+      if (Monster(i).PopupCount != popups[i]) {
+        struckTheChosen += i == chosen;
+        ++actions;
+        chosen = -1;
+        break;
+      }
+  }
+  ASSERT_EQ(actions, 8) << "the berserk hero kept acting";
+  EXPECT_EQ(struckTheChosen, actions);
+}
+
+TEST_F(BattleScene, EquippedItemCountsAsHeld) {
+  TLcfgPlayerItem& ada = *PartyMember(party->Party, 0);
+  ada.SetEquipmentRaw(0, 1);  // the sword, none in the bag
+  Fight(3);
+  Frame(scene);
+  ada.Act.Reset();
+  ada.Act.Kind = TLcfgUnitActItem::akItem;
+  ada.Act.ItemId = 1;
+  EXPECT_FALSE(scene.Rules->ActionInvalid(ada));
+  ada.SetEquipmentRaw(0, 0);
+  EXPECT_TRUE(scene.Rules->ActionInvalid(ada));
+}
+
+TEST_F(BattleScene, InvalidActionKeepsTheHeadUntilTheNextCommand) {
+  Fight(3);
+  Frame(scene);
+  TLcfBattleRules& rules = *scene.Rules;
+  TLcfgPlayerItem& ada = *PartyMember(party->Party, 0);
+  rules.ActionQueue.clear();
+  ada.Act.Reset();
+  ada.Act.Kind = TLcfgUnitActItem::akItem;
+  ada.Act.ItemId = 1;  // not held
+  rules.QueueCommand(ada);
+  rules.QueueCommand(Monster(0));
+  EXPECT_FALSE(rules.ExecuteNextAction());
+  ASSERT_EQ(rules.ActionQueue.front(), &ada);
+  // Her new command replaces the old one at the head.
+  ada.Act.SetBasic(TLcfgUnitActItem::baDefend, TLcfgUnitActItem::tkNone, 0);
+  rules.QueueCommand(ada);
+  ASSERT_EQ(rules.ActionQueue.size(), 2u);
+  EXPECT_TRUE(rules.ExecuteNextAction());
+  EXPECT_EQ(rules.ActionQueue.front(), &Monster(0));
 }
 
 }  // namespace
