@@ -1,10 +1,12 @@
 // The battle drawing: automatic placement, the monsters' fading, blinking and death zoom, the
-// actors' battler frames, poses and action sequence, the side animations, missing pictures, and
+// actors' battler frames, poses and action sequence, pop-up timers and flashes, the side
+// animations, missing pictures, and
 // a whole battle frame against its golden picture. The battle runs on the battle test database
 // with our own battle art as its game folder.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -475,6 +477,44 @@ TEST_F(BattleDrawingTest, ActorWithoutWeaponOrMotionActsInPlace) {
   EXPECT_EQ(brina.Pose, bpRowChanged);
 }
 
+TEST_F(BattleDrawingTest, PopupTimersFlashAndItemPose) {
+  StartDrawn(kTwoSlimes);
+  TLcfgPlayerItem& alex = Member(0);
+  // Where each kind of pop-up starts its timer (shown below 128, falling by 4 a frame).
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    TLcfgUnitItem& unit;
+    int timer;
+  } rows[] = {
+      {"HP lost", [&] { Monster(0).LoseHp(1, true); }, Monster(0), 131},
+      {"HP gained", [&] { Monster(0).GainHp(1); }, Monster(0), 131},
+      {"a hit", [&] { battle->DealDamage(Monster(0), 1, 0, 100); }, Monster(0), 128},
+      {"a miss", [&] { battle->ShowMiss(Monster(0)); }, Monster(0), 223},
+      {"HP run out", [&] { Monster(1).LoseHp(Monster(1).Hp, true); }, Monster(1), 127},
+  };
+  for (const auto& r : rows) {
+    r.make();
+    EXPECT_EQ(r.unit.PopupTimer, r.timer) << r.name;
+  }
+  // A flash over 16 frames is gone after them.
+  alex.StartFlash(31, 31, 31, 24, 16);
+  for (int frame = 0; frame < 16; ++frame) battle->AdvanceFrame();
+  EXPECT_EQ(alex.FlashStrength, 0);
+  // The item pose counts its ticks from the use.
+  Party().GainItem(kPotion, 1);
+  alex.FrameCounter = 100;
+  alex.Act.Reset();
+  alex.Act.Kind = TLcfgUnitActItem::akItem;
+  alex.Act.ItemId = kPotion;
+  alex.Act.TargetKind = TLcfgUnitActItem::tkOneActor;
+  alex.Act.TargetIndex = 0;
+  battle->UseItem(alex);
+  EXPECT_EQ(alex.Pose, bpItem);
+  Frame();
+  EXPECT_EQ(alex.Pose, bpItem) << "the pose lasts its ticks";
+}
+
 TEST_F(BattleDrawingTest, RangedThrowsAtEachMonsterInTurn) {
   // A ranged sword thrown at each monster in turn, at flight speed 0 (40 ticks).
   TLcfCBADataItem& motion = database->Item.Need(kSword).BattleMotion.Need(kAlex);
@@ -487,9 +527,14 @@ TEST_F(BattleDrawingTest, RangedThrowsAtEachMonsterInTurn) {
   TLcfgPlayerItem& alex = Member(0);
   alex.Act.SetBasic(TLcfgUnitActItem::baAttack, TLcfgUnitActItem::tkOneMonster, 0);
   alex.ActState = 2;
-  std::vector<int> landedAtTicks;
+  std::vector<int> landedAtTicks, thrownAt;
   drawing.StartActorAction(
-      alex, [&](int) { landedAtTicks.push_back(alex.FrameCounter); }, [] {});
+      alex,
+      [&](int troopPosition) {
+        landedAtTicks.push_back(alex.FrameCounter);
+        thrownAt.push_back(troopPosition);
+      },
+      [] {});
   // No animation before the projectile arrives.
   for (int frame = 0; frame < 19; ++frame) Frame();
   EXPECT_FALSE(drawing.AnimationPlaying());
@@ -503,6 +548,7 @@ TEST_F(BattleDrawingTest, RangedThrowsAtEachMonsterInTurn) {
     }
   }
   EXPECT_EQ(landedAtTicks, (std::vector<int>{60, 60}));
+  EXPECT_EQ(thrownAt, (std::vector<int>{0, 1})) << "each throw strikes the monster it flew to";
 
   // A fallen monster's throw is used up without a blow.
   Monster(0).Hp = 0;

@@ -5,7 +5,8 @@
 // is; a party timer that runs in battle counts down and ends the battle with the forced result;
 // a battle-start page that makes the party flee ends the battle in an escape; a berserk hero
 // strikes the monster she chose when her action started; an equipped item counts as held; and an
-// actor whose action became invalid keeps the head of the queue until her new command.
+// actor whose action became invalid keeps the head of the queue until her new command; only the
+// compact battle layout 1 gives 15-pixel rows.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 
 #include "battle/BattleSetup.h"
 #include "battle/LGD_Player.h"
+#include "data/DataBaseObj.h"
+#include "data/LD_BattleCMD.h"
 #include "scenes/LS_Battle.h"
 #include "scenes/SceneHarness.h"
 #include "world/LGD_PartyInfo.h"
@@ -237,6 +240,19 @@ TEST_F(BattleScene, InvalidActionKeepsTheHeadUntilTheNextCommand) {
   ASSERT_EQ(rules.ActionQueue.size(), 2u);
   EXPECT_TRUE(rules.ExecuteNextAction());
   EXPECT_EQ(rules.ActionQueue.front(), &Monster(0));
+}
+
+TEST_F(BattleScene, OnlyCompactLayoutOneUsesFifteenPixelRows) {
+  const struct {
+    int compact, y, rowHeight;
+  } rows[] = {{0, 160, 16}, {1, 172, 15}, {2, 172, 16}};
+  for (const auto& r : rows) {
+    LcfBattle->CompactWindows = r.compact;
+    Fight(2);
+    Frame(scene);
+    EXPECT_EQ(scene.StatusWindow.Y, r.y) << "layout " << r.compact;
+    EXPECT_EQ(scene.PartyCommandWindow.RowHeight, r.rowHeight) << "layout " << r.compact;
+  }
 }
 
 }  // namespace
