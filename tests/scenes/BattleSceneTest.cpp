@@ -6,7 +6,8 @@
 // a battle-start page that makes the party flee ends the battle in an escape; a berserk hero
 // strikes the monster she chose when her action started; an equipped item counts as held; and an
 // actor whose action became invalid keeps the head of the queue until her new command; only the
-// compact battle layout 1 gives 15-pixel rows.
+// compact battle layout 1 gives 15-pixel rows; the party command window shows on its first slide
+// frame, and the target arrow is drawn over the windows.
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@ const std::string kDatabase = R"({
                   {"Id": 4, "Name": "Fleeing", "Members": [{"Id": 1, "MonsterId": 2, "X": 100, "Y": 120}],
                    "Pages": [{"Id": 1, "Trigger": {"Flags": "0800", "TurnInterval": 0, "TurnFirst": 0},
                               "Script": [{"code": 1006, "indent": 0, "params": [0]}, {"code": 0, "indent": 0}]}]},
+                  {"Id": 6, "Name": "Low wall", "Members": [{"Id": 1, "MonsterId": 2, "X": 160, "Y": 200}]},
                   {"Id": 5, "Name": "Two walls", "Members": [{"Id": 1, "MonsterId": 2, "X": 80, "Y": 100},
                                                              {"Id": 2, "MonsterId": 2, "X": 120, "Y": 140}]}],
   "LcfStatus": [{"Id": 1, "Name": "Death", "Restriction": 1, "Priority": 100},
@@ -253,6 +255,35 @@ TEST_F(BattleScene, OnlyCompactLayoutOneUsesFifteenPixelRows) {
     EXPECT_EQ(scene.StatusWindow.Y, r.y) << "layout " << r.compact;
     EXPECT_EQ(scene.PartyCommandWindow.RowHeight, r.rowHeight) << "layout " << r.compact;
   }
+}
+
+// The board's lower part as the scene draws it, on a board cleared first.
+std::vector<uint16_t> LowerPart(TLcfBattleScene& scene, TTesselBoard& board) {
+  board.Clear();
+  scene.Draw();
+  std::vector<uint16_t> pixels;
+  for (int y = 160; y < 240; ++y) pixels.insert(pixels.end(), board.ScanLine(y), board.ScanLine(y) + 320);
+  return pixels;
+}
+
+TEST_F(BattleScene, PartyCommandWindowShowsWhileItSlides) {
+  Fight(2);
+  for (int frame = 0; frame < 200 && !scene.PartyCommandWindow.IsReady(); ++frame) Frame(scene);
+  scene.PartyCommandWindow.X = -8;  // its first slide frame
+  const std::vector<uint16_t> sliding = LowerPart(scene, draw.Board);
+  scene.PartyCommandWindow.X = -scene.PartyCommandWindow.Width;  // all gone
+  EXPECT_NE(sliding, LowerPart(scene, draw.Board));
+}
+
+TEST_F(BattleScene, TargetArrowIsDrawnOverTheWindows) {
+  Fight(6);  // the wall stands low, behind the status window
+  for (int frame = 0; frame < 200 && !scene.PartyCommandWindow.IsReady(); ++frame) Frame(scene);
+  scene.MonsterWindow.RefreshList(scene.Monsters);
+  ASSERT_EQ(scene.MonsterWindow.CurrentPosition(), 0);
+  ASSERT_GT(Monster(0).PosY, 168);
+  const std::vector<uint16_t> plain = LowerPart(scene, draw.Board);
+  scene.ChoosingTarget = true;
+  EXPECT_NE(plain, LowerPart(scene, draw.Board));
 }
 
 }  // namespace
