@@ -155,6 +155,17 @@ TEST_F(SceneCommands, BattleFillsTheSetUpAndStartsThroughTheField) {
   EXPECT_EQ(system->Scene, scField) << "no battle starts";
 }
 
+TEST_F(SceneCommands, BattleRemembersWhetherTheScreenWasDark) {
+  for (const int brightness : {0, 100}) {
+    SCOPED_TRACE(brightness);
+    system->Scene = scField;
+    draw.Board.Brightness = brightness;
+    BattleSetup.ScreenDarkAtStart = brightness != 0;  // the opposite, left by an earlier battle
+    RunFirst({L(10710, 0, {0, 1, 1, 0, 0, 0}, "Cliff")});
+    EXPECT_EQ(BattleSetup.ScreenDarkAtStart, brightness == 0);
+  }
+}
+
 TEST_F(SceneCommands, EventLayoutStandsAgainstTheTerrainsSpecialStart) {
   TLcfGroundItem& meadow = database->Ground.Need(1);
   meadow.SpecialFlags = TLcfGroundItem::gfFirstStrike | TLcfGroundItem::gfBackAttack;
