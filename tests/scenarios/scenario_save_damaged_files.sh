@@ -73,15 +73,7 @@ rm -f "$game/Save01.lsd"
 # A slot holding a file that is no save: the menu's save over it keeps the old file beside the
 # new save and says where.
 printf 'not a save' > "$game/Save01.lsd"
-cat > "$work/save.txt" <<'IN'
-230 tap Decision
-360 tap Cancel
-400 tap Decision
-460 expect scene save
-470 tap Decision
-540 expect scene menu
-IN
-run --frames 550 --input "$work/save.txt"
+run --frames 540 --input "$here/save_game_menu_save.input"
 check "a save over a damaged slot: the run ends well" test $? -eq 0
 check "a save over a damaged slot: the old file is kept" cmp -s "$game/Save01.lsd.damaged" <(printf 'not a save')
 check "a save over a damaged slot: the new save is whole" "$tool" check "$game/Save01.lsd"
