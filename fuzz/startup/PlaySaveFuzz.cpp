@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   options.gameFolder = folder.Game().string();
   options.inputScript = folder.InputScript().string();
   platform::SetUserSettingsEnabled(false);
-  SetGameFolder(options.gameFolder, (folder.Game() / "torvel-rt").string());
+  SetGameFolder(options.gameFolder, "");  // no program file in the game folder: its ini is TORVEL_RT.ini
   platform::HeadlessOptions headless;
   headless.frames = options.frames;
   headless.inputScriptPath = options.inputScript;
