@@ -67,8 +67,11 @@ void TLcfSaveFileScene::SetUp() {
 
   int newest = 1;
   for (int slot = 1; slot <= kSaveSlotCount; ++slot) {
-    const bool read = SaveData && SaveData->ReadHeader(slot);
-    Window(slot).Fill(slot, SaveMode, read ? &SaveData->Header : nullptr);
+    const TSaveSlot holds = SaveData ? SaveData->ReadSlot(slot) : TSaveSlot::Empty;
+    if (holds == TSaveSlot::Damaged)
+      Window(slot).FillDamaged(slot, SaveMode);
+    else
+      Window(slot).Fill(slot, SaveMode, holds == TSaveSlot::HoldsGame ? &SaveData->Header : nullptr);
     if (Window(slot).SaveTime > Window(newest).SaveTime) newest = slot;
   }
   if (SaveMode)
@@ -133,8 +136,9 @@ void TLcfSaveFileScene::SaveGame() {
   const int lastSlot = GameSystem->LastSaveSlot;
   GameSystem->LastSaveSlot = Selected;
   GameSystem->SaveCount += 1;
+  std::string kept;
   try {
-    SaveData->Save(Selected);
+    kept = SaveData->Save(Selected);
   } catch (const std::exception& error) {
     // The old slot is intact; the player stays here and may try another slot.
     GameSystem->LastSaveSlot = lastSlot;
@@ -144,6 +148,8 @@ void TLcfSaveFileScene::SaveGame() {
     if (ReportError) ReportError(error.what());
     return;
   }
+  if (!kept.empty() && ReportError)
+    ReportError(SlotLabel(Selected) + " could not be read; it is kept as \"" + kept + "\" beside the new save.");
   const bool fromMenu = FromMenu;
   Leave();
   GameSystem->Scene = fromMenu ? scMenu : scField;

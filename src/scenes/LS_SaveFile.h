@@ -45,9 +45,10 @@ class TLcfSaveFileScene : public TLcfScene {
   int FrameCounter = 0;
   int ScrollOffset = 0;  // pixels; moves toward 0 by kScrollStep per frame
 
-  // Told the message of a save that could not be written or a save file that could not be
-  // loaded: gone since the list was read, holding no game or damaged (the load then returns to
-  // the title with the game reset). Default: standard error.
+  // Told the message of a save that could not be written, of a save file that could not be
+  // loaded (gone since the list was read, holding no game or damaged: the load then returns to
+  // the title with the game reset), and where a damaged file that a save replaced was kept.
+  // Default: standard error.
   std::function<void(const std::string&)> ReportError;
 
  private:

@@ -17,6 +17,8 @@ constexpr int kHpTerm = 129;
 constexpr int kNormalColor = 0;
 constexpr int kSystemColor = 1;
 constexpr int kDisabledColor = 3;
+// Under the label of a slot whose file cannot be read; no vocabulary term names it.
+constexpr const char* kDamagedMark = "Damaged file";
 
 std::string Formatted(const char* format, int value) {
   char text[16];
@@ -26,18 +28,30 @@ std::string Formatted(const char* format, int value) {
 
 }  // namespace
 
-void TLcfSaveFileWindow::Fill(int Slot, bool SaveMode, const TLcfgSaveHeader* Header) {
+int TLcfSaveFileWindow::DrawLabel(int Slot, bool SaveMode) {
   const std::string& label = LcfVocabulary->Term(kSlotTerm);
   Setup(0, 0, kWidth, kHeight, false);
   ItemCount = 1;
   // The cursor box covers the label only.
   ItemWidth = 6 * static_cast<int>(label.size()) + 15;
   SlotNumber = Slot;
-  SaveTime = Header ? Header->SaveTime : 0;
-  const bool holdsGame = HoldsGame();
-  DrawText(8, 8, label + '\x01' + Formatted("%2d", Slot), holdsGame || SaveMode ? kNormalColor : kDisabledColor, true);
+  const int color = HoldsGame() || SaveMode ? kNormalColor : kDisabledColor;
+  DrawText(8, 8, label + '\x01' + Formatted("%2d", Slot), color, true);
   for (TTesselSheet& face : Faces) face.FreePixels();
-  if (!holdsGame) return;
+  return color;
+}
+
+void TLcfSaveFileWindow::FillDamaged(int Slot, bool SaveMode) {
+  SaveTime = 0;
+  Damaged = true;
+  DrawText(8, 24, kDamagedMark, DrawLabel(Slot, SaveMode), true);
+}
+
+void TLcfSaveFileWindow::Fill(int Slot, bool SaveMode, const TLcfgSaveHeader* Header) {
+  SaveTime = Header ? Header->SaveTime : 0;
+  Damaged = false;
+  DrawLabel(Slot, SaveMode);
+  if (!HoldsGame()) return;
 
   DrawText(8, 24, Header->LeaderName, kNormalColor, true);
   DrawText(8, 40, LcfVocabulary->Term(kLevelTerm), kSystemColor, true);

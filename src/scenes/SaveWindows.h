@@ -20,13 +20,23 @@ class TLcfSaveFileWindow : public TLcfWindow {
   // empty slot). The label is drawn enabled when the slot holds a game or in save mode. Face
   // pictures that are missing or unreadable leave that face empty.
   void Fill(int Slot, bool SaveMode, const TLcfgSaveHeader* Header);
+  // Sets the window up for slot `Slot` whose file is there but cannot be read: the label as for
+  // an empty slot and "Damaged file" under it, in the label's colour. It holds no game.
+  void FillDamaged(int Slot, bool SaveMode);
   // The window, then the faces over it (once the window has its picture).
   void Draw() override;
 
   bool HoldsGame() const { return SaveTime > 0; }
+  bool IsDamaged() const { return Damaged; }
 
   std::array<TTesselSheet, 4> Faces;
   int SlotNumber = 0;
   // The slot's save time (days since 30 December 1899); 0 for an empty slot.
   double SaveTime = 0;
+
+ private:
+  // Draws the label line; returns its colour.
+  int DrawLabel(int Slot, bool SaveMode);
+
+  bool Damaged = false;
 };

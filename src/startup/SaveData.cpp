@@ -1,6 +1,8 @@
 #include "startup/SaveData.h"
 
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "battle/LGD_Player.h"
 #include "data/LD_MapTree.h"
@@ -227,6 +229,21 @@ bool TLcfgSaveData::ReadHeader(int Slot) {
   }
 }
 
+TSaveSlot TLcfgSaveData::ReadSlot(int Slot) {
+  if (ReadHeader(Slot)) {
+    if (Header.SaveTime > 0) return TSaveSlot::HoldsGame;
+    // Only an exact 0 means "no game"; a negative or not-a-number time is no time at all.
+    return Header.SaveTime == 0 ? TSaveSlot::Empty : TSaveSlot::Damaged;
+  }
+  try {
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(SavePath(Slot), error).type();
+    return type == std::filesystem::file_type::not_found ? TSaveSlot::Empty : TSaveSlot::Damaged;
+  } catch (const ESaveFailed&) {
+    return TSaveSlot::Empty;  // no save folder, so no file in it
+  }
+}
+
 bool TLcfgSaveData::Load(int Slot) {
   HeaderOnly = false;
   const std::string path = SavePath(Slot);
@@ -245,12 +262,24 @@ bool TLcfgSaveData::Load(int Slot) {
   return true;
 }
 
-void TLcfgSaveData::Save(int Slot) {
+std::string TLcfgSaveData::Save(int Slot) {
+  // Before the header is filled: reading the slot resets it.
+  const bool damaged = ReadSlot(Slot) == TSaveSlot::Damaged;
   FillHeader();
   const std::vector<uint8_t> bytes = Encode();
   const std::string folder = SaveFolder(GameFolder, GameFolderName, ReadOnly);
   RemoveStaleSaveTemporaries(folder);
-  WriteFileSafely(folder + SaveFileName(Slot), bytes, WriteCall);
+  const std::string path = folder + SaveFileName(Slot);
+  const std::string kept = damaged ? KeepDamagedSave(path) : std::string();
+  try {
+    WriteFileSafely(path, bytes, WriteCall);
+  } catch (const ESaveFailed&) {
+    // The damaged file is still in its slot: one copy of it is enough.
+    std::error_code ignored;
+    if (!kept.empty()) std::filesystem::remove(kept, ignored);
+    throw;
+  }
+  return kept;
 }
 
 const char* SaveChunkName(int Id) {

@@ -68,6 +68,13 @@ inline constexpr const char* kSaveSignature = "LcfSaveData";
 // The current local time as days since 30 December 1899 plus the fraction of the day.
 double LocalSaveTime();
 
+// What a save slot holds, as the save and load scene shows it.
+enum class TSaveSlot {
+  Empty,      // no file, or a file whose header says it holds no game (a save time of 0)
+  HoldsGame,  // a header with a save time
+  Damaged,    // something is there, but its header cannot be read
+};
+
 class TLcfgSaveData {
  public:
   TLcfgSaveData();
@@ -82,6 +89,8 @@ class TLcfgSaveData {
   // passed over, so the running game is never touched. False when the file is missing, damaged,
   // not a save file, or the read fails in any other way.
   bool ReadHeader(int Slot);
+  // Reads the header of slot `Slot` as ReadHeader does and tells what the slot holds.
+  TSaveSlot ReadSlot(int Slot);
   // Loads slot `Slot` into the running game. False when the file does not exist (nothing is
   // changed then). A file that holds no game (no hero while this run has one) or is damaged
   // raises EDamagedFile naming the slot; a map unit or picture the game lacks raises its own
@@ -89,9 +98,12 @@ class TLcfgSaveData {
   // remains.
   bool Load(int Slot);
   // Fills the header from the party and the clock and replaces slot `Slot`. Stale temporary
-  // files of earlier saves that were cut short are removed from the save folder first. Raises
-  // ESaveFailed when the file cannot be written; the old slot is then unchanged.
-  void Save(int Slot);
+  // files of earlier saves that were cut short are removed from the save folder first. A damaged
+  // slot's old file is kept beside it first (KeepDamagedSave); the path it was kept as is
+  // returned, empty when the slot was not damaged. Raises ESaveFailed when the file cannot be
+  // written or a damaged old file cannot be kept; the old slot is then unchanged and no kept
+  // copy is left.
+  std::string Save(int Slot);
 
   // A new game: `Reset`, then the party and the hero on the map tree's start position (the
   // game state's new game). Raises "You must set a starting party position." when the map tree

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "platform/DurableFile.h"
@@ -53,6 +54,29 @@ void RemoveStaleSaveTemporaries(const std::string& Folder) {
         it->symlink_status(ignored).type() == fs::file_type::regular)
       fs::remove(it->path(), ignored);
   }
+}
+
+std::string KeepDamagedSave(const std::string& Path) {
+  namespace fs = std::filesystem;
+  constexpr int kMaxKeptCopies = 99;
+  std::error_code error;
+  const bool regular = fs::symlink_status(Path, error).type() == fs::file_type::regular;
+  for (int copy = 1; copy <= kMaxKeptCopies; ++copy) {
+    const std::string kept = Path + ".damaged" + (copy > 1 ? std::to_string(copy) : "");
+    std::error_code present;
+    if (fs::symlink_status(kept, present).type() != fs::file_type::not_found) continue;
+    fs::create_hard_link(Path, kept, error);
+    if (error && regular) {
+      error.clear();
+      fs::copy_file(Path, kept, fs::copy_options::none, error);
+      // A copy cut short is no copy.
+      std::error_code ignored;
+      if (error) fs::remove(kept, ignored);
+    }
+    if (error) Fail(Path, "the damaged save there cannot be kept as \"" + kept + "\": " + error.message());
+    return kept;
+  }
+  Fail(Path, "the damaged save there cannot be kept: " + std::to_string(kMaxKeptCopies) + " damaged copies are kept already");
 }
 
 void WriteFileSafely(const std::string& Path, std::span<const uint8_t> Bytes, const TSaveWriteCall& Write) {

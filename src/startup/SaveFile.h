@@ -38,6 +38,13 @@ std::string SaveFolder(const std::string& GameFolder, const std::string& GameFol
 // cannot be removed is left.
 void RemoveStaleSaveTemporaries(const std::string& Folder);
 
+// Keeps the damaged file at `Path`, a slot about to be saved over, beside it under the first free
+// name of "<Path>.damaged", "<Path>.damaged2" ... "<Path>.damaged99", and returns that path.
+// A hard link where the file system has them (the slot itself stays until the new save replaces
+// it), else a copy of a regular file. Raises ESaveFailed when it cannot be kept; nothing has
+// changed then.
+std::string KeepDamagedSave(const std::string& Path);
+
 // Writes some bytes to an open file descriptor (see platform::TWriteCall); tests pass one that
 // fails part-way.
 using TSaveWriteCall = platform::TWriteCall;

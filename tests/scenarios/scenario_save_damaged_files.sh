@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Damaged files and saves without a game, on the small game of tests/fixtures/save_game: the
-# player's message names the file (a save by its slot) and says it is damaged. A save that cannot
+# player's message names the file (a save by its slot) and says it is damaged; a save over a
+# damaged slot keeps the old file. A save that cannot
 # be loaded takes the player back to the title; a damaged database, map tree or map unit ends
 # the game with its message.
 set -u
@@ -68,6 +69,16 @@ load_slot_one "$work/nohero.lsd"
 check "a save without the hero: back to the title" test $? -eq 0
 check "a save without the hero: no game in it" told 'The save in slot 1 (Save01.lsd) is damaged: it holds no game.'
 rm -f "$game/Save01.lsd"
+
+# A slot holding a file that is no save: the menu's save over it keeps the old file beside the
+# new save and says where.
+printf 'not a save' > "$game/Save01.lsd"
+run --frames 540 --input "$here/save_game_menu_save.input"
+check "a save over a damaged slot: the run ends well" test $? -eq 0
+check "a save over a damaged slot: the old file is kept" cmp -s "$game/Save01.lsd.damaged" <(printf 'not a save')
+check "a save over a damaged slot: the new save is whole" "$tool" check "$game/Save01.lsd"
+check "a save over a damaged slot: the player is told" told 'The save in slot 1 (Save01.lsd) could not be read; it is kept as "'
+rm -f "$game/Save01.lsd" "$game/Save01.lsd.damaged"
 
 # Damaged game files end the game with a message naming them.
 damage() {  # damage FILE MESSAGE: the file cut short, a new game started

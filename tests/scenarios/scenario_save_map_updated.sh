@@ -28,17 +28,8 @@ bash "$here/build_save_game.sh" "$game" "$demo" "$tool" || exit 1
 run() { "$player" --headless --game "$game" --seed 1 "$@"; }
 step() { printf '%d down %s\n%d up %s\n' "$1" "$2" $(($1 + 1)) "$2"; }
 
-# First run: new game at 230, the field is in by 340; the menu (its only command is save), the
-# save scene, slot 1; back in the menu.
-cat > "$work/first.txt" <<'IN'
-230 tap Decision
-360 tap Cancel
-400 tap Decision
-455 expect scene save
-460 tap Decision
-530 expect scene menu
-IN
-run --frames 540 --input "$work/first.txt"
+# First run: a new game saved to slot 1 from the menu.
+run --frames 540 --input "$here/save_game_menu_save.input"
 check "first run saves" test $? -eq 0
 check "slot 1 written" test -s "$game/Save01.lsd"
 

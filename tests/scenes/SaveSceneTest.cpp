@@ -28,6 +28,11 @@ std::vector<uint8_t> ReadBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
 class SaveScene : public SceneTest {
  protected:
   void SetUp() override {
@@ -218,8 +223,7 @@ TEST_F(SaveScene, LoadingReplacesTheGameAndADamagedSlotReturnsToTheTitle) {
   // The header still reads, the rest is cut off.
   std::vector<uint8_t> bytes = ReadBytes(SlotFile(6));
   bytes.resize(bytes.size() - 3);
-  std::ofstream(SlotFile(6), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  WriteBytes(SlotFile(6), bytes);
   Open(false);
   ASSERT_TRUE(scene.SlotWindows[5]->HoldsGame());
   Press(scene, ibDecision);
@@ -237,6 +241,62 @@ TEST_F(SaveScene, LoadingReplacesTheGameAndADamagedSlotReturnsToTheTitle) {
   Press(scene, ibDecision);
   EXPECT_EQ(system->Scene, scTitle);
   EXPECT_EQ(errors.back(), "The save in slot 6 (Save06.lsd) is gone.");
+}
+
+// A file whose header cannot be read is shown as damaged, cannot be loaded, and a save over it
+// keeps the old file beside the slot, telling the player where.
+TEST_F(SaveScene, ADamagedSlotIsMarkedAndASaveOverItKeepsTheOldFile) {
+  const std::vector<uint8_t> garbage = {'L', 'c', 'f', 0xFF, 0xFF, 0xFF};
+  WriteBytes(SlotFile(2), garbage);
+  std::filesystem::create_directory(SlotFile(3));  // not even a file
+  Open(false);
+  EXPECT_TRUE(scene.SlotWindows[1]->IsDamaged());
+  EXPECT_TRUE(scene.SlotWindows[2]->IsDamaged());
+  EXPECT_FALSE(scene.SlotWindows[0]->IsDamaged());  // no file: empty
+  EXPECT_EQ(testpics::CompareWithGolden(draw.Board, "save/damaged_slots"), "");
+  Press(scene, ibDown);
+  recorder.Take();
+  Press(scene, ibDecision);
+  EXPECT_EQ(recorder.Take(), (std::vector<std::string>{"buzzer"}));
+  EXPECT_EQ(system->Scene, scSaveFile);
+
+  // Saving over it when the disk refuses: the slot is as it was and no copy is left over.
+  system->LastSaveSlot = 2;
+  Open(true);
+  saves.WriteCall = [](int, const uint8_t*, size_t) -> long {
+    errno = ENOSPC;
+    return -1;
+  };
+  Press(scene, ibDecision);
+  EXPECT_EQ(system->Scene, scSaveFile);
+  EXPECT_EQ(ReadBytes(SlotFile(2)), garbage);
+  EXPECT_FALSE(std::filesystem::exists(SlotFile(2) + ".damaged"));
+  errors.clear();
+
+  saves.WriteCall = {};
+  Open(true);
+  Press(scene, ibDecision);
+  EXPECT_EQ(system->Scene, scField);
+  EXPECT_EQ(ReadBytes(SlotFile(2) + ".damaged"), garbage);
+  ASSERT_TRUE(saves.ReadHeader(2));
+  EXPECT_EQ(saves.Header.LeaderName, "Alex");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "The save in slot 2 (Save02.lsd) could not be read; it is kept as \"" + SlotFile(2) +
+                           ".damaged\" beside the new save.");
+
+  // Damaged again later: the first kept copy stays, the second gets its own name.
+  WriteBytes(SlotFile(2), {});
+  Open(true);
+  Press(scene, ibDecision);
+  EXPECT_EQ(ReadBytes(SlotFile(2) + ".damaged"), garbage);
+  EXPECT_TRUE(std::filesystem::exists(SlotFile(2) + ".damaged2"));
+  EXPECT_EQ(std::filesystem::file_size(SlotFile(2) + ".damaged2"), 0u);
+
+  // A readable slot is replaced as always, with nothing kept.
+  Open(true);
+  Press(scene, ibDecision);
+  EXPECT_FALSE(std::filesystem::exists(SlotFile(2) + ".damaged3"));
+  EXPECT_EQ(errors.size(), 2u);
 }
 
 }  // namespace
