@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/BattleSetup.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_CmnEvent.h"
 #include "data/LD_RecordParts.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-// Where a choice or a shop's result goes whose frame ended before the scene wrote it.
+// Where a choice, a shop's or a battle's result goes whose frame ended before the scene wrote it.
 uint8_t discardedChoice = 0;
 
 TScriptLinks& Links() { return GameScriptLinks(); }
@@ -52,8 +53,8 @@ void StoreVariable(int Id, int32_t Value) {
 // --- Frames ------------------------------------------------------------------------------------
 
 TLcfgScriptData::~TLcfgScriptData() {
-  // The message window's choice and the shop's result are written later, by their scenes; when
-  // they point into this frame's branches they get a byte of their own instead.
+  // The message window's choice, the shop's and the battle's result are written later, by their
+  // scenes; when they point into this frame's branches they get a byte of their own instead.
   auto forget = [this](uint8_t*& Result) {
     if (Result && !Branches.empty() && Result >= Branches.data() && Result < Branches.data() + Branches.size())
       Result = &discardedChoice;
@@ -61,6 +62,7 @@ TLcfgScriptData::~TLcfgScriptData() {
   if (TLcfMessageWindow* window = Window()) forget(window->Result);
   const auto& shopTarget = SceneCommandTargets().Shop;
   if (TLcfShopScene* shop = shopTarget ? shopTarget() : nullptr) forget(shop->ShopResult);
+  forget(BattleSetup.ResultTarget);
 }
 
 void TLcfgScriptData::DescribeField(int Id, TCatalogVarData& V, bool) {

@@ -47,7 +47,7 @@ class TLcfgScriptData : public TCatalogItem {
   static constexpr uint8_t kCaseTaken = 255;
 
   TLcfgScriptData() { Reset(); }
-  // A message window that still points at one of this frame's branch values is pointed away.
+  // A message window, shop or battle still pointing at one of its branch values is pointed away.
   ~TLcfgScriptData() override;
   void DescribeField(int Id, TCatalogVarData& VarData, bool Reading) override;
   void Reset() override;

@@ -208,6 +208,21 @@ TEST_F(SceneCommands, BattleResultChoosesTheCaseAndEscapeModeOneEndsTheScript) {
   }
 }
 
+// The script's frame ends (its page changed, another map) while its battle runs: the battle's
+// result goes into a byte of its own, not into the freed frame.
+TEST_F(SceneCommands, ABattleWhoseScriptEndedBeforeItsEndWritesNoFreedFrame) {
+  RunFirst({L(10710, 0, {0, 1, 1, 0, 0, 0}, "Cliff")});
+  ASSERT_EQ(system->Scene, scBattle);
+  const uint8_t* branch = &fg.TopFrame().Branch(0);
+  ASSERT_EQ(BattleSetup.ResultTarget, branch);
+  fg.Reset();
+  ASSERT_FALSE(fg.IsRunning());
+  EXPECT_NE(BattleSetup.ResultTarget, branch);
+  ASSERT_NE(BattleSetup.ResultTarget, nullptr) << "the battle still has somewhere to write";
+  *BattleSetup.ResultTarget = 2;  // a defeat, as the battle's end writes it
+  EXPECT_EQ(*BattleSetup.ResultTarget, 2);
+}
+
 // --- Shop, name input --------------------------------------------------------------------------
 
 TEST_F(SceneCommands, ShopTakesItsGoodsAndReportsATrade) {
