@@ -35,6 +35,10 @@ int OpacityOf(double transparency) { return std::clamp(RoundToInt(255 - transpar
 // anyway; the bound keeps the blit's arithmetic within 32 bits.
 int WaveAmplitude(double power) { return std::clamp(RoundToInt(power * 4), -65536, 65536); }
 
+// A picture's centre on the screen. Farther than 2^24 pixels away nothing of it shows anyway;
+// the bound leaves room for the shake offset and the blits' arithmetic.
+int CentreOnScreen(double v) { return std::clamp(RoundToInt(v), -(1 << 24), 1 << 24); }
+
 // Moves `v` 1 / b of the way to `target`.
 void Glide(double& v, double target, double b) { v += (target - v) / b; }
 
@@ -231,8 +235,8 @@ void TLcfgPictureItem::Draw(TTesselBoard& Board, const TLcfgScreen& Screen) {
   TopSheet.Opacity = OpacityOf(TopTransparency);
   BottomSheet.Opacity = OpacityOf(BottomTransparency);
 
-  const int cx = RoundToInt(X) + Screen.ShakeX;
-  const int cy = RoundToInt(Y) + Screen.ShakeY;
+  const int cx = CentreOnScreen(X) + Screen.ShakeX;
+  const int cy = CentreOnScreen(Y) + Screen.ShakeY;
   const int hw = BottomSheet.Width() / 2, hh = BottomSheet.Height() / 2;
   const double zoom = Magnify / 100;
   DrawSheet(Board, TopSheet, cx, cy, hw, hh, zoom);
