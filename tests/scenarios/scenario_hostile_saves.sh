@@ -2,35 +2,17 @@
 # A hostile save loaded by the player, headless, on the small game of tests/fixtures/save_game (one
 # actor, one item, a 20 by 15 map). The save is a real one (new game, saved on exit) turned into
 # JSON by the data tool, edited, and built back: a party of 100 naming unknown and repeated
-# actors, items that do not exist or with 0 or 200 pieces, gold -5, the hero at 25, -5000 (right of the map, above any map), a boat
-# beyond any map and a screen shake of power 2^31 - 1. Loaded through the title's continue and the
-# load scene, the game plays on the map with the one actor, 99 pieces, no gold and the hero on the
-# map's edge; standard error names what was dropped or moved, and the next save holds the kept
-# values.
+# actors, items that do not exist, repeated or with 200 pieces, gold -5, the hero at 25, -5000
+# (right of the map, above any map), a boat beyond any map and a screen shake of power 2^31 - 1.
+# Loaded through the title's continue and the load scene, the game plays on the map with the one
+# actor, 99 pieces, no gold and the hero on the map's edge; standard error names what was dropped
+# or moved, and the next save holds the kept values.
 set -u
 player=$1
 demo=$2
 tool=$3
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export TORVEL_SETTINGS=$work/settings.ini
-failures=0
-passes=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passes=$((passes + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/save_game_setup.sh"
 said() { grep -qF -- "$1" "$work/stderr.txt"; }
-
-game=$work/game
-mkdir -p "$game"
-for json in "$root"/tests/fixtures/save_game/*.json; do
-  "$tool" build "$json" -o "$game/$(basename "$json" .json)" || { echo "FAIL: building $json"; exit 1; }
-done
-for folder in System ChipSet CharSet Title FaceSet; do cp -r "$demo/$folder" "$game/"; done
-printf '[TORVEL_RT]\nFullPackageFlag=1\nGameTitle=Save game\n' > "$game/TORVEL_RT.ini"
 run() { "$player" --headless --game "$game" --seed 1 "$@"; }
 
 # A real save: a new game at 230, on the field by 340.
@@ -67,7 +49,6 @@ check "the hostile save is built" test -s "$game/Save01.lsd"
 } > "$work/load.txt"
 run --frames 480 --input "$work/load.txt" --save-on-exit "$work/kept.lsd" 2> "$work/stderr.txt"
 check "the loaded game plays on with the kept values" test $? -eq 0
-cat "$work/stderr.txt"
 check "said: members dropped" said "dropped 99 party members naming no actor or an actor already in the party"
 check "said: items dropped" said "dropped 2 inventory entries naming no item"
 check "said: a repeated item dropped" said "dropped 1 inventory entries repeating an item"

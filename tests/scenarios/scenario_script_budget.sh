@@ -7,25 +7,7 @@ set -u
 player=$1
 demo=$2
 tool=$3
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export TORVEL_SETTINGS=$work/settings.ini
-failures=0
-passes=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passes=$((passes + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
-
-game=$work/game
-mkdir -p "$game"
-for json in "$root"/tests/fixtures/save_game/*.json; do
-  "$tool" build "$json" -o "$game/$(basename "$json" .json)" || { echo "FAIL: building $json"; exit 1; }
-done
-for folder in System ChipSet CharSet Title FaceSet; do cp -r "$demo/$folder" "$game/"; done
-printf '[TORVEL_RT]\nFullPackageFlag=1\nGameTitle=Save game\n' > "$game/TORVEL_RT.ini"
+source "$(dirname "$0")/save_game_setup.sh"
 
 # Event 4: auto-start, loop { variables 1..1000000 += 1 }.
 python3 - "$root/tests/fixtures/save_game/Map0001.lmu.json" "$work/map.json" <<'PY'
