@@ -135,14 +135,15 @@ class TBenchBattle {
     if (frame_ % 120 == 0) {
       hero.Act.SetBasic(TLcfgUnitActItem::baAttack, TLcfgUnitActItem::tkOneMonster, 3);
       Drawing.StartActorAction(
-          hero, [] {}, [] {});
+          hero, [](int) {}, [] {});
     }
     if (!Drawing.SidePlayer(false).Playing()) Drawing.PlayAnimation(2, false, wholeSide ? -1 : 7);
     Rules->MonsterAtOrNull(1)->PopupValue = 42;
     Rules->MonsterAtOrNull(1)->PopupTimer = 100;
     Rules->AdvanceFrame();
     Drawing.Update(false, false);
-    Drawing.Draw(Board, {5, -1});
+    Drawing.Draw(Board);
+    Drawing.DrawTarget(Board, {5, -1});
     ++frame_;
   }
   int FrameNumber() const { return frame_; }

@@ -14,6 +14,9 @@ TLcfBattleRules* current = nullptr;
 
 // Vocabulary terms.
 constexpr int kEscapeFailedTerm = 4;
+// The waits (least, most frames) of the battle message lines: a skill's name;
+// an item's name and the basic actions' texts; the failed escape.
+constexpr int kSkillNameWait[2] = {20, 30}, kActionTextWait[2] = {10, 40}, kEscapeFailedWait[2] = {10, 30};
 // Screen flash of a critical hit.
 constexpr int kCriticalFlash = 28, kCriticalStrength = 20, kCriticalFrames = 8;
 // Poses.
@@ -79,23 +82,45 @@ TLcfBattleRules* TLcfBattleRules::Current() { return current; }
 bool TLcfBattleRules::ExecuteNextAction() {
   if (ActionQueue.empty()) return false;
   TLcfgUnitItem& unit = *ActionQueue.front();
-  ActionQueue.pop_front();
   const bool skipped = (unit.IsActor() && (PositionOf(unit) < 0 || unit.IsIncapacitated())) ||
                        (unit.IsMonster() && (FirstStrike || !unit.IsAlive()));
-  if (!skipped) RunAction(unit);
+  if (!skipped && ActionInvalid(unit)) {
+    unit.ActState = 0;
+    if (unit.IsActor()) return false;
+  } else if (!skipped) {
+    RunAction(unit);
+  }
+  ActionQueue.pop_front();
   if (!unit.Act.IsDefending()) unit.Act.Kind = TLcfgUnitActItem::akNothing;
   unit.ActState = 0;
   return true;
 }
 
+bool TLcfBattleRules::ActionInvalid(const TLcfgUnitItem& Unit) const {
+  const TLcfgUnitActItem& act = Unit.Act;
+  if (act.Kind == TLcfgUnitActItem::akSkill && !Unit.CanUseSkill(act.SkillId)) return true;
+  // An item worn by a member (usable as a skill) counts as held.
+  if (act.Kind == TLcfgUnitActItem::akItem && !Party.IsHeld(act.ItemId)) return true;
+  return act.TargetKind == TLcfgUnitActItem::tkOneActor && Unit.IsActor() && act.TargetIndex >= ActorCount();
+}
+
+void TLcfBattleRules::QueueCommand(TLcfgUnitItem& Unit) {
+  QueueAction(Unit);
+  if (std::count(ActionQueue.begin(), ActionQueue.end(), &Unit) > 1) ActionQueue.pop_back();
+}
+
 void TLcfBattleRules::RunAction(TLcfgUnitItem& Unit) {
-  TLcfgUnitActItem& act = Unit.Act;
-  const bool unusableSkill = act.Kind == TLcfgUnitActItem::akSkill && !Unit.CanUseSkill(act.SkillId);
-  const bool missingItem = act.Kind == TLcfgUnitActItem::akItem && Party.HeldCount(act.ItemId) < 1;
-  if (unusableSkill || missingItem) {
+  if (ActionInvalid(Unit)) {
     Unit.ActState = 0;
     return;
   }
+  if (!BeginAction(Unit)) return;
+  PerformAction(Unit);
+  FinishAction(Unit);
+}
+
+bool TLcfBattleRules::BeginAction(TLcfgUnitItem& Unit) {
+  TLcfgUnitActItem& act = Unit.Act;
   if (act.Kind == TLcfgUnitActItem::akAutomatic || Unit.AttacksEnemiesAtRandom() || Unit.AttacksAlliesAtRandom())
     Unit.ChooseAction();
   if (Unit.IsMonster()) Unit.StartFlash(31, 31, 31, 10, 10);
@@ -107,11 +132,16 @@ void TLcfBattleRules::RunAction(TLcfgUnitItem& Unit) {
   if (act.Kind == TLcfgUnitActItem::akNothing || !Unit.IsAlive()) {
     Unit.ActState = 0;
     Unit.FlashFrames = 0;
-    return;
+    return false;
   }
   Unit.ActState = 2;
   Unit.ActStep = 0;
   if (Hooks.ActionStarting) Hooks.ActionStarting(Unit);
+  return true;
+}
+
+void TLcfBattleRules::PerformAction(TLcfgUnitItem& Unit) {
+  TLcfgUnitActItem& act = Unit.Act;
   switch (act.Kind) {
     case TLcfgUnitActItem::akBasic: BasicAction(Unit); break;
     case TLcfgUnitActItem::akSkill:
@@ -129,9 +159,12 @@ void TLcfBattleRules::RunAction(TLcfgUnitItem& Unit) {
       break;
     default: Unit.ActState = 0; break;
   }
+}
+
+void TLcfBattleRules::FinishAction(TLcfgUnitItem& Unit) {
   FirstStrike = false;
-  if (act.SwitchOn > 0) Hooks.SetSwitch(act.SwitchOn, true);
-  if (act.SwitchOff > 0) Hooks.SetSwitch(act.SwitchOff, false);
+  if (Unit.Act.SwitchOn > 0) Hooks.SetSwitch(Unit.Act.SwitchOn, true);
+  if (Unit.Act.SwitchOff > 0) Hooks.SetSwitch(Unit.Act.SwitchOff, false);
 }
 
 // --- Damage and hit rules
@@ -309,7 +342,10 @@ bool TLcfBattleRules::DealDamage(TLcfgUnitItem& Target, int Amount, int Release,
     Target.Pose = kPoseDamage;
     Hooks.PlaySound(TBattleSound::ActorDamage);
   }
+  const bool popup = Target.Hp > 0;
   Target.LoseHp(d, true);
+  // A hit's number starts its own time, whatever LoseHp chose.
+  if (popup) Target.PopupTimer = TLcfgUnitItem::kPopupTime;
   // An element that heals: LoseHp already raised HP, and the healing comes once
   // more.
   if (d < 0) Heal(Target, d == INT32_MIN ? INT32_MAX : -d, Chance);
@@ -523,7 +559,7 @@ std::vector<TLcfgUnitItem*> TLcfBattleRules::ActionTargets(TLcfgUnitItem& User, 
 void TLcfBattleRules::UseSkill(TLcfgUnitItem& User, int SkillId, bool FromItem, bool ShowName) {
   const TLcfSkillItem* skill = FindSkill(SkillId);
   if (!skill) return;
-  if (ShowName) Hooks.ShowMessage(skill->Name);
+  if (ShowName) Hooks.ShowMessage(skill->Name, kSkillNameWait[0], kSkillNameWait[1]);
   if (!FromItem) User.LoseMp(User.SkillMpCost(*skill));
   switch (skill->EffectiveType()) {
     case TLcfSkillItem::skSwitch:
@@ -545,7 +581,9 @@ void TLcfBattleRules::ApplySkillTo(TLcfgUnitItem& User, const TLcfSkillItem& Ski
   const bool onActors = Targets.front()->IsActor();
   const bool single =
       User.Act.TargetKind == TLcfgUnitActItem::tkOneActor || User.Act.TargetKind == TLcfgUnitActItem::tkOneMonster;
+  // The effects land once the animation has played.
   Hooks.PlayAnimation(Skill.AnimationId, onActors, single ? PositionOf(*Targets.front()) : -1);
+  Hooks.WaitForAnimation();
   const bool reflected =
       IsEnemyScope(Skill) && !User.IsSameSide(*Targets.front()) &&
       std::any_of(Targets.begin(), Targets.end(), [](const TLcfgUnitItem* t) { return t->StatesReflectMagic(); });
@@ -561,6 +599,7 @@ void TLcfBattleRules::ApplySkillTo(TLcfgUnitItem& User, const TLcfSkillItem& Ski
         if (TLcfgMonsterItem* m = Monsters.Items(i); m->Present) Targets.push_back(m);
     }
     Hooks.PlayAnimation(Skill.AnimationId, User.IsActor(), single ? PositionOf(User) : -1);
+    Hooks.WaitForAnimation();
   }
   for (TLcfgUnitItem* target : Targets) SkillOnTarget(User, Skill, *target);
 }
@@ -588,11 +627,13 @@ bool TLcfBattleRules::ItemOnTarget(TLcfgUnitItem& User, const TLcfItemItem& Item
 void TLcfBattleRules::UseItem(TLcfgPlayerItem& Actor) {
   const TLcfItemItem* item = FindItem(Actor.Act.ItemId);
   if (!item) return;
+  // The item pose counts its ticks from now.
   Actor.Pose = kPoseItem;
+  Actor.FrameCounter = 0;
   Actor.ActStep = 2;
   Party.UseItem(item->Id);
   const bool skillMessage = item->Type == TLcfItemItem::itSpecial && item->UseSkillMessage;
-  if (!skillMessage) Hooks.ShowMessage(item->Name);
+  if (!skillMessage) Hooks.ShowMessage(item->Name, kActionTextWait[0], kActionTextWait[1]);
   if ((item->Type >= TLcfItemItem::itWeapon && item->Type <= TLcfItemItem::itAccessory) ||
       item->Type == TLcfItemItem::itSpecial) {
     UseSkill(Actor, item->SkillId, true, item->UseSkillMessage != 0);
@@ -622,16 +663,16 @@ void TLcfBattleRules::BasicAction(TLcfgUnitItem& Unit) {
       break;
     case TLcfgUnitActItem::baDefend:
       if (monster) {
-        Hooks.ShowMessage("Defend");
+        Hooks.ShowMessage("Defend", kActionTextWait[0], kActionTextWait[1]);
       } else {
         Unit.Pose = kPoseDefend;
       }
       break;
     case TLcfgUnitActItem::baObserve:
-      if (monster) Hooks.ShowMessage("Observe Battle");
+      if (monster) Hooks.ShowMessage("Observe Battle", kActionTextWait[0], kActionTextWait[1]);
       break;
     case TLcfgUnitActItem::baChargeUp:
-      if (monster) Hooks.ShowMessage("Charge Up");
+      if (monster) Hooks.ShowMessage("Charge Up", kActionTextWait[0], kActionTextWait[1]);
       Unit.Charged = 1;
       break;
     case TLcfgUnitActItem::baSelfDestruct:
@@ -667,7 +708,8 @@ void TLcfBattleRules::MonsterAttack(TLcfgMonsterItem& Monster, bool Twice) {
   for (TLcfgUnitItem* target : targets)
     if (target->IsAlive()) AttackTarget(Monster, *target);
   if (!Twice) return;
-  Hooks.ShowMessage("Double Attack");
+  Hooks.ShowMessage("Double Attack", kActionTextWait[0], kActionTextWait[1]);
+  Hooks.WaitForAnimation();
   Hooks.PlayAnimation(1, onActors, single ? PositionOf(*targets.front()) : -1);
   for (TLcfgUnitItem* target : targets)
     if (target->IsAlive() && Monster.IsAlive()) AttackTarget(Monster, *target);
@@ -694,26 +736,36 @@ void TLcfBattleRules::ActorAttack(TLcfgPlayerItem& Actor) {
   auto sideDown = [&] { return onMonsters ? Monsters.LivingCount() == 0 : LivingActorCount() == 0; };
   for (int hand : hands) {
     Actor.CurrentHand = hand;
-    const TLcfItemItem* weapon = Actor.HandWeapon();
-    int swings = SwingsOfHand(Actor);
-    for (int swing = 0; swing < swings && !sideDown(); ++swing) {
-      const int cost = Actor.WeaponMpCost();
-      Actor.LoseMp(Actor.HalvesMpCost() ? (cost + 1) / 2 : cost);
-      if (weapon && weapon->AttackAll && onMonsters) {
-        for (int i = 0; i < MonsterCount(); ++i)
-          if (TLcfgMonsterItem* m = Monsters.Items(i); m->IsAlive()) HandAttack(Actor, *m);
-      } else {
-        std::vector<TLcfgUnitItem*> targets = ActionTargets(Actor, false);
-        for (TLcfgUnitItem* target : targets)
-          if (target->IsAlive()) HandAttack(Actor, *target);
-      }
-    }
+    const int swings = SwingsOfHand(Actor);
+    for (int swing = 0; swing < swings && !sideDown(); ++swing) ActorSwing(Actor, -1);
   }
   Actor.CurrentHand = 0;
 }
 
+void TLcfBattleRules::ActorSwing(TLcfgPlayerItem& Actor, int TroopPosition) {
+  const int cost = Actor.WeaponMpCost();
+  Actor.LoseMp(Actor.HalvesMpCost() ? (cost + 1) / 2 : cost);
+  const TLcfItemItem* weapon = Actor.HandWeapon();
+  const bool onMonsters =
+      Actor.Act.TargetKind == TLcfgUnitActItem::tkOneMonster || Actor.Act.TargetKind == TLcfgUnitActItem::tkAllMonsters;
+  if (TroopPosition >= 0) {
+    if (TLcfgMonsterItem* m = MonsterAtOrNull(TroopPosition); m && m->IsAlive()) HandAttack(Actor, *m);
+  } else if (weapon && weapon->AttackAll && onMonsters) {
+    for (int i = 0; i < MonsterCount(); ++i)
+      if (TLcfgMonsterItem* m = Monsters.Items(i); m->IsAlive()) HandAttack(Actor, *m);
+  } else {
+    for (TLcfgUnitItem* target : ActionTargets(Actor, false))
+      if (target->IsAlive()) HandAttack(Actor, *target);
+  }
+}
+
+void TLcfBattleRules::ActorCast(TLcfgPlayerItem& Actor) {
+  Actor.ActStep = 1;
+  UseSkill(Actor, Actor.Act.SkillId, false, true);
+}
+
 void TLcfBattleRules::SelfDestruct(TLcfgMonsterItem& Monster) {
-  Hooks.ShowMessage("Self-Destruct");
+  Hooks.ShowMessage("Self-Destruct", kActionTextWait[0], kActionTextWait[1]);
   Monster.Present = 0;
   Hooks.PlaySound(TBattleSound::Collapse);
   Monster.DeathTimer = TLcfgMonsterItem::kDeathTime;
@@ -726,7 +778,7 @@ void TLcfBattleRules::SelfDestruct(TLcfgMonsterItem& Monster) {
 }
 
 void TLcfBattleRules::MonsterEscape(TLcfgMonsterItem& Monster) {
-  Hooks.ShowMessage("Escape");
+  Hooks.ShowMessage("Escape", kActionTextWait[0], kActionTextWait[1]);
   if (Layout == blSurround) return;  // surrounded: it waits instead
   Hooks.PlaySound(TBattleSound::Escape);
   Monster.Vanish();
@@ -744,7 +796,8 @@ bool TLcfBattleRules::TryEscape() {
     }
     return true;
   }
-  Hooks.ShowMessage(LcfVocabulary ? LcfVocabulary->Term(kEscapeFailedTerm) : std::string());
+  Hooks.ShowMessage(LcfVocabulary ? LcfVocabulary->Term(kEscapeFailedTerm) : std::string(), kEscapeFailedWait[0],
+                    kEscapeFailedWait[1]);
   EscapeChance = std::min(EscapeChance, INT32_MAX - 10) + 10;
   return false;
 }

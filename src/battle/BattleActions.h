@@ -40,11 +40,34 @@ class TLcfBattleRules : public TLcfBattleSides {
   static TLcfBattleRules* Current();
 
   // Starts and finishes the action at the head of the queue; false when the
-  // queue is empty.
+  // queue is empty or its head is an actor whose action became invalid: that
+  // actor keeps its place until it is given a new command (QueueCommand).
   bool ExecuteNextAction();
-  // Runs one battler's queued action at once: random-attack and automatic
-  // choices, the states' ageing, the action by kind, the switches.
+  // A battler's action that can no longer run: a skill it cannot use, an item
+  // the party neither holds nor wears, or an ally beyond the party.
+  bool ActionInvalid(const TLcfgUnitItem& Unit) const;
+  // Queues a battler's command (QueueAction); an actor whose earlier action
+  // could not run keeps its place in the queue with the new one.
+  void QueueCommand(TLcfgUnitItem& Unit);
+  // Runs one battler's queued action at once: BeginAction, PerformAction and
+  // FinishAction; an invalid action is dropped (ActState 0).
   void RunAction(TLcfgUnitItem& Unit);
+  // The start of an action: random-attack and automatic choices (made once
+  // here), the acting flash, the states' ageing; false when the battler has
+  // nothing to do or fell (its ActState is then 0).
+  bool BeginAction(TLcfgUnitItem& Unit);
+  // The action by kind, every swing or cast at once.
+  void PerformAction(TLcfgUnitItem& Unit);
+  // The end of an action: the first strike is used up, a monster action's
+  // switches are set.
+  void FinishAction(TLcfgUnitItem& Unit);
+  // One swing of an actor's hand in use (CurrentHand): the weapon's MP cost,
+  // then the blow on the target (or every monster for a weapon that attacks
+  // all). A thrown weapon aimed monster by monster names the troop position
+  // of this throw in `TroopPosition` (-1 otherwise).
+  void ActorSwing(TLcfgPlayerItem& Actor, int TroopPosition);
+  // One cast of an actor's skill: its name, its MP cost and its effects.
+  void ActorCast(TLcfgPlayerItem& Actor);
 
   // --- Damage and hit rules
   // -------------------------------------------------------------

@@ -20,8 +20,10 @@ struct TLcfBattleSetup {
   bool CanLose = false;
   bool FirstStrike = false;
   bool FromEvent = false;
+  // The screen was already dark when the battle began: the map is not shown again afterwards.
+  bool ScreenDarkAtStart = false;
   // Where the battle writes its result for the event that started it (0 victory, 1 escape,
-  // 2 defeat): an entry of that script frame's branch list, or nullptr.
+  // 2 defeat, 3 forced end): an entry of that script frame's branch list, or nullptr.
   uint8_t* ResultTarget = nullptr;
 };
 

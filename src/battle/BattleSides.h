@@ -29,8 +29,10 @@ struct TLcfBattleHooks {
   std::function<void(TBattleSound)> PlaySound = [](TBattleSound) {};
   // A skill's own sound (switch skills).
   std::function<void(const TLcfSound&)> PlaySkillSound = [](const TLcfSound&) {};
-  // One line in the battle message window, held for a while.
-  std::function<void(const std::string&)> ShowMessage = [](const std::string&) {};
+  // One line in the battle message window, shown for a wait of at least
+  // MinimumFrames (while Decision or Shift is held) and at most MaximumFrames.
+  std::function<void(const std::string&, int MinimumFrames, int MaximumFrames)> ShowMessage =
+      [](const std::string&, int, int) {};
   // Empties the battle message window.
   std::function<void()> ClearLines = [] {};
   // Screen flash: colour 0..31 per component, strength, frames.
@@ -38,6 +40,8 @@ struct TLcfBattleHooks {
   // A battle animation on one battler (Target the party or troop position) or
   // on the whole side (Target -1).
   std::function<void(int AnimationId, bool OnActors, int Target)> PlayAnimation = [](int, bool, int) {};
+  // Waits until no battle animation plays any more.
+  std::function<void()> WaitForAnimation = [] {};
   // The system state's switches.
   std::function<bool(int)> GetSwitch = [](int) { return false; };
   std::function<void(int, bool)> SetSwitch = [](int, bool) {};

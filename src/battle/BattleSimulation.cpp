@@ -84,12 +84,16 @@ std::string Changes(const TLcfBattleRules& battle, const std::vector<Snapshot>& 
   return text;
 }
 
-void QueueReadyActors(TLcfBattleRules& battle) {
+// Gives every ready actor its own command, as the scene does for an actor that acts on its own;
+// false when no actor was ready.
+bool QueueReadyActors(TLcfBattleRules& battle) {
+  const bool any = battle.ReadyList[0] >= 0;
   while (battle.ReadyList[0] >= 0) {
     TLcfgPlayerItem* actor = battle.ActorAt(battle.ReadyList[0]);
     actor->Act.Kind = TLcfgUnitActItem::akAutomatic;
-    battle.QueueAction(*actor);
+    battle.QueueCommand(*actor);
   }
+  return any;
 }
 
 }  // namespace
@@ -106,18 +110,22 @@ TLcfBattleRules::TOutcome SimulateBattle(TLcfBattleRules& Battle, const TBattleS
           action = Label(Battle, u) + " " + ActionText(Battle, u.Act);
         };
       }
-      Battle.ExecuteNextAction();
-      ++actions;
-      if (Options.Log) {
-        Battle.Hooks.ActionStarting = nullptr;
-        Options.Log("Turn " + std::to_string(Battle.Party.TurnCount) + ": " + action + "\n" + Changes(Battle, before));
+      const bool ran = Battle.ExecuteNextAction();
+      if (Options.Log) Battle.Hooks.ActionStarting = nullptr;
+      if (ran) {
+        ++actions;
+        if (Options.Log)
+          Options.Log("Turn " + std::to_string(Battle.Party.TurnCount) + ": " + action + "\n" + Changes(Battle, before));
+        for (int i = 0; i < Battle.ActorCount(); ++i)
+          if (TLcfgPlayerItem* actor = Battle.ActorAt(i)) actor->Row = actor->BattleRow;
+        continue;
       }
-      for (int i = 0; i < Battle.ActorCount(); ++i)
-        if (TLcfgPlayerItem* actor = Battle.ActorAt(i)) actor->Row = actor->BattleRow;
-      continue;
+      // The head is an actor whose action became invalid: it waits for its gauge and a new
+      // command, while the others' gauges run on.
     }
-    QueueReadyActors(Battle);
-    if (!Battle.ActionQueue.empty()) continue;
+    if (QueueReadyActors(Battle)) continue;
+    // A stuck head counts against the limit too, so a battle that never moves on still ends.
+    if (!Battle.ActionQueue.empty()) ++actions;
     if (!Battle.RunGaugesUntilReady()) break;
   }
   return Battle.Outcome();

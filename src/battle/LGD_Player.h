@@ -99,10 +99,10 @@ class TLcfgPlayerItem : public TLcfgUnitItem, public TLcfgPartyMember {
   void SetEquipmentRaw(int Slot, int ItemId);
   int EquipmentAt(int Slot) const { return Slot >= 0 && Slot < kSlots ? Equipment[Slot] : 0; }
   bool IsEquipped(int ItemId) const;
-  // Inventory entries that fit the slot, for the equipment window.
   // After a battle: the states that equipped armour inflicts only in battle
   // end (while the battle runs, RemoveState keeps them).
   void LoseBattleOnlyEquipmentStates();
+  // Inventory entries that fit the slot, for the equipment window.
   int FittingItemCount(int Slot) const;
   int FittingItem(int Slot, int N) const;
 

@@ -91,8 +91,9 @@ void TLcfgUnitItem::StartShake(int Power, int Speed, int Frames) {
 
 void TLcfgUnitItem::AdvanceBattleFrame(int FrameStep) {
   if (FlashFrames > 0) {
-    FlashStrength -= FlashStrength / (FlashFrames + 1);
+    // Divided by the frames left after this one, so the last frame reaches 0.
     --FlashFrames;
+    FlashStrength -= FlashStrength / (FlashFrames + 1);
   }
   if (ShakeFrames > 0) --ShakeFrames;
   if (PopupTimer > 0) PopupTimer = std::max(0, PopupTimer - 4);
@@ -361,9 +362,14 @@ void TLcfgUnitItem::ShowPopup(int Amount, int Color) {
   PopupTimer = kPopupTime;
 }
 
+// Where a pop-up's timer starts (it shows below kPopupTime, falling by 4 a frame): HP gained or
+// lost, HP run out or drained, and a text such as the miss text, which so shows 24 frames later.
+constexpr int kPopupChangeTime = 131, kPopupFallTime = 127, kPopupTextTime = 223;
+
 void TLcfgUnitItem::ShowMissPopup() {
   ShowPopup(0, kPopupDamageColor);
   PopupMiss = 1;
+  PopupTimer = kPopupTextTime;
 }
 
 int TLcfgUnitItem::GainHp(int Amount) {
@@ -371,6 +377,7 @@ int TLcfgUnitItem::GainHp(int Amount) {
   const int old = Hp;
   Hp = Clamp64(int64_t{Hp} + Amount, 1, std::max(1, MaxHp()));
   ShowPopup(Amount, kPopupHealColor);
+  PopupTimer = kPopupChangeTime;
   return Hp - old;
 }
 
@@ -386,6 +393,7 @@ int TLcfgUnitItem::LoseHp(int Amount, bool MayKill) {
     }
   }
   ShowPopup(Amount, kPopupDamageColor);
+  PopupTimer = Hp == 0 ? kPopupFallTime : kPopupChangeTime;
   return old - Hp;
 }
 
@@ -395,7 +403,10 @@ int TLcfgUnitItem::DrainHp(int Amount, bool MayKill) {
   const int lowest = MayKill ? 0 : 1;
   Hp = Clamp64(int64_t{Hp} - Amount, lowest, std::max(lowest, MaxHp()));
   if (Hp == 0) AddState(kDeathState);
-  if (Hp < old) ShowPopup(Amount, kPopupDamageColor);
+  if (Hp < old) {
+    ShowPopup(Amount, kPopupDamageColor);
+    PopupTimer = kPopupFallTime;
+  }
   return old - Hp;
 }
 

@@ -19,6 +19,14 @@ void EReadError::AddPathStep(const std::string& step) {
   path_ = step + (joinWithDot ? "." : "") + path_;
 }
 
+std::string DamagedFileMessage(const std::string& What, const EReadError& Error) {
+  std::string reason = Error.what();
+  if (!reason.empty() && reason.back() == '.') reason.pop_back();
+  std::string message = What + " is damaged: " + reason + " at byte " + std::to_string(Error.Offset());
+  if (!Error.Path().empty()) message += " in " + Error.Path();
+  return message + ".";
+}
+
 void ByteReader::Seek(size_t position) {
   if (position > size_) Fail();
   pos_ = position;
@@ -281,11 +289,14 @@ void TCatalogBaseItem::KeepChunk(int32_t id, std::span<const uint8_t> bytes) {
   at->Bytes.assign(bytes.begin(), bytes.end());
 }
 
-void TCatalogBaseItem::Reset() {
+void TCatalogBaseItem::Reset() { ResetExcept(nullptr); }
+
+void TCatalogBaseItem::ResetExcept(const void* Kept) {
   kept_.clear();
   for (int id : DescribedIds()) {
     TCatalogVarData v;
     DescribeField(id, v, false);
+    if (Kept && v.Data == Kept) continue;
     switch (v.Kind) {
       // A field written always (no default) starts from 0.
       case cvInteger: v.PutInt(v.DefaultInt == TCatalogVarData::kNoDefault ? 0 : v.DefaultInt); break;
@@ -475,12 +486,14 @@ TCatalogItem* TCatalog::ItemById(int Id) const {
 TCatalogItem& TCatalog::Need(int Id) {
   if (TCatalogItem* found = ItemById(Id)) return *found;
   int at = PositionOf(Id);
+  ++revision_;
   return **items_.insert(items_.begin() + at, CreateItem(Id));
 }
 
 TCatalogItem& TCatalog::Append() {
   int id = items_.empty() ? 1 : items_.back()->Id + 1;
   items_.push_back(CreateItem(id));
+  ++revision_;
   return *items_.back();
 }
 
@@ -488,6 +501,7 @@ void TCatalog::Delete(int Id) {
   int at = PositionOf(Id);
   if (at >= Count() || items_[static_cast<size_t>(at)]->Id != Id) return;
   items_.erase(items_.begin() + at);
+  ++revision_;
   for (size_t i = static_cast<size_t>(at); i < items_.size(); ++i) items_[i]->SetId(items_[i]->Id - 1);
 }
 
@@ -495,6 +509,7 @@ void TCatalog::SetCount(int N) {
   Clear();
   items_.reserve(static_cast<size_t>(std::max(N, 0)));
   for (int id = 1; id <= N; ++id) items_.push_back(CreateItem(id));
+  ++revision_;
 }
 
 void TCatalog::LoadItem(int Index, ByteReader& Stream) { items_.at(static_cast<size_t>(Index))->LoadFromStream(Stream); }
@@ -530,6 +545,7 @@ void TCatalog::LoadFromStream(ByteReader& Stream) {
     throw;
   }
   if (!ascending) SortLoadedItems();
+  ++revision_;
 }
 
 void TCatalog::SortLoadedItems() {

@@ -54,6 +54,28 @@ class EFileOpenError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file of the game or a save that the player found damaged; the message names the file and
+// tells where the fault lies.
+class EDamagedFile : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The player's message for a read error in the file `What` (such as "The map file
+// \"Map0003.lmu\""): "<What> is damaged: <the reader's message> at byte <offset> in <record
+// path>."
+std::string DamagedFileMessage(const std::string& What, const EReadError& Error);
+
+// Runs `Read`; a read error it raises becomes EDamagedFile naming the file `What`.
+template <class ReadCall>
+void ReadNamingTheFile(const std::string& What, ReadCall&& Read) {
+  try {
+    Read();
+  } catch (const EReadError& error) {
+    throw EDamagedFile(DamagedFileMessage(What, error));
+  }
+}
+
 // The whole content of a data file. Raises EFileOpenError("Cannot open file \"<path>\".") when it
 // cannot be opened or read.
 std::vector<uint8_t> ReadDataFile(const std::filesystem::path& Path);
@@ -308,10 +330,16 @@ class TCatalogBaseItem {
   const std::vector<TCatalogRawChunk>& KeptChunks() const { return kept_; }
   void KeepChunk(int32_t Id, std::span<const uint8_t> Bytes);
 
- private:
-  friend class TCatalog;
+ protected:
+  // Reset, except that the sub-record or sub-list at `Kept` (a field of this record) keeps its
+  // content; nullptr keeps nothing. For a record whose reading must not undo what another
+  // record set up in one of its fields before it.
+  void ResetExcept(const void* Kept);
   // The reading part of LoadFromStream, for a record that is in its reset state already.
   void ReadChunks(ByteReader& Stream);
+
+ private:
+  friend class TCatalog;
   const std::vector<int>& IdsOfClass();
   void ReadChunk(int32_t Id, ByteReader& Chunk);
   void WriteField(int Id, const TCatalogVarData& VarData, ByteWriter& Stream);
@@ -358,8 +386,14 @@ class TCatalog {
   // Puts the records of `Count` items from position `Index` on the clipboard.
   virtual void CopyToClipboard(platform::Host& Host, const std::string& Format, int Index, int Count);
 
-  void Clear() { items_.clear(); }
+  void Clear() {
+    items_.clear();
+    ++revision_;
+  }
   int Count() const { return static_cast<int>(items_.size()); }
+  // A number that changes whenever items are added, removed, renumbered or replaced (a cache of
+  // the items compares it instead of item addresses, which a new item may reuse).
+  uint64_t Revision() const { return revision_; }
   // The item at `Index`, or nullptr when the index is outside the list.
   TCatalogItem* Items(int Index) const;
   // The item with id `Id`, or nullptr.
@@ -382,6 +416,7 @@ class TCatalog {
   int PositionOf(int Id) const;  // first position whose id is not below `Id`
   void SortLoadedItems();
   std::vector<std::unique_ptr<TCatalogItem>> items_;
+  uint64_t revision_ = 0;
 };
 
 // A list of items of class T, with typed access.

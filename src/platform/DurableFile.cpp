@@ -6,7 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <vector>
+#include <random>
+#include <string>
 
 namespace platform {
 namespace {
@@ -15,15 +16,29 @@ namespace {
 
 std::string ErrnoText(int Error) { return std::strerror(Error); }
 
+// Six random letters or digits: the temporary file's suffix.
+std::string RandomSuffix() {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937 generator{std::random_device{}() ^ static_cast<uint32_t>(::getpid())};
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  std::string suffix(6, ' ');
+  for (char& c : suffix) c = kLetters[pick(generator)];
+  return suffix;
+}
+
 // Closes the descriptor and removes the temporary file unless the save got through.
 class TTemporaryFile {
  public:
-  explicit TTemporaryFile(const std::string& Target) : path_(Target + ".XXXXXX") {
-    std::vector<char> name(path_.begin(), path_.end());
-    name.push_back('\0');
-    fd_ = ::mkstemp(name.data());
-    if (fd_ < 0) Fail(ErrnoText(errno));
-    path_ = name.data();
+  // The file is created with mode 0666 less the umask, as any new file of the user: the slot it
+  // becomes keeps that mode.
+  explicit TTemporaryFile(const std::string& Target) {
+    constexpr int kAttempts = 100;
+    for (int attempt = 0; attempt < kAttempts && fd_ < 0; ++attempt) {
+      path_ = Target + "." + RandomSuffix();
+      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+      if (fd_ < 0 && errno != EEXIST) Fail(ErrnoText(errno));
+    }
+    if (fd_ < 0) Fail(ErrnoText(EEXIST));
   }
   ~TTemporaryFile() {
     if (fd_ >= 0) ::close(fd_);

@@ -22,8 +22,10 @@ class EDurableWriteFailed : public std::runtime_error {
 // default is the system's write; tests pass one that fails part-way.
 using TWriteCall = std::function<long(int Fd, const uint8_t* Data, size_t Count)>;
 
-// Replaces the file `Path` with `Bytes`. Raises EDurableWriteFailed on any failure; `Path` then
-// still holds its old content (or still does not exist) and no temporary file is left behind.
+// Replaces the file `Path` with `Bytes`. The temporary file is `Path` followed by a dot and six
+// random letters or digits, created with mode 0666 less the umask (the mode the new file keeps).
+// Raises EDurableWriteFailed on any failure; `Path` then still holds its old content (or still
+// does not exist) and no temporary file is left behind (a kill can leave one).
 void ReplaceFileDurably(const std::string& Path, std::span<const uint8_t> Bytes, const TWriteCall& Write = {});
 
 }  // namespace platform

@@ -423,7 +423,7 @@ void TLcfBattleDrawing::PlayAnimation(int AnimationId, bool OnActors, int Target
 
 bool TLcfBattleDrawing::AnimationPlaying() const { return impl_->monsterSide.Playing() || impl_->actorSide.Playing(); }
 
-void TLcfBattleDrawing::StartActorAction(TLcfgPlayerItem& Actor, std::function<void()> LandBlow,
+void TLcfBattleDrawing::StartActorAction(TLcfgPlayerItem& Actor, std::function<void(int)> LandBlow,
                                          std::function<void()> AfterAction) {
   TImpl& d = *impl_;
   for (auto& battler : d.actors)
@@ -432,12 +432,12 @@ void TLcfBattleDrawing::StartActorAction(TLcfgPlayerItem& Actor, std::function<v
       return;
     }
   // An actor the drawing does not show acts at once.
-  if (LandBlow) LandBlow();
+  if (LandBlow) LandBlow(-1);
   if (AfterAction) AfterAction();
   Actor.ActState = 0;
 }
 
-void TLcfBattleDrawing::Draw(TTesselBoard& Board, const TDrawState& State) {
+void TLcfBattleDrawing::Draw(TTesselBoard& Board) {
   TImpl& d = *impl_;
   d.DrawBackground(Board);
   if (!d.rules) return;
@@ -466,11 +466,16 @@ void TLcfBattleDrawing::Draw(TTesselBoard& Board, const TDrawState& State) {
     }
   if (GameScreen) GameScreen->DrawWeather(Board);
   if (!graphic) return;
-  d.DrawTargetInfo(Board, State, *graphic);
   if (const TLcfgPartyInfo* party = GamePartyInfo) {
     if (party->Timer1Running && party->Timer1InBattle) graphic->DrawTimer(kTimer1X, kTimerY, party->Timer1Frames);
     if (party->Timer2Running && party->Timer2InBattle) graphic->DrawTimer(kTimer2X, kTimerY, party->Timer2Frames);
   }
+}
+
+void TLcfBattleDrawing::DrawTarget(TTesselBoard& Board, const TDrawState& State) {
+  TImpl& d = *impl_;
+  TLcfSystemGraphic* graphic = SystemGraphic();
+  if (d.rules && graphic) d.DrawTargetInfo(Board, State, *graphic);
 }
 
 TActorBattler* TLcfBattleDrawing::ActorBattler(int Position) const {

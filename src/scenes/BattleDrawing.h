@@ -50,9 +50,11 @@ class TLcfBattleDrawing {
   bool AnimationPlaying() const;
 
   // Starts an actor's attack or skill: walk out, swings or casting, walk back. `LandBlow` runs
-  // once per swing when the blow lands; `AfterAction` when the actor turns to walk back (the
+  // once per swing when the blow lands, with the troop position of a weapon thrown at each
+  // monster in turn (else -1); `AfterAction` when the actor turns to walk back (the
   // after-action battle events). The actor's ActState returns to 0 when it is home.
-  void StartActorAction(TLcfgPlayerItem& Actor, std::function<void()> LandBlow, std::function<void()> AfterAction);
+  void StartActorAction(TLcfgPlayerItem& Actor, std::function<void(int TroopPosition)> LandBlow,
+                        std::function<void()> AfterAction);
 
   // What the scene shows besides the battlers.
   struct TDrawState {
@@ -60,9 +62,10 @@ class TLcfBattleDrawing {
     int TargetActor = -1;    // party position under the target arrow, -1 none
   };
   // Everything under the windows: background, battlers in drawing order, side animations,
-  // pop-ups, the weather, the target arrow and the target's state line, and the party's timers
-  // that run in battle.
-  void Draw(TTesselBoard& Board, const TDrawState& State);
+  // pop-ups, the weather, and the party's timers that run in battle.
+  void Draw(TTesselBoard& Board);
+  // Over the windows: the target arrow and the targeted monster's state line.
+  void DrawTarget(TTesselBoard& Board, const TDrawState& State);
 
   // --- For tests and the battle scene's own checks ----------------------------------------------
   // The actor at a party position as the battle shows it; nullptr before BuildPictures or outside

@@ -2,8 +2,6 @@
 // skill, item and target windows, queuing a command, and executing the queue one action at a time.
 
 #include <algorithm>
-#include <memory>
-#include <utility>
 
 #include "battle/BattleChoices.h"
 #include "battle/BattlePages.h"
@@ -29,8 +27,6 @@ TLcfgPartyInfo& Party() { return *GamePartyInfo; }
 // The white flash of the actor under the status window's cursor.
 constexpr int kCursorFlashStrength = 24, kCursorFlashFrames = 16, kCursorFlashPeriod = 30;
 
-bool IsSingleAlly(const Act& act) { return act.TargetKind == Act::tkOneActor; }
-
 }  // namespace
 
 TLcfgPlayerItem* TLcfBattleScene::ActiveActor() const {
@@ -55,7 +51,7 @@ void TLcfBattleScene::StatusWindowStep(bool KeysFree) {
   frame.MonstersMayAct = MonstersMayAct;
   if (Rules->StepGauges(frame)) EventsPending = true;
   if (ActivePosition >= 0) {
-    Phase = 2;
+    RequestPhase(2);
     return;
   }
   if (BattleType == btTraditional) {
@@ -116,7 +112,7 @@ void TLcfBattleScene::TakeActor(int Position) {
   TLcfgPlayerItem* actor = Rules->ActorAt(Position);
   if (!actor) return;
   ActivePosition = Position;
-  if (Phase != 4) Phase = 2;
+  RequestPhase(2);
   StatusWindow.SetActive(false);
   if (ActsOnItsOwn(*actor)) {
     actor->Act.Kind = Act::akAutomatic;
@@ -362,7 +358,7 @@ void TLcfBattleScene::CloseCommandInput() {
   BackToCommands();
   CommandWindow.Release();
   ActivePosition = -1;
-  if (Phase != 4) Phase = 1;
+  RequestPhase(1);
 }
 
 // --- Queuing --------------------------------------------------------------------------------
@@ -373,10 +369,7 @@ void TLcfBattleScene::QueueCommand() {
   links.LastTargetKind = actor.Act.TargetKind;
   links.LastTargetIndex = actor.Act.TargetIndex;
   links.LastCommandedActor = actor.Id;
-  Rules->QueueAction(actor);
-  // An actor whose earlier action could not run keeps its place at the head with the new one.
-  auto& queue = Rules->ActionQueue;
-  if (std::count(queue.begin(), queue.end(), &actor) > 1) queue.pop_back();
+  Rules->QueueCommand(actor);
   CloseCommandInput();
   EventsPending = true;
 }
@@ -397,15 +390,8 @@ void TLcfBattleScene::ExecuteActions() {
   }
   auto& queue = Rules->ActionQueue;
   if (!queue.empty() && queue.front() == head) queue.pop_front();
-  if (Rules->Escaped && Phase != 4) Phase = 4;
+  if (Rules->Escaped) Phase = 4;
   CheckEndConditions();
-}
-
-bool TLcfBattleScene::ActionInvalid(const TLcfgUnitItem& Unit) const {
-  const Act& act = Unit.Act;
-  if (act.Kind == Act::akSkill && !Unit.CanUseSkill(act.SkillId)) return true;
-  if (act.Kind == Act::akItem && Party().HeldCount(act.ItemId) < 1) return true;
-  return IsSingleAlly(act) && Unit.IsActor() && act.TargetIndex >= Rules->ActorCount();
 }
 
 bool TLcfBattleScene::StartAction(TLcfgUnitItem& Unit) {
@@ -428,7 +414,7 @@ bool TLcfBattleScene::StartAction(TLcfgUnitItem& Unit) {
       if (const TLcfgPlayerItem* actor = Rules->ActorAt(i); actor && actor->ActState == 2) return false;
     if (Rules->FirstStrike || !Unit.IsAlive()) return true;
   }
-  if (ActionInvalid(Unit)) {
+  if (Rules->ActionInvalid(Unit)) {
     Unit.ActState = 0;
     EventsPending = true;
     return Unit.IsMonster();
@@ -447,43 +433,41 @@ bool TLcfBattleScene::StartAction(TLcfgUnitItem& Unit) {
 }
 
 void TLcfBattleScene::RunActorAction(TLcfgPlayerItem& Actor) {
-  if (Actor.Act.Kind == Act::akAutomatic || Actor.AttacksEnemiesAtRandom() || Actor.AttacksAlliesAtRandom())
-    Actor.ChooseAction();
-  const bool drawn =
-      Actor.Act.Kind == Act::akSkill || Actor.Act.IsBasic(Act::baAttack) || Actor.Act.IsBasic(Act::baDoubleAttack);
-  if (!drawn || !Actor.IsAlive()) {
-    Rules->RunAction(Actor);
+  if (!Rules->BeginAction(Actor)) {
     Actor.ActState = 0;
     return;
   }
-  // The blow lands when the drawing's motion reaches the target: the whole action runs then,
-  // with the action as it was chosen now.
+  const bool drawn =
+      Actor.Act.Kind == Act::akSkill || Actor.Act.IsBasic(Act::baAttack) || Actor.Act.IsBasic(Act::baDoubleAttack);
+  if (!drawn || !Drawing.ActorBattler(Rules->PositionOf(Actor))) {
+    Rules->PerformAction(Actor);
+    Rules->FinishAction(Actor);
+    Actor.ActState = 0;
+    // Without a walking motion the after-action events are due at once.
+    RunBattleEvents(&Actor, bptAfterAction);
+    return;
+  }
+  Rules->FinishAction(Actor);
+  // Each swing (or cast) lands one blow when the drawing's motion reaches it, with the action as
+  // it was chosen now (the queue forgets it once the action has started). The motion stands
+  // still during the blow's own waits (the skill's name, its animation).
   const Act chosen = Actor.Act;
-  auto landed = std::make_shared<bool>(false);
-  auto after = std::make_shared<bool>(false);
   Actor.ActState = 2;
   Drawing.StartActorAction(
       Actor,
-      [this, &Actor, chosen, landed] {
-        if (std::exchange(*landed, true) || !Rules) return;
+      [this, &Actor, chosen](int troopPosition) {
+        if (!Rules) return;
         Actor.Act = chosen;
-        Rules->RunAction(Actor);
+        if (chosen.Kind == Act::akSkill) {
+          Rules->ActorCast(Actor);
+        } else {
+          Rules->ActorSwing(Actor, troopPosition);
+        }
         if (!Actor.Act.IsDefending()) Actor.Act.Kind = Act::akNothing;
-        // The action is over once the actor is home again, which may already be the case: the
-        // motion goes on during the waits of the action (its name, its animation).
-        Actor.ActState = ActorMoving(Actor) ? 2 : 0;
       },
-      [this, &Actor, after] {
-        *after = true;
+      [this, &Actor] {
         if (Rules) RunBattleEvents(&Actor, bptAfterAction);
       });
-  // A drawing that finished the motion at once leaves the actor home.
-  if (*landed && *after && !ActorMoving(Actor)) Actor.ActState = 0;
-}
-
-bool TLcfBattleScene::ActorMoving(const TLcfgPlayerItem& Actor) const {
-  const TActorBattler* battler = Rules ? Drawing.ActorBattler(Rules->PositionOf(Actor)) : nullptr;
-  return battler && battler->Acting();
 }
 
 void TLcfBattleScene::PartyFlees() {
@@ -492,5 +476,6 @@ void TLcfBattleScene::PartyFlees() {
     if (actor && !actor->IsIncapacitated()) actor->Act.SetBasic(Act::baEscape, Act::tkNone, 0);
   }
   Rules->EscapeChance = 100;
+  ForcedFlee = true;
   if (Rules->TryEscape()) Phase = 4;
 }

@@ -43,6 +43,8 @@ int CurrentBattleType() {
 
 bool CompactBattleLayout() { return LcfBattle && LcfBattle->CompactWindows != 0; }
 
+bool CompactBattleRows() { return LcfBattle && LcfBattle->CompactWindows == 1; }
+
 // --- Party commands ---------------------------------------------------------------------------
 
 void TLcfBattlePartyCommandWindow::SetupCommands(int x, int y, bool escapePossible) {
@@ -113,13 +115,8 @@ void TLcfBattleStatusWindow::Update() {
 void TLcfBattleStatusWindow::Draw() {
   if (!HasImage()) return;
   TLcfSystemGraphic& graphic = Graphic();
-  const int line = CompactBattleLayout() ? 15 : 16;
-  const int top = Y + (CompactBattleLayout() ? 2 : 8);
-  if (BattleType == btAlternative && LcfBattle && LcfBattle->TranslucentWindows) {
-    // The gauges lie between the window's back and its text.
-    for (int i = 0; i < MemberCount(); ++i)
-      if (const TLcfgPlayerItem* actor = Member(i)) graphic.DrawGauge(X + 212, top + line * i, TimeFill(*actor), 2);
-  }
+  const int line = CompactBattleRows() ? 15 : 16;
+  const int top = Y + (CompactBattleRows() ? 2 : 8);
   TLcfWindow::Draw();
   if (!IsReady()) return;
   for (int i = 0; i < MemberCount(); ++i) {
@@ -136,10 +133,19 @@ void TLcfBattleStatusWindow::Draw() {
   }
 }
 
+void TLcfBattleStatusWindow::DrawOverBackdrop() {
+  if (!(BattleType == btAlternative && LcfBattle && LcfBattle->TranslucentWindows)) return;
+  // The gauges lie between the window's back and its text.
+  const int line = CompactBattleRows() ? 15 : 16;
+  const int top = Y + (CompactBattleRows() ? 2 : 8);
+  for (int i = 0; i < MemberCount(); ++i)
+    if (const TLcfgPlayerItem* actor = Member(i)) Graphic().DrawGauge(X + 212, top + line * i, TimeFill(*actor), 2);
+}
+
 void TLcfBattleStatusWindow::DrawGaugeColumn(int position) {
   TLcfgPlayerItem* actor = Member(position);
   if (!actor) return;
-  const bool compact = CompactBattleLayout();
+  const bool compact = CompactBattleRows();
   const int line = compact ? 15 : 16;
   const int top = Y + (compact ? 2 : 8);
   const int x = X + kGaugeColumnWidth * position;

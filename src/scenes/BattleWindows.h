@@ -20,6 +20,8 @@ enum TBattleType : int { btTraditional = 0, btAlternative = 1, btGauge = 2 };
 int CurrentBattleType();
 // The compact battle-window setting of the database.
 bool CompactBattleLayout();
+// Only the value 1 of that setting makes windows set up in battle use 15-pixel rows.
+bool CompactBattleRows();
 
 // Fight, Auto and Escape; the escape line grey unless an escape is possible now.
 class TLcfBattlePartyCommandWindow : public TLcfWindow {
@@ -47,6 +49,8 @@ class TLcfBattleStatusWindow : public TLcfWindow {
   void Update() override;
   // The window, the gauges and, in the gauge type, the faces and figures.
   void Draw() override;
+  // The time gauges of the alternative type with translucent windows.
+  void DrawOverBackdrop() override;
 
   int BattleType = btTraditional;
   // The party position under the cursor whose gauge is full and who may be taken.

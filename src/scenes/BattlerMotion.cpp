@@ -239,14 +239,11 @@ void TActorBattler::UpdatePoses(const TMotionLinks& Links) {
 }
 
 void TActorBattler::Update(const TMotionLinks& Links, bool VictoryShown) {
-  if (!Actor.Present) return;
+  if (!Actor.Present || landingBlow_) return;
   UpdatePoses(Links);
   switch (phase_) {
     case TPhase::Item:
-      if (Actor.FrameCounter > kBlowTicks && !blowLanded_ && !Links.AnimationPlaying()) {
-        blowLanded_ = true;
-        if (landBlow_) landBlow_();
-      }
+      if (Actor.FrameCounter > kBlowTicks && !blowLanded_ && !Links.AnimationPlaying()) LandBlow(-1);
       if (blowLanded_ && Actor.FrameCounter > kBlowTicks) FinishItem(Links);
       break;
     case TPhase::WalkOut:
@@ -283,7 +280,7 @@ void TActorBattler::Update(const TMotionLinks& Links, bool VictoryShown) {
 
 // --- The action sequence ------------------------------------------------------------------------
 
-void TActorBattler::StartAction(const TMotionLinks& Links, std::function<void()> LandBlow,
+void TActorBattler::StartAction(const TMotionLinks& Links, std::function<void(int)> LandBlow,
                                 std::function<void()> AfterAction) {
   landBlow_ = std::move(LandBlow);
   afterAction_ = std::move(AfterAction);
@@ -381,9 +378,9 @@ void TActorBattler::StartSwing(const TMotionLinks& Links) {
   handAnimationStarted_ = false;
   targets_ = ProjectilePoints();
   if (!Ranged) PlayHandAnimation(Links);
-  if (Ranged && RangedTarget == 3 && Links.Sides) {
+  if (const int thrown = ThrowTarget(Links); thrown >= 0) {
     // A throw at a fallen monster is used up without being made.
-    const TLcfgMonsterItem* m = Links.Sides->MonsterAtOrNull(SwingCount % std::max(Links.Sides->MonsterCount(), 1));
+    const TLcfgMonsterItem* m = Links.Sides->MonsterAtOrNull(thrown);
     if (!m || !m->IsAlive()) {
       blowLanded_ = true;
       handAnimationStarted_ = true;
@@ -403,7 +400,7 @@ void TActorBattler::PlayHandAnimation(const TMotionLinks& Links) {
   if (atMonsters) {
     int target =
         act.TargetKind == TLcfgUnitActItem::tkAllMonsters || (weapon && weapon->AttackAll) ? -1 : act.TargetIndex;
-    if (Ranged && RangedTarget == 3 && Links.Sides) target = SwingCount % std::max(Links.Sides->MonsterCount(), 1);
+    if (const int thrown = ThrowTarget(Links); thrown >= 0) target = thrown;
     Links.PlayAnimation(id, false, target);
   } else if (act.TargetKind == TLcfgUnitActItem::tkOneActor) {
     Links.PlayAnimation(id, true, act.TargetIndex);
@@ -421,6 +418,23 @@ bool TActorBattler::TargetSideDown(const TMotionLinks& Links) const {
 
 bool TActorBattler::ProjectileArrived() const { return !Ranged || Actor.FrameCounter >= SwingFrames; }
 
+int TActorBattler::ThrowTarget(const TMotionLinks& Links) const {
+  if (skill_ || !Ranged || RangedTarget != 3 || !Links.Sides) return -1;
+  return SwingCount % std::max(Links.Sides->MonsterCount(), 1);
+}
+
+void TActorBattler::LandBlow(int TroopPosition) {
+  blowLanded_ = true;
+  if (!landBlow_) return;
+  // The blow's waits run frames of their own, in which this motion must not go on.
+  struct TLanding {
+    bool& flag;
+    explicit TLanding(bool& f) : flag(f) { flag = true; }
+    ~TLanding() { flag = false; }
+  } landing(landingBlow_);
+  landBlow_(TroopPosition);
+}
+
 void TActorBattler::UpdateSwing(const TMotionLinks& Links) {
   if (!skill_ && TargetSideDown(Links)) {
     NextHand(Links);
@@ -430,8 +444,7 @@ void TActorBattler::UpdateSwing(const TMotionLinks& Links) {
   if (Ranged && !handAnimationStarted_ && ticks >= (RangedTrajectory == 1 ? SwingFrames / 2 : SwingFrames))
     PlayHandAnimation(Links);
   if (ticks > kBlowTicks && !blowLanded_ && !Links.AnimationPlaying() && ProjectileArrived()) {
-    blowLanded_ = true;
-    if (landBlow_) landBlow_();
+    LandBlow(ThrowTarget(Links));
     if (!Actor.CanAct()) {
       WalkBack();
       return;

@@ -84,9 +84,12 @@ class TActorBattler {
   void LoadPictures();
 
   // Starts the actor's queued action (Act): `LandBlow` runs once per swing when the blow lands,
-  // `AfterAction` when the actor turns to walk back.
-  void StartAction(const TMotionLinks& Links, std::function<void()> LandBlow, std::function<void()> AfterAction);
-  // One frame: poses that end, escaping, the action sequence, and victory.
+  // with the troop position of a weapon thrown monster by monster (else -1); `AfterAction` when
+  // the actor turns to walk back.
+  void StartAction(const TMotionLinks& Links, std::function<void(int TroopPosition)> LandBlow,
+                   std::function<void()> AfterAction);
+  // One frame: poses that end, escaping, the action sequence, and victory. Nothing moves while
+  // a blow lands (its waits run frames of their own).
   void Update(const TMotionLinks& Links, bool VictoryShown);
   // One frame of the pose's own battle animation and of the shake offset.
   void Animate();
@@ -143,6 +146,9 @@ class TActorBattler {
   void FinishItem(const TMotionLinks& Links);
   bool TargetSideDown(const TMotionLinks& Links) const;
   bool ProjectileArrived() const;
+  void LandBlow(int TroopPosition);
+  // The troop position of this swing's throw for a weapon thrown at each monster in turn, else -1.
+  int ThrowTarget(const TMotionLinks& Links) const;
   bool PoseAnimationPlayed() const;
   std::vector<TPoint> ProjectilePoints() const;
 
@@ -165,5 +171,7 @@ class TActorBattler {
   bool blowLanded_ = false;
   bool handAnimationStarted_ = false;
   std::vector<TPoint> targets_;
-  std::function<void()> landBlow_, afterAction_;
+  bool landingBlow_ = false;
+  std::function<void(int)> landBlow_;
+  std::function<void()> afterAction_;
 };

@@ -275,6 +275,7 @@ void TLcfWindow::Draw() {
   const TRect box{X, Y + inset, X + Width, Y + Height - inset};
   TTesselBoard& board = *context_.Board;
   if (!NoBackdrop) board.StretchDraw(box, Backdrop, Backdrop.BoundsRect());
+  DrawOverBackdrop();
   board.StretchDraw(box, Image, Image.BoundsRect());
   if ((FrameCounter / 20) % 2 == 0) {
     if (TopRow > 0) Graphic().DrawUpArrow(X + Width / 2 - 8, Y);

@@ -74,6 +74,8 @@ class TLcfWindow {
   virtual void Draw();
   // Text into Contents; `immediate` (at the top row) also copies it into Image at once.
   virtual void DrawText(int x, int y, std::string_view text, int color, bool immediate);
+  // Drawn by Draw between the translucent backdrop and the window's picture (nothing here).
+  virtual void DrawOverBackdrop() {}
 
   // --- Set-up and state ------------------------------------------------------------------
   // Lays the window out and paints its box; `animate` starts the opening animation.

@@ -98,6 +98,7 @@ void TLcfBattleScene::ResetScene() {
                                           &AllyWindow, &MonsterWindow, &MessageLine})
     window->Release();
   Phase = 0;
+  ForcedFlee = false;
   DefeatPending = VictoryPending = false;
   EndCountdown = 0;
   ChoosingTarget = EventsPending = AutoCommand = false;
@@ -134,7 +135,7 @@ void TLcfBattleScene::Step() {
           SlideWindows(kSlideStep);
           PartyCommandWindow.SetActive(true);
           PartyCommandWindow.SetCursorVisible(true);
-          Phase = 0;
+          RequestPhase(0);
         } else {
           ExecuteActions();
         }
@@ -149,7 +150,7 @@ void TLcfBattleScene::Step() {
 
 void TLcfBattleScene::PartyCommandStep() {
   if (BattleType == btTraditional) {
-    Phase = 1;
+    RequestPhase(1);
     return;
   }
   if (!Input || !(Input->Pressed & ButtonBit(ibDecision)) || !PartyCommandWindow.IsReady()) return;
@@ -175,7 +176,7 @@ void TLcfBattleScene::PartyCommandStep() {
   PartyCommandWindow.SetActive(false);
   PartyCommandWindow.SetCursorVisible(false);
   SlideWindows(-kSlideStep);
-  Phase = 1;
+  RequestPhase(1);
 }
 
 void TLcfBattleScene::SlideWindows(int step) {
@@ -194,6 +195,10 @@ void TLcfBattleScene::EscapeStep() {
   GameSystem->PlaySystemSound(ssEscape);
   WaitFrames(10, 30);
   End(brEscape);
+}
+
+void TLcfBattleScene::RequestPhase(int NewPhase) {
+  if (Phase != 4) Phase = NewPhase;
 }
 
 bool TLcfBattleScene::MessagesOpen() const {
@@ -249,10 +254,16 @@ void TLcfBattleScene::UpdateWindows() {
 }
 
 void TLcfBattleScene::CheckTimers() {
-  const TLcfgPartyInfo& party = Party();
+  TLcfgPartyInfo& party = Party();
+  if (!party.Timer1InBattle && !party.Timer2InBattle) return;
+  const bool ran1 = party.Timer1Running && party.Timer1InBattle, ran2 = party.Timer2Running && party.Timer2InBattle;
+  // The timers count down in battle; the tick stops a timer that runs out (and clears its
+  // in-battle flag), so the end is caught as the moment a timer that ran in battle stops.
+  party.TickTimers();
+  const bool stopped = (ran1 && !party.Timer1Running) || (ran2 && !party.Timer2Running);
   const bool expired = (party.Timer1Running && party.Timer1InBattle && party.Timer1Frames <= 0) ||
                        (party.Timer2Running && party.Timer2InBattle && party.Timer2Frames <= 0);
-  if (expired) End(brForced);
+  if (stopped || expired) End(brForced);
 }
 
 void TLcfBattleScene::RunDebugScene() {
@@ -266,17 +277,18 @@ void TLcfBattleScene::Draw() {
   TLcfBattleDrawing::TDrawState state;
   if (ChoosingTarget) state.TargetMonster = MonsterWindow.CurrentPosition();
   if (inputStep_ == TInputStep::Ally && AllyWindow.Active) state.TargetActor = AllyWindow.Index;
-  if (Rules) Drawing.Draw(GameDraw->Board, state);
+  if (Rules) Drawing.Draw(GameDraw->Board);
   if (BattleType == btTraditional) MonsterWindow.Draw();
   StatusWindow.Draw();
-  // Slid out to the left: nothing of it shows.
-  if (PartyCommandWindow.X + PartyCommandWindow.Width > 0 && PartyCommandWindow.X >= 0) PartyCommandWindow.Draw();
+  // Slid out to the left: nothing of it shows; sliding, the part still on screen does.
+  if (PartyCommandWindow.X + PartyCommandWindow.Width > 0) PartyCommandWindow.Draw();
   CommandWindow.Draw();
   SkillWindow.Draw();
   ItemWindow.Draw();
   AllyWindow.Draw();
   MessageLine.Draw();
   if (MessageWindow) MessageWindow->Draw();
+  if (Rules) Drawing.DrawTarget(GameDraw->Board, state);
 }
 
 void TLcfBattleScene::WaitLoopFrame() {
@@ -304,7 +316,7 @@ void TLcfBattleScene::ShowMessage(const std::string& Text) { MessageLine.ShowLin
 void TLcfBattleScene::StartSequence() {
   FillGameWindowContext(windowContext_);
   windowContext_.TranslucentWindows = [] { return LcfBattle && LcfBattle->TranslucentWindows != 0; };
-  windowContext_.CompactBattleWindows = [] { return CompactBattleLayout(); };
+  windowContext_.CompactBattleWindows = [] { return CompactBattleRows(); };
   BattleScene = this;
   ResetScene();
   Started = true;
@@ -342,7 +354,8 @@ void TLcfBattleScene::StartSequence() {
     PartyCommandWindow.SetActive(true);
     PartyCommandWindow.SetCursorVisible(true);
   }
-  Phase = 0;
+  // A battle-start page may already have made the party flee.
+  RequestPhase(0);
 }
 
 void TLcfBattleScene::SetUpRules() {
@@ -350,15 +363,21 @@ void TLcfBattleScene::SetUpRules() {
   TLcfBattleHooks& hooks = Rules->Hooks;
   hooks.PlaySound = [](TBattleSound sound) { GameSystem->PlaySystemSound(SoundOf(sound)); };
   hooks.PlaySkillSound = [](const TLcfSound& sound) { GameSystem->PlaySound(sound); };
-  hooks.ShowMessage = [this](const std::string& text) {
+  // A line is shown for its wait and then closed: nothing else may be left to close it, and the
+  // windows (and so the gauges) stand still while a line is open.
+  hooks.ShowMessage = [this](const std::string& text, int minimum, int maximum) {
     ShowMessage(text);
-    WaitFrames(10, 30);
+    WaitFrames(minimum, maximum);
+    MessageLine.ClearLines();
   };
   hooks.ClearLines = [this] { MessageLine.ClearLines(); };
   hooks.FlashScreen = [](int r, int g, int b, int strength, int frames) {
     if (GameScreen) GameScreen->StartFlash(r, g, b, strength, frames, 0);
   };
   hooks.PlayAnimation = [this](int id, bool onActors, int target) { Drawing.PlayAnimation(id, onActors, target); };
+  hooks.WaitForAnimation = [this] {
+    while (Drawing.AnimationPlaying()) WaitLoopFrame();
+  };
   hooks.GetSwitch = [](int id) { return GameSystem->GetSwitch(id); };
   hooks.SetSwitch = [](int id, bool on) { GameSystem->SetSwitch(id, on); };
   hooks.AfterActionEvents = [this] {
@@ -495,7 +514,7 @@ void TLcfBattleScene::ShowQueuedMessages() {
 }
 
 void TLcfBattleScene::End(int Result) {
-  if (BattleSetup.ResultTarget) *BattleSetup.ResultTarget = static_cast<uint8_t>(std::min(Result, 2));
+  if (BattleSetup.ResultTarget) *BattleSetup.ResultTarget = static_cast<uint8_t>(Result);
   LastResult = Result;
   if (Rules) Rules->EndBattle();
   EraseScreen(GameSystem->GetTransition(stBattleEndErase));
@@ -537,6 +556,6 @@ void TLcfBattleScene::ReturnToField(int Result) {
   }
   GameSystem->PlayMusic(GameSystem->BattleReturnMusic);
   if (!FieldScene) return;
-  if (!ScreenDarkAtStart) FieldScene->ShowScreen(GameSystem->GetTransition(stBattleEndShow));
-  FieldScene->Started = ScreenDarkAtStart;
+  if (!BattleSetup.ScreenDarkAtStart) FieldScene->ShowScreen(GameSystem->GetTransition(stBattleEndShow));
+  FieldScene->Started = BattleSetup.ScreenDarkAtStart;
 }

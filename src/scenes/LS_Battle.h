@@ -72,8 +72,6 @@ class TLcfBattleScene : public TLcfScene {
   TLcfDebugScene* DebugScene = nullptr;
   // The battle test: the end goes to scene 7, which ends the program.
   bool BattleTest = false;
-  // Whether the screen was already dark when the battle began (no fade-in afterwards).
-  bool ScreenDarkAtStart = false;
   // A common event called after the defeat of a random encounter.
   std::function<void(int CommonEventId)> CallCommonEvent = [](int) {};
   // Every map event chooses its page again.
@@ -83,8 +81,11 @@ class TLcfBattleScene : public TLcfScene {
 
   // --- State ---------------------------------------------------------------------------------
   bool Started = false;
-  // 0 party command, 1 gauges running, 2 actor command input, 4 escaping.
+  // 0 party command, 1 gauges running, 2 actor command input, 4 escaping (RequestPhase never
+  // leaves 4).
   int Phase = 0;
+  // A battle event made the party flee; cleared when the scene resets.
+  bool ForcedFlee = false;
   // 0 running, 1 defeat shown, 2 victory shown, 3 ended.
   int EndState = 0;
   bool DefeatPending = false, VictoryPending = false;
@@ -135,6 +136,8 @@ class TLcfBattleScene : public TLcfScene {
   void PartyCommandStep();
   void EscapeStep();
   void SlideWindows(int Step);
+  // Moves to another phase unless the party is escaping.
+  void RequestPhase(int NewPhase);
   bool EventRunning() const { return Interpreter.IsRunning(); }
   bool MessagesOpen() const;
 
@@ -155,10 +158,7 @@ class TLcfBattleScene : public TLcfScene {
   void CloseCommandInput();
   void ExecuteActions();
   bool StartAction(TLcfgUnitItem& Unit);
-  bool ActionInvalid(const TLcfgUnitItem& Unit) const;
   void RunActorAction(TLcfgPlayerItem& Actor);
-  // The drawing still walks or swings the actor.
-  bool ActorMoving(const TLcfgPlayerItem& Actor) const;
   void PartyFlees();
   bool ActsOnItsOwn(const TLcfgPlayerItem& Actor) const;
   TLcfgPlayerItem* ActiveActor() const;

@@ -76,7 +76,8 @@ void TLcfFieldScene::Reset() {
 
 TPoint TLcfFieldScene::FocusPoint() {
   if (!GameMap || !GameHero) return TLcfScene::FocusPoint();
-  return {GameHero->ScreenX(), GameHero->ScreenY() - 8};
+  // The zoom transition takes the hero's own screen point and raises it by 8 pixels itself.
+  return {GameHero->ScreenX(), GameHero->ScreenY()};
 }
 
 // --- Step -------------------------------------------------------------------------------------

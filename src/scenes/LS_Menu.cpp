@@ -94,10 +94,9 @@ void TLcfMenuScene::Open() {
   ChosenActor = 0;
   CommandWindow.Index = 0;
   EnterMain(false);
-  // Back from saving, the cursor stays where the player left it.
+  // Back from saving, the menu opens afresh: the cursor on the first command.
   if (TakeSaveReturn()) {
-    for (int i = 0; i < CommandWindow.ItemCount; ++i)
-      if (CommandWindow.CommandAt(i) == TLcfMenuCommandWindow::mcSave) CommandWindow.SetIndex(i);
+    CommandWindow.SetIndex(0);
     CommandWindow.SetActive(true);
   }
   FadeIn(kScreenFade);

@@ -3,6 +3,7 @@
 #include "scenes/GameWindowContext.h"
 
 #include "battle/LGD_Player.h"
+#include "graphics/FaceSet.h"
 #include "graphics/GR_System.h"
 #include "graphics/TesselDraw.h"
 #include "input/MultiInput.h"
@@ -38,9 +39,9 @@ void TLcfNameScene::LoadFace(const TLcfgPlayerItem& actor) {
   Face.Clear();
   Face.Transparent = true;
   const std::string name = actor.GetFaceName();
-  if (name.empty()) return;
-  const int index = actor.GetFaceIndex();
-  Face.LoadFromGameFile(name, "FaceSet", {(index % 4) * kFaceSize, (index / 4) * kFaceSize}, true);
+  const std::optional<TPoint> origin = FaceCellOrigin(actor.GetFaceIndex());
+  if (name.empty() || !origin) return;
+  Face.LoadFromGameFile(name, "FaceSet", *origin, true);
   Face.Transparent = true;
 }
 

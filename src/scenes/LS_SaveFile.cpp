@@ -156,11 +156,16 @@ void TLcfSaveFileScene::LoadGame() {
   WaitFrames(48);
   GameSystem->StopMusic();
   WaitFrames(16);
+  std::string failure;
   try {
-    SaveData->Load(Selected);
+    // The file can have gone since the list was read.
+    if (!SaveData->Load(Selected)) failure = SlotLabel(Selected) + " is gone.";
   } catch (const std::exception& error) {
     // The load has reset the game already: nothing of the damaged file stays.
-    if (ReportError) ReportError(error.what());
+    failure = error.what();
+  }
+  if (!failure.empty()) {
+    if (ReportError) ReportError(failure);
     GameSystem->Scene = scTitle;
     return;
   }

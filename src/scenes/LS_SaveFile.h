@@ -46,7 +46,8 @@ class TLcfSaveFileScene : public TLcfScene {
   int ScrollOffset = 0;  // pixels; moves toward 0 by kScrollStep per frame
 
   // Told the message of a save that could not be written or a save file that could not be
-  // loaded (the load then returns to the title with the game reset). Default: standard error.
+  // loaded: gone since the list was read, holding no game or damaged (the load then returns to
+  // the title with the game reset). Default: standard error.
   std::function<void(const std::string&)> ReportError;
 
  private:

@@ -293,7 +293,7 @@ void TLcfShopScene::StepBuyNumber() {
     ShowMessage({Message(kBought)});
     GoldWindow.Refresh();
     BuyWindow.Refresh();
-    BuyWindow.SetActive(true);
+    BuyWindow.SetActive(false);  // no input while the bought text shows
     describedItem_ = -1;
     SetResult(0);
     PauseFrames = kPauseFrames;

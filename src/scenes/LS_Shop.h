@@ -60,7 +60,8 @@ class TLcfShopScene : public TLcfScene {
   int ShopMessages = 0;    // message set 0 to 2
   std::vector<int> Goods;  // item ids for sale, in order
   // The byte the command's branch reads afterwards: 1 when the shop opens, 0 after any trade.
-  // Not owned; nullptr when nobody reads it.
+  // Not owned; nullptr when nobody reads it. The script frame it points into hands the shop a
+  // byte of its own when it ends first (a page change or a map change in the same frame).
   uint8_t* ShopResult = nullptr;
 
   // --- Run-time state ----------------------------------------------------------------------------

@@ -36,8 +36,8 @@ class TLcfTitleScene : public TLcfScene {
   bool CanContinue = false;  // some save slot holds a game
 
   // Whether any save slot holds a game (the first slot whose header reads with
-  // a save time above 0). FIXME: answers false until the save files can be
-  // read.
+  // a save time above 0). The main window links it to the save data; until
+  // then no slot counts.
   std::function<bool()> FindSavedGame = [] { return false; };
 
  private:

@@ -285,7 +285,9 @@ void TLcfMessageWindow::Update() {
 void TLcfMessageWindow::TypeText() {
   const bool shiftHeld = context_.Input && (context_.Input->Buttons & ButtonBit(ibShift));
   const bool fastForward = shiftHeld && messages_.TestPlay();
-  instant_ = fastForward;
+  // The mode is decided at the start of each line and holds to its end (\> and \< aside), also
+  // across the frames a line takes.
+  if (CharPos == 0) instant_ = fastForward;
   auto nextLine = [&] {
     CharPos = Pen = 0;
     ++CurrentLine;
@@ -301,10 +303,8 @@ void TLcfMessageWindow::TypeText() {
     const bool doubledBackslash = CharPos + 1 < size && line[CharPos] == '\\' && line[CharPos + 1] == '\\';
     if (line[CharPos] == '\\' && !doubledBackslash) {
       HandleControlCode(line);
-      if (WaitForKey) {
-        FrameCounter = 0;  // the prompt arrow starts its blink afresh
-        return;
-      }
+      if (WaitForKey) FrameCounter = 0;  // the prompt arrow starts its blink afresh
+      // In instant mode the line goes on, even past \!: its key wait begins with the next frame.
       if (!instant_) {
         Wait = std::max(Wait, Speed - 1);
         return;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/DataBaseObj.h"
+#include "graphics/FaceSet.h"
 #include "startup/SaveData.h"
 
 namespace {
@@ -16,7 +17,6 @@ constexpr int kHpTerm = 129;
 constexpr int kNormalColor = 0;
 constexpr int kSystemColor = 1;
 constexpr int kDisabledColor = 3;
-constexpr int kFaceSize = 48;
 
 std::string Formatted(const char* format, int value) {
   char text[16];
@@ -46,12 +46,12 @@ void TLcfSaveFileWindow::Fill(int Slot, bool SaveMode, const TLcfgSaveHeader* He
   DrawText(62, 40, Formatted("%3d", Header->LeaderHp), kNormalColor, true);
   for (int k = 0; k < TLcfgSaveHeader::kMembers; ++k) {
     const std::string& name = Header->FaceName(k);
-    if (name.empty()) continue;
-    const int index = Header->FaceIndex(k);
+    const std::optional<TPoint> origin = FaceCellOrigin(Header->FaceIndex(k));
+    if (name.empty() || !origin) continue;
     TTesselSheet& face = Faces[static_cast<size_t>(k)];
     try {
-      face.SetSize(kFaceSize, kFaceSize);
-      face.LoadFromGameFile(name, "FaceSet", {(index % 4) * kFaceSize, (index / 4) * kFaceSize}, true);
+      face.SetSize(kFaceCellSize, kFaceCellSize);
+      face.LoadFromGameFile(name, "FaceSet", *origin, true);
       face.Transparent = true;
     } catch (const std::exception&) {
       // A save copied from elsewhere may name faces this game lacks: the slot still shows.

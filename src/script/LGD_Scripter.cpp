@@ -8,8 +8,10 @@
 #include "data/LD_RecordParts.h"
 #include "input/MultiInput.h"
 #include "platform/Assertion.h"
+#include "scenes/LS_Shop.h"
 #include "scenes/MessageWindow.h"
 #include "script/ScriptCommands.h"
+#include "script/ScriptCommandsScene.h"
 #include "script/ScriptLinks.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_Map.h"
@@ -18,7 +20,7 @@
 
 namespace {
 
-// Where a choice goes whose frame ended while the window was still asking.
+// Where a choice or a shop's result goes whose frame ended before the scene wrote it.
 uint8_t discardedChoice = 0;
 
 TScriptLinks& Links() { return GameScriptLinks(); }
@@ -51,10 +53,15 @@ void StoreVariable(int Id, int32_t Value) {
 // --- Frames ------------------------------------------------------------------------------------
 
 TLcfgScriptData::~TLcfgScriptData() {
-  TLcfMessageWindow* window = Window();
-  if (window && window->Result && !Branches.empty() && window->Result >= Branches.data() &&
-      window->Result < Branches.data() + Branches.size())
-    window->Result = &discardedChoice;
+  // The message window's choice and the shop's result are written later, by their scenes; when
+  // they point into this frame's branches they get a byte of their own instead.
+  auto forget = [this](uint8_t*& Result) {
+    if (Result && !Branches.empty() && Result >= Branches.data() && Result < Branches.data() + Branches.size())
+      Result = &discardedChoice;
+  };
+  if (TLcfMessageWindow* window = Window()) forget(window->Result);
+  const auto& shopTarget = SceneCommandTargets().Shop;
+  if (TLcfShopScene* shop = shopTarget ? shopTarget() : nullptr) forget(shop->ShopResult);
 }
 
 void TLcfgScriptData::DescribeField(int Id, TCatalogVarData& V, bool) {

@@ -127,8 +127,9 @@ void Battle(TScriptCall& Call) {
   BattleSetup.FromEvent = true;
   BattleSetup.ResultTarget = &Call.Frame.Branch(Call.Line.Indent);
 
+  BattleSetup.ScreenDarkAtStart = false;
   if (FieldScene) {
-    FieldScene->StartBattle(layout, BattleSetup.Terrain);
+    BattleSetup.ScreenDarkAtStart = FieldScene->StartBattle(layout, BattleSetup.Terrain).ScreenWasDark;
   } else {
     SwitchScene(scBattle);
   }

@@ -39,9 +39,9 @@ struct TScriptLinks {
   // counter equals the unit's); a saved script of an older version of the map is dropped.
   std::function<bool()> SavedMapMatches = [] { return true; };
 
-  // Visits the map events in list order: clears the start request of each, and hands out the
-  // first one that asked and is active (its running flag is then set by the interpreter). False
-  // when none asked.
+  // Hands out the first map event in list order that asked to start and is active, clearing
+  // only its request (its running flag is then set by the interpreter); the others that asked
+  // are taken by the next calls. False when none asked.
   std::function<bool(TStartedEvent&)> TakeStartedEvent = [](TStartedEvent&) { return false; };
   // The command list of page `Page` of map event `EventId`. The default reads the current map
   // unit and raises the missing event or event page message.

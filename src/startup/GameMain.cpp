@@ -230,10 +230,10 @@ void TFormLcfGameMain::LoadGameData() {
   MapTree = mapTree_.get();
   currentMap_ = std::make_unique<TLcfMap>();
   CurrentMap = currentMap_.get();
-  MapTree->LoadFile(GameDataFile("TORVEL_RT.lmt"));
+  ReadNamingTheFile("The map tree \"TORVEL_RT.lmt\"", [] { MapTree->LoadFile(GameDataFile("TORVEL_RT.lmt")); });
 
   database_ = std::make_unique<TSTJMBPCWUWX>();
-  database_->LoadFile(GameDataFile("TORVEL_RT.ldb"));
+  ReadNamingTheFile("The database \"TORVEL_RT.ldb\"", [this] { database_->LoadFile(GameDataFile("TORVEL_RT.ldb")); });
 }
 
 bool TFormLcfGameMain::FormCloseQuery() {

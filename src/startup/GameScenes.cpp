@@ -101,7 +101,7 @@ void TGameScenes::LinkEncounters() {
     if (!FieldScene) return;
     const TLcfFieldScene::TBattleStart start = FieldScene->StartBattle(0, encounter.Terrain);
     BattleSetup.Layout = start.Layout;
-    if (BattleScene) BattleScene->ScreenDarkAtStart = start.ScreenWasDark;
+    BattleSetup.ScreenDarkAtStart = start.ScreenWasDark;
   });
 }
 
@@ -109,7 +109,10 @@ void TGameScenes::LinkBattleScripts() {
   TScriptLinks& links = GameScriptLinks();
   TLcfBattleScene* battle = battle_.get();
   links.LastBattleResult = [battle] { return battle->LastResult; };
+  links.ForcedFleePending = [battle] { return battle->ForcedFlee; };
   links.MonsterValue = [battle](int monster, int property) {
+    // Outside a battle there is no monster to read: every property answers 0.
+    if (!battle->Rules) return 0;
     const TLcfgMonsterItem& m = battle->Monsters.MonsterAt(monster);
     switch (property) {
       case 0: return static_cast<int>(m.Hp);

@@ -10,6 +10,7 @@
 #include "graphics/LGD_Panorama.h"
 #include "graphics/LGD_Picture.h"
 #include "graphics/LGD_Screen.h"
+#include "scenes/LS_Field.h"
 #include "scenes/MessageWindow.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Map.h"
@@ -60,11 +61,6 @@ void TakePanorama(const TPanoramaSettings& S, bool LoadPicture) {
 
 }  // namespace
 
-void TStartedEventRelease::RunFrame() {
-  auto* events = GameMap ? dynamic_cast<TLcfgEvent*>(GameMap->Events.get()) : nullptr;
-  if (TLcfgEventItem* taken = events ? events->TakeStarted() : nullptr) taken->Running = 0;
-}
-
 TGameState::TGameState()
     : Map(std::make_unique<TLcfgMap>(std::make_unique<TLcfgEvent>())),
       Hero(std::make_unique<TLcfgParty>()),
@@ -81,7 +77,6 @@ TGameState::TGameState()
   GameAirship = Airship.get();
   CommonEventStates = CommonEvents.get();
   TeleportTargets = Teleports.get();
-  MapInterpreter = &StartedEventRelease;
   GameState = this;
   Map->Hero = Hero.get();
   Map->Vehicles = {Boat.get(), Ship.get(), Airship.get()};
@@ -92,7 +87,6 @@ TGameState::TGameState()
 
 TGameState::~TGameState() {
   if (GameState == this) GameState = nullptr;
-  if (MapInterpreter == &StartedEventRelease) MapInterpreter = nullptr;
   if (GameMap == Map.get()) GameMap = nullptr;
   if (GameHero == Hero.get()) GameHero = nullptr;
   if (GameBoat == Boat.get()) GameBoat = nullptr;
@@ -209,7 +203,14 @@ void TGameState::NewGame() {
   Party->NewGame();
   int mapId = MapTree ? MapTree->StartPosition.MapId(0) : 0;
   if (mapId == 0) throw ERecordNotFound(kMapMissingError);
-  Hero->SetPosition(mapId, MapTree->StartPosition.X(0), MapTree->StartPosition.Y(0));
+  const int x = MapTree->StartPosition.X(0), y = MapTree->StartPosition.Y(0);
+  if (FieldScene) {
+    // The hero arrives as by a teleport without a change of facing; the screen is still dark.
+    FieldScene->RequestTeleport(mapId, x, y, 0);
+    FieldScene->ProcessTeleport();
+  } else {
+    Hero->SetPosition(mapId, x, y);
+  }
   KeepHeroOnMap();
   Hero->Direction = cdDown;
   Hero->UpdateFacing();

@@ -22,16 +22,6 @@ class TLcfgPartyState;
 class TMultiInput;
 struct TEncounterSetup;
 
-// Until the script module brings the real foreground interpreter, started map events are taken in
-// list order and end at once: their commands do not run yet, but the hero is not held up by a
-// script that can never finish.
-// FIXME: replaced by the interpreter's own foreground scripter once it is in.
-class TStartedEventRelease : public TLcfgMapScripter {
- public:
-  bool IsBusy() const override { return false; }
-  void RunFrame() override;
-};
-
 class TGameState {
  public:
   // Creates every state object and points the globals at them.
@@ -45,7 +35,9 @@ class TGameState {
   void Reset();
   // A new game: actors and starting party, common events, teleports and vehicles reset, the hero
   // on the map tree's start position (that map loaded and its music, permissions and backdrop
-  // applied). Raises "Event script referenced a map that does not exist." when the tree names no
+  // applied). With a field scene the hero gets there by its teleport, carried out at once, so
+  // the map's parallel events (and parallel common events) run their first frame before the
+  // screen fades in. Raises "Event script referenced a map that does not exist." when the tree names no
   // start map, and the map's own message when it cannot be loaded.
   void NewGame();
 
@@ -60,7 +52,6 @@ class TGameState {
   std::unique_ptr<TLcfgPartyState> Party;
   std::unique_ptr<TLcfgCommonEvent> CommonEvents;
   std::unique_ptr<TLcfgTeleport> Teleports;
-  TStartedEventRelease StartedEventRelease;
 
  private:
   void LinkMap();

@@ -38,7 +38,8 @@ void EndFrame() {
 
 void RunScenePass(const std::function<TLcfScene*(int number)>& sceneOf) {
   const int scene = GameSystem->Scene;
-  ++GameSystem->FrameCount;
+  // The count comes from the save and runs on for ever: it wraps as the 32-bit counter it is.
+  GameSystem->FrameCount = static_cast<int32_t>(static_cast<uint32_t>(GameSystem->FrameCount) + 1u);
   Input->Update();
   TLcfScene* current = sceneOf(scene);
   if (current) {

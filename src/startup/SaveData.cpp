@@ -188,19 +188,29 @@ void TLcfgSaveData::ReadChunk(int Id, ByteReader& Payload) {
   if (Id == scPictures && GameScreen) GameScreen->PrepareWeatherSheet();
 }
 
-void TLcfgSaveData::Decode(std::span<const uint8_t> Bytes) {
+bool TLcfgSaveData::Decode(std::span<const uint8_t> Bytes) {
   if (!HeaderOnly) Reset();
   ByteReader file(Bytes);
   CheckSignature(file, kSaveSignature);
+  bool heroRead = false;
   while (!file.AtEnd()) {
     const int32_t id = ReadBerInt(file);
     const int32_t length = ReadBerInt(file);
     if (length < 0) file.Fail();
     ByteReader payload = file.Sub(static_cast<size_t>(length));
-    ReadChunk(id, payload);
-    if (HeaderOnly && id == scHeader) return;
+    // A header read touches nothing but the header, whatever order a file's chunks come in.
+    if (HeaderOnly && id != scHeader) continue;
+    try {
+      ReadChunk(id, payload);
+    } catch (EReadError& error) {
+      if (const char* name = SaveChunkName(id)) error.AddPathStep(name);
+      throw;
+    }
+    if (HeaderOnly) return false;
+    heroRead = heroRead || id == scHero;
   }
   if (!HeaderOnly && GameScreen) GameScreen->ReattachAnimation();
+  return heroRead;
 }
 
 bool TLcfgSaveData::ReadHeader(int Slot) {
@@ -223,8 +233,10 @@ bool TLcfgSaveData::Load(int Slot) {
   if (!platform::IsRegularFile(path)) return false;
   const std::vector<uint8_t> bytes = platform::ReadRegularFile(path, kMaxSaveBytes);
   try {
-    Decode(bytes);
-    if (RebuildAfterLoad) RebuildAfterLoad();
+    bool heroRead = false;
+    ReadNamingTheFile(SlotLabel(Slot), [&] { heroRead = Decode(bytes); });
+    // Without the hero there is no map to play on: an empty field that could even be saved.
+    if (GameHero && !heroRead) throw EDamagedFile(SlotLabel(Slot) + " is damaged: it holds no game.");
   } catch (...) {
     // A file that fails part-way must not leave a game made of two saves.
     Reset();
@@ -236,8 +248,22 @@ bool TLcfgSaveData::Load(int Slot) {
 void TLcfgSaveData::Save(int Slot) {
   FillHeader();
   const std::vector<uint8_t> bytes = Encode();
-  WriteFileSafely(SavePath(Slot), bytes, WriteCall);
+  const std::string folder = SaveFolder(GameFolder, GameFolderName, ReadOnly);
+  RemoveStaleSaveTemporaries(folder);
+  WriteFileSafely(folder + SaveFileName(Slot), bytes, WriteCall);
 }
+
+const char* SaveChunkName(int Id) {
+  static constexpr const char* kNames[] = {
+      "SaveHeader",      "GameSystem", "GameScreen",   "GamePictures",   "GameHero",
+      "GameBoat",        "GameShip",   "GameAirship",  "GameActors",     "GamePartyInfo",
+      "TeleportTargets", "GameMap",    "GamePanorama", "MapInterpreter", "CommonEventStates",
+  };
+  if (Id < scHeader || Id > scCommonEvents) return nullptr;
+  return kNames[Id - scHeader];
+}
+
+std::string SlotLabel(int Slot) { return "The save in slot " + std::to_string(Slot) + " (" + SaveFileName(Slot) + ")"; }
 
 bool AnySavedGame(TLcfgSaveData& Saves) {
   for (int slot = 1; slot <= kSaveSlotCount; ++slot)

@@ -78,14 +78,19 @@ class TLcfgSaveData {
   // The full path of slot `Slot` (1 to 15); creates the save folder. Raises ESaveFailed when the
   // folder cannot be created.
   std::string SavePath(int Slot) const;
-  // Reads only the header of slot `Slot` into `Header` (reset first). False when the file is
-  // missing, damaged, not a save file, or the read fails in any other way.
+  // Reads only the header of slot `Slot` into `Header` (reset first); every other chunk is
+  // passed over, so the running game is never touched. False when the file is missing, damaged,
+  // not a save file, or the read fails in any other way.
   bool ReadHeader(int Slot);
-  // Loads slot `Slot` into the running game. False when the file does not exist. A damaged file
-  // raises its read error after every state object was reset, so nothing half-loaded remains.
+  // Loads slot `Slot` into the running game. False when the file does not exist (nothing is
+  // changed then). A file that holds no game (no hero while this run has one) or is damaged
+  // raises EDamagedFile naming the slot; a map unit or picture the game lacks raises its own
+  // error. Every state object is reset before such an error leaves, so nothing half-loaded
+  // remains.
   bool Load(int Slot);
-  // Fills the header from the party and the clock and replaces slot `Slot`. Raises ESaveFailed
-  // when the file cannot be written; the old slot is then unchanged.
+  // Fills the header from the party and the clock and replaces slot `Slot`. Stale temporary
+  // files of earlier saves that were cut short are removed from the save folder first. Raises
+  // ESaveFailed when the file cannot be written; the old slot is then unchanged.
   void Save(int Slot);
 
   // A new game: `Reset`, then the party and the hero on the map tree's start position (the
@@ -95,9 +100,10 @@ class TLcfgSaveData {
 
   // The whole save file for the current state (the header as it stands).
   std::vector<uint8_t> Encode();
-  // Reads a whole save file into the state objects (`Reset` first unless only the header is
-  // wanted). Raises EReadError on damaged data.
-  void Decode(std::span<const uint8_t> Bytes);
+  // Reads a whole save file into the state objects (`Reset` first), or only its header when
+  // `HeaderOnly`. True when the file held the hero's chunk. Raises EReadError on damaged data,
+  // its record path starting with the state object's name.
+  bool Decode(std::span<const uint8_t> Bytes);
   // The header from the first party members and the clock.
   void FillHeader();
 
@@ -115,14 +121,18 @@ class TLcfgSaveData {
   std::function<double()> Clock;
   // Writes the file's bytes (see WriteFileSafely); empty for the system's write.
   TSaveWriteCall WriteCall;
-  // After a successful full load: brings the running game in line with the loaded state (the
-  // map unit, tileset, sprites and music). Its errors are treated like read errors.
-  std::function<void()> RebuildAfterLoad;
 
  private:
   void WriteChunk(ByteWriter& File, int Id);
   void ReadChunk(int Id, ByteReader& Payload);
 };
+
+// The name of the state object behind top-level chunk `Id` ("GameMap" for 111); nullptr
+// outside 100 to 114.
+const char* SaveChunkName(int Id);
+
+// How the player's messages name slot `Slot`: "The save in slot 3 (Save03.lsd)".
+std::string SlotLabel(int Slot);
 
 // Whether some slot, tried from 1 to 15, holds a game (its header reads with a save time above 0):
 // what enables the title's continue.

@@ -1,5 +1,6 @@
 #include "startup/SaveFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -11,6 +12,18 @@ namespace {
 
 [[noreturn]] void Fail(const std::string& Path, const std::string& Reason) {
   throw ESaveFailed("Cannot save the game to \"" + Path + "\": " + Reason + ".");
+}
+
+// "SaveNN.lsd." followed by six letters or digits.
+bool IsSaveTemporaryName(const std::string& Name) {
+  constexpr size_t kSlotNameSize = 10;  // "Save03.lsd"
+  constexpr size_t kSuffixSize = 6;
+  if (Name.size() != kSlotNameSize + 1 + kSuffixSize) return false;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  auto alnum = [&](char c) { return digit(c) || IsAlpha(c); };
+  if (Name.compare(0, 4, "Save") != 0 || !digit(Name[4]) || !digit(Name[5]) || Name.compare(6, 5, ".lsd.") != 0)
+    return false;
+  return std::all_of(Name.begin() + kSlotNameSize + 1, Name.end(), alnum);
 }
 
 }  // namespace
@@ -29,6 +42,17 @@ std::string SaveFolder(const std::string& GameFolder, const std::string& GameFol
   std::filesystem::create_directories(folder, error);
   if (error) Fail(folder, error.message());
   return folder;
+}
+
+void RemoveStaleSaveTemporaries(const std::string& Folder) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (fs::directory_iterator it(Folder, error), end; !error && it != end; it.increment(error)) {
+    std::error_code ignored;
+    if (IsSaveTemporaryName(it->path().filename().string()) &&
+        it->symlink_status(ignored).type() == fs::file_type::regular)
+      fs::remove(it->path(), ignored);
+  }
 }
 
 void WriteFileSafely(const std::string& Path, std::span<const uint8_t> Bytes, const TSaveWriteCall& Write) {

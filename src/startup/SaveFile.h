@@ -32,6 +32,12 @@ std::string SaveFileName(int Slot);
 // raises ESaveFailed when it cannot be.
 std::string SaveFolder(const std::string& GameFolder, const std::string& GameFolderName, bool ReadOnly);
 
+// Removes from `Folder` the temporary files that a save cut short by a kill or a crash left
+// behind: regular files named like a slot followed by a dot and six letters or digits
+// ("Save03.lsd.a1B2c3"), as WriteFileSafely names them. Nothing else is touched; a file that
+// cannot be removed is left.
+void RemoveStaleSaveTemporaries(const std::string& Folder);
+
 // Writes some bytes to an open file descriptor (see platform::TWriteCall); tests pass one that
 // fails part-way.
 using TSaveWriteCall = platform::TWriteCall;

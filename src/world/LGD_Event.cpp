@@ -283,6 +283,9 @@ void TLcfgEventItem::DecideMove() {
   }
   if (Page->MoveType > mtCustom) return;  // a movement type no editor writes stands still
   if (!MoveByType()) return;              // a pause drawn by the random walk
+  // The step updates the characters on the tile ahead first: their scripts or routes may have
+  // changed this event's page, or taken it away.
+  if (!Page) return;
   if (!IsMoving()) {
     if (StartRequested || StopCounter >= WaitOf(MoveFrequency) + 60) {
       StopCounter = 0;
@@ -359,12 +362,14 @@ bool TLcfgEvent::AnyStartRequested() const {
 }
 
 TLcfgEventItem* TLcfgEvent::TakeStarted() {
-  TLcfgEventItem* taken = nullptr;
   for (int i = 0; i < Count(); ++i) {
     auto* event = static_cast<TLcfgEventItem*>(Items(i));
-    bool asked = event->StartRequested;
+    if (!event->StartRequested) continue;
     event->StartRequested = 0;
-    if (asked && !taken && event->Active && event->Page) taken = event;
+    if (event->Active && event->Page) return event;
+    // An event erased (or left without a page) after it asked never runs this start: it walks
+    // on its own again.
+    event->Running = 0;
   }
-  return taken;
+  return nullptr;
 }

@@ -124,9 +124,11 @@ class TLcfgEvent : public TLcfgMapEventList {
   void LoadFromStream(ByteReader& Stream) override;
   // Whether any event waits for the foreground interpreter.
   bool AnyStartRequested() const;
-  // For the foreground interpreter: visits the events in list order, clears the start request of
-  // each and returns the first that asked and is active (its page's script is the one to run);
-  // nullptr when none asked.
+  // For the foreground interpreter: the first event in list order that asked and is active (its
+  // page's script is the one to run), with its request cleared; nullptr when none asked. The
+  // requests of later events stay for the following takes, so events started in the same frame
+  // run one after the other. Requests met before it from events erased or left without a page
+  // are dropped (with their running flag).
   TLcfgEventItem* TakeStarted();
 };
 

@@ -84,8 +84,10 @@ void TLcfgMap::DescribeField(int Id, TCatalogVarData& VarData, bool) {
   }
 }
 
-void TLcfgMap::Reset() {
-  TCatalogBaseItem::Reset();
+void TLcfgMap::Reset() { ResetKeeping(nullptr); }
+
+void TLcfgMap::ResetKeeping(const void* Kept) {
+  ResetExcept(Kept);
   for (int i = 0; i < kSubstCount; ++i) {
     LowerSubst[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
     UpperSubst[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
@@ -93,8 +95,17 @@ void TLcfgMap::Reset() {
 }
 
 void TLcfgMap::LoadFromStream(ByteReader& Stream) {
-  TCatalogBaseItem::LoadFromStream(Stream);
+  // A save's hero record, read before this one, loaded the map with fresh event states. They
+  // stay unless the saved list replaces them (the event list takes it only when the map unit
+  // was not saved again since the game was), so the reset leaves the list alone.
+  ResetKeeping(Events.get());
+  ReadChunks(Stream);
+  // What the record does not hold follows what it does: the panorama, and the tileset in use
+  // (the map's own until now) after a saved change of tileset. A tileset the database no longer
+  // has leaves the map's own, as a map unit naming one does.
   Links.Panorama(EffectivePanorama(), false);
+  if (ChipSet && ChipSetIdOverride != 0 && LcfChipSet && LcfChipSet->ItemById(ChipSetIdOverride))
+    SetChipSet(ChipSetIdOverride);
 }
 
 // --- Geometry ---------------------------------------------------------------------------------
@@ -242,13 +253,15 @@ void TLcfgMap::SetPanorama(const std::string& Name) {
 
 void TLcfgMap::EnsureOccupancy() const {
   int count = CharacterCount();
-  if (occupancyValid_ && static_cast<int>(occupants_.size()) == count) {
-    // Cheap identity check: the slots still hold the characters of the list (no pointer of a
-    // replaced list is ever followed).
+  if (occupancyValid_ && occupiedEvents_ == Events->Revision() && static_cast<int>(occupants_.size()) == count) {
+    // The event list is the one indexed (its revision changes with every item added, removed or
+    // replaced: a new event may take a freed one's address); the hero and the vehicles after it
+    // are checked one by one.
     bool same = true;
     for (int i = Events->Count(); i < count && same; ++i) same = occupants_[static_cast<size_t>(i)].Who == Characters(i);
-    if (same && (count == 0 || occupants_.front().Who == Characters(0))) return;
+    if (same) return;
   }
+  occupiedEvents_ = Events->Revision();
   occupants_.assign(static_cast<size_t>(count), TOccupant{});
   tileHeads_.clear();
   for (int i = 0; i < count; ++i) {
@@ -350,7 +363,7 @@ int TLcfgMap::TileEventAt(int X, int Y, int ExcludeId) const {
   int events = Events->Count(), found = 0;
   VisitTile(X, Y, [&](int slot) {
     const TLcfgCharacter* e = occupants_[static_cast<size_t>(slot)].Who;
-    if (slot < events && !e->Through && e->Layer == clBelow && e->ShowsTile() && e->Id != ExcludeId)
+    if (slot < events && e->Active && !e->Through && e->Layer == clBelow && e->ShowsTile() && e->Id != ExcludeId)
       found = kUpperChipBase + e->CharSetIndex;
   });
   return found;
@@ -411,7 +424,8 @@ void TLcfgMap::LoadMap(bool ResetFirst) {
   if (ResetFirst) Reset();
   if (!Hero || Hero->MapId == 0) throw ERecordNotFound(kMapMissingError);
   if (!CurrentMap) throw ERecordNotFound(kMapMissingError);
-  CurrentMap->LoadMap(GameFolder, Hero->MapId);
+  ReadNamingTheFile("The map file \"" + TLcfMap::FileName(Hero->MapId) + "\"",
+                    [this] { CurrentMap->LoadMap(GameFolder, Hero->MapId); });
   Hero->KeepOnMap(*this);
   // The tileset comes before a generated map, so that the generator sees the similar autotiles
   // of this map's own tileset.

@@ -120,7 +120,10 @@ class TLcfgMap : public TCatalogBaseItem {
   void DescribeField(int Id, TCatalogVarData& VarData, bool Reading) override;
   // Scroll 0, overrides cleared, substitutions the identity, no events.
   void Reset() override;
-  // The saved record; then the panorama takes the loaded settings (without loading its picture).
+  // The saved record over every field but the event list, which decides itself whether the
+  // saved states replace the ones it holds. Then the panorama takes the loaded settings (without
+  // loading its picture) and, once a map is loaded, a saved tileset override is applied as
+  // SetChipSet does (one the database lacks is kept but not applied).
   void LoadFromStream(ByteReader& Stream) override;
 
   // --- Geometry of the current map unit -----------------------------------------------------
@@ -187,8 +190,8 @@ class TLcfgMap : public TCatalogBaseItem {
   // --- Lookups --------------------------------------------------------------------------------
   // The id of the last event (highest position) whose tile is (X, Y), whatever its page; 0.
   int EventIdAt(int X, int Y) const;
-  // 10000 + the graphic index of the last event standing on (X, Y) that is not through, is below
-  // the characters, shows a tile and is not `ExcludeId`; 0 when none.
+  // 10000 + the graphic index of the last event standing on (X, Y) that is active (not erased),
+  // not through, below the characters, shows a tile and is not `ExcludeId`; 0 when none.
   int TileEventAt(int X, int Y, int ExcludeId) const;
   // Tile passability at (X, Y) for a move in direction `Dir` (TPassDirection) by the character
   // with id `SelfId` (a tile-showing event does not block itself).
@@ -214,8 +217,8 @@ class TLcfgMap : public TCatalogBaseItem {
   // tile and sprite graphics, the hero's set-up, the scroll around the hero, the panorama, the
   // tileset and the sprite sheets, and fresh event states. With `ResetFirst` this record is reset
   // first. Raises "Event script referenced a map that does not exist." when the hero's map id is
-  // 0 (or there is no hero), and the map unit's, tileset's or picture loader's message when one
-  // of them fails.
+  // 0 (or there is no hero), EDamagedFile naming the map unit's file when it is damaged, and the
+  // map unit's, tileset's or picture loader's message when one of them fails otherwise.
   void LoadMap(bool ResetFirst);
 
   // --- Saved fields ---------------------------------------------------------------------------
@@ -248,10 +251,13 @@ class TLcfgMap : public TCatalogBaseItem {
 
  private:
   bool ScrollBy(bool Horizontal, int D, TScrollDirection Dir);
+  // Reset, but the field at `Kept` (nullptr: none) keeps its content.
+  void ResetKeeping(const void* Kept);
 
   // The index of the characters by tile. Slot i holds Characters(i); the slots on one tile form
   // a list in slot order. The index is rebuilt whenever it no longer matches the list of
-  // characters (checked on every use, so a replaced event list is never followed).
+  // characters: the event list changed (its revision) or the hero's map holds other vehicles
+  // (checked on every use, so a replaced event list is never followed).
   struct TOccupant {
     TLcfgCharacter* Who = nullptr;
     uint64_t Key = 0;
@@ -271,6 +277,7 @@ class TLcfgMap : public TCatalogBaseItem {
   mutable std::vector<TOccupant> occupants_;
   mutable std::unordered_map<uint64_t, int> tileHeads_;
   mutable bool occupancyValid_ = false;
+  mutable uint64_t occupiedEvents_ = 0;  // the event list's revision the index was built from
 };
 
 // The map state of the running game (owned by the run-time state's owner); nullptr outside a run.

@@ -120,7 +120,14 @@ void TLcfgParty::Reset() {
 
 void TLcfgParty::LoadFromStream(ByteReader& Stream) {
   TLcfgCharacter::LoadFromStream(Stream);
+  // Loading the map sets the camera up for a hero who just arrived; a saved game keeps its pan
+  // (the map record, read later, brings the view's scroll back with it).
+  const int32_t x = CameraX, y = CameraY, targetX = CameraTargetX, targetY = CameraTargetY;
   if (GameMap) GameMap->LoadMap(true);
+  CameraX = x;
+  CameraY = y;
+  CameraTargetX = targetX;
+  CameraTargetY = targetY;
 }
 
 void TLcfgParty::SaveToStream(ByteWriter& Stream) {

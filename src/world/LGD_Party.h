@@ -53,7 +53,8 @@ class TLcfgParty : public TLcfgCharacter {
   void DescribeField(int Id, TCatalogVarData& VarData, bool Reading) override;
   // The character's reset with the hero's own defaults (speed 4).
   void Reset() override;
-  // The saved state; then the hero's map is loaded (GameMap->LoadMap(true)).
+  // The saved state; then the hero's map is loaded (GameMap->LoadMap(true)) and the saved
+  // camera offsets and their targets are kept over the ones the map sets up.
   void LoadFromStream(ByteReader& Stream) override;
   // Records the map unit's and the database's save counters, then writes.
   void SaveToStream(ByteWriter& Stream) override;

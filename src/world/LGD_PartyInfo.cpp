@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "data/DataBaseObj.h"
+#include "graphics/FaceSet.h"
 
 TLcfgPartyInfo* GamePartyInfo = nullptr;
 
@@ -232,9 +233,10 @@ void TLcfgPartyInfo::LoadMemberFace(int I) {
   if (I < 0 || I >= MemberCount()) return;
   TTesselSheet& face = FaceSheets[static_cast<size_t>(I)];
   const TLcfgPartyMember* member = Member(I);
-  const std::string name = member ? member->MemberFaceName() : std::string();
-  const int index = member ? member->MemberFaceIndex() : 0;
-  face.LoadFromGameFile(name, "FaceSet", {(index % 4) * kFaceSize, (index / 4) * kFaceSize}, true);
+  const std::optional<TPoint> origin = FaceCellOrigin(member ? member->MemberFaceIndex() : 0);
+  // An empty name, or a cell outside the face set, clears the sheet: no face.
+  const std::string name = member && origin ? member->MemberFaceName() : std::string();
+  face.LoadFromGameFile(name, "FaceSet", origin.value_or(TPoint{}), true);
   face.Transparent = true;
 }
 

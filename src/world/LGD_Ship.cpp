@@ -147,7 +147,9 @@ bool TLcfgShip::CanMove(int, int, int ToY, int ToX) {
   if (!TerrainAllows(map.TerrainOf(map.LowerTileAt(ToX, ToY)), Kind)) return false;
   if (Kind == vkAirship) return true;
   int upper = map.UpperTileAt(ToX, ToY);
-  if (int tileEvent = map.TileEventAt(ToX, ToY, 0)) upper = tileEvent;
+  // Only a tile event that is not drawn above the characters stands in for the upper tile.
+  int tileEvent = map.TileEventAt(ToX, ToY, 0);
+  if (tileEvent && !(map.UpperFlagsOf(tileEvent) & kUpperAbove)) upper = tileEvent;
   return (map.UpperFlagsOf(upper) & kUpperAbove) != 0;
 }
 
@@ -188,6 +190,11 @@ int TLcfgShip::FlightHeight() const {
   return (256 - AscendCounter) / 16;
 }
 
+int TLcfgShip::ShadowStrength() const {
+  if (!Flying) return 0;
+  return DescendCounter > 0 ? DescendCounter : 256 - AscendCounter;
+}
+
 void TLcfgShip::Draw(TTesselBoard& Board) {
   if (Kind != vkAirship || !Flying) {
     TLcfgCharacter::Draw(Board);
@@ -195,8 +202,8 @@ void TLcfgShip::Draw(TTesselBoard& Board) {
   }
   if (!GameMap || CharSetName.empty()) return;
   int x = ScreenX(), y = ScreenY() - JumpHeight();
-  int strength = 256 - (DescendCounter > 0 ? DescendCounter : AscendCounter);
-  if (GameSystem && GameSystem->SystemGraphic) GameSystem->SystemGraphic->DrawAirshipShadow(x - 8, y - 16, strength);
+  if (GameSystem && GameSystem->SystemGraphic)
+    GameSystem->SystemGraphic->DrawAirshipShadow(x - 8, y - 16, ShadowStrength());
   // The sprite in the air ignores the shake: DrawAt draws without its offsets.
   DrawAt(Board, x, y - FlightHeight());
 }

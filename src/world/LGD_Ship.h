@@ -49,6 +49,9 @@ class TLcfgShip : public TLcfgCharacter {
   void FollowHero(const TLcfgCharacter& Hero);
   // How high the airship's sprite rises above its shadow, in pixels (0 when landed).
   int FlightHeight() const;
+  // The strength of the airship's shadow in flight, 0 to 256: it grows while the airship rises
+  // and fades while it lands, with the height.
+  int ShadowStrength() const;
 
   // --- Saved fields ---------------------------------------------------------------------------
   int32_t Kind = vkNone;

@@ -1,7 +1,6 @@
 #include "world/LGD_System.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "audio/Cadence.h"
@@ -360,14 +359,10 @@ void TLcfgSystem::CreateSystemGraphic(TTesselBoard& Board) {
 void TLcfgSystem::ConfigureSystemGraphic() {
   if (!SystemGraphic) return;
   const TLcfSystem& database = DatabaseSystem();
-  try {
-    SystemGraphic->LoadPictures(GetSystemGraphicName(), database.System2Graphic,
-                                database.UseFrame ? database.FramePicture : std::string());
-  } catch (const std::exception& error) {
-    // A game whose window skin cannot be read still runs, with blank windows; the player learns
-    // which file is missing.
-    std::fprintf(stderr, "torvel-rt: %s\n", error.what());
-  }
+  // A window skin that cannot be read ends the game with the loader's message naming the file,
+  // as a missing title or picture does: the windows would be unreadable without it.
+  SystemGraphic->LoadPictures(GetSystemGraphicName(), database.System2Graphic,
+                              database.UseFrame ? database.FramePicture : std::string());
   SystemGraphic->TileBackground = GetWindowTiling() != 0;
   SystemGraphic->SetFont(GetFontIndex());
 }

@@ -167,10 +167,10 @@ class TLcfgSystem : public TCatalogBaseItem {
   int GetWindowTiling() const;
   int GetFontIndex() const;
   // The same three values as the database's clear the override. Reloads the
-  // system graphic.
+  // system graphic (raising the loader's error for a picture that cannot be read).
   void SetSystemGraphic(const std::string& Name, int Tiling, int Font);
-  // Creates the window skin that draws onto `Board` and configures it; until
-  // then the state works without one.
+  // Creates the window skin that draws onto `Board` and configures it (raising
+  // the loader's error); until then the state works without one.
   void CreateSystemGraphic(TTesselBoard& Board);
   // Loads the System, System2 and Frame pictures that now apply. Raises the
   // loader's error.

@@ -3,13 +3,17 @@
 # built here with the data tool, with the demo's pictures) in a test play, headless; the script's
 # checks and golden pictures decide the exit status.
 #
-#   play_scenario_game.sh PLAYER DEMO_GAME DATA_TOOL INPUT_NAME FRAMES
+#   play_scenario_game.sh PLAYER DEMO_GAME DATA_TOOL INPUT_NAME FRAMES [EXTRA_EVENTS]
+#
+# EXTRA_EVENTS names a JSON list of events under tests/fixtures/scenario_game/extra that are added
+# to the map for this run only.
 set -u
 player=$1
 demo=$2
 tool=$3
 input=$4
 frames=$5
+extra=${6:-}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,6 +23,16 @@ mkdir -p "$game"
 for json in "$root"/tests/fixtures/scenario_game/*.json; do
   "$tool" build "$json" -o "$game/$(basename "$json" .json)" > /dev/null || exit 1
 done
+if [ -n "$extra" ]; then
+  python3 - "$root/tests/fixtures/scenario_game/Map0001.lmu.json" "$root/tests/fixtures/scenario_game/extra/$extra" \
+    "$work/map.json" <<'PY' || exit 1
+import json, sys
+unit = json.load(open(sys.argv[1]))
+unit["Map"]["Events"] += json.load(open(sys.argv[2]))
+json.dump(unit, open(sys.argv[3], "w"), ensure_ascii=False)
+PY
+  "$tool" build "$work/map.json" -o "$game/Map0001.lmu" > /dev/null || exit 1
+fi
 for folder in ChipSet CharSet FaceSet System; do cp -r "$demo/$folder" "$game/"; done
 printf '[TORVEL_RT]\nFullPackageFlag=1\n' > "$game/TORVEL_RT.ini"
 

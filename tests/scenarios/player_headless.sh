@@ -58,6 +58,9 @@ for json in tests/fixtures/game1/*.json; do
   "$tool" build "$json" -o "$work/game1/$(basename "$json" .json)" > /dev/null
 done
 printf '[TORVEL_RT]\nFullPackageFlag=1\n' > "$work/game1/TORVEL_RT.ini"
+# Its database names the window skin "system" (a missing one ends the game): the demo's serves.
+mkdir -p "$work/game1/System"
+cp "$demo/System/Demo.png" "$work/game1/System/system.png"
 "$player" --headless --frames 10 --game "$work/game1" 2> "$work/err.txt"
 check "fixture game built from JSON loads in the player" test $? -eq 0
 

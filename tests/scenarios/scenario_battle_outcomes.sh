@@ -4,7 +4,9 @@
 # escape branch, a lost battle that may not be lost ends the game (outcomes.txt); a battle test
 # of the scripted troop, whose battle event page shows a hidden monster and makes another one
 # fall, runs to its victory and ends the program with status 0 before its frames are used up
-# (battle_test.txt). Checks and golden pictures are in tests/golden/battle_scenarios. With
+# (battle_test.txt); battles against monsters whose actions only show a line, and one after a
+# failed escape, go on to their victory. Checks and golden pictures are in
+# tests/golden/battle_scenarios. With
 # --rebaseline as a fourth argument the golden pictures are written anew instead of compared.
 set -u
 player=$1
@@ -80,6 +82,53 @@ frames=$(python3 -c 'import sys, wave; print(wave.open(sys.argv[1]).getnframes()
 check "the troop with no visible monster is beaten at once ($frames frames)" test "$frames" -lt 1000
 gold=$("$tool" dump "$work/hidden.lsd" | python3 -c 'import json, sys; print(json.load(sys.stdin)["GamePartyInfo"].get("Gold", 0))')
 check "the hidden monster gives no gold" test "$gold" -eq 0
+
+# Battles that must go on: a monster faster than the party whose only action shows a line
+# (Defend, Observe, Charge Up, and Escape in a surround battle, where it waits instead), won by
+# pressing Decision; and a hero whose first command is an escape that fails (the sentry's
+# agility leaves no chance), after which the battle goes on to its victory. Each ends the battle
+# test with status 0 well before its frame limit.
+ended_early() {  # ended_early NAME INPUT TROOP LAYOUT [GAME]
+  local name=$1 input=$2 troop=$3 layout=$4 folder=${5:-$game}
+  rm -f "$work/ended.lsd"
+  "$player" --headless --game "$folder" --seed 1 --frames 5000 --input "$input" --audio-out "$work/ended.wav" \
+    --save-on-exit "$work/ended.lsd" -- BattleTest HideTitle Window "$troop" 0 "$layout" 0 2> "$work/err.txt"
+  local status=$?
+  check "$name: the battle test ends with status 0" test $status -eq 0
+  [ $status -eq 0 ] || cat "$work/err.txt"
+  local frames gold
+  frames=$(python3 -c 'import sys, wave; print(wave.open(sys.argv[1]).getnframes() // 800)' "$work/ended.wav")
+  check "$name: the battle ended before its frame limit ($frames frames)" test "$frames" -lt 3000
+  # Each of these monsters gives 1 gold: the battle was won, not fled.
+  gold=$("$tool" dump "$work/ended.lsd" |
+    python3 -c 'import json, sys; print(json.load(sys.stdin)["GamePartyInfo"].get("Gold", 0))')
+  check "$name: the battle was won" test "$gold" = 1
+}
+for frame in $(seq 100 20 2500); do echo "$frame tap Decision"; done > "$work/press.input"
+ended_early "a monster that defends" "$work/press.input" 6 0
+ended_early "a monster that observes" "$work/press.input" 7 0
+ended_early "a monster that charges up" "$work/press.input" 8 0
+# A surround battle needs the automatic arrangement and two heroes: a copy of the game has them.
+surround=$work/surround
+cp -r "$game" "$surround"
+python3 - "$root/tests/fixtures/battle_game/TORVEL_RT.ldb.json" "$work/surround.json" << 'EOF'
+import json, sys
+database = json.load(open(sys.argv[1]))
+database["LcfBattle"]["AutoPlacement"] = 1
+database["LcfSystem"]["TestPlayers"].append({"Id": 2, "ActorId": 2, "Level": 5})
+json.dump(database, open(sys.argv[2], "w"))
+EOF
+"$tool" build "$work/surround.json" -o "$surround/TORVEL_RT.ldb" > /dev/null || exit 1
+ended_early "a monster that escapes in a surround battle" "$work/press.input" 9 3 "$surround"
+{
+  # Fight, take the hero once her gauge is full, four times Down to Escape, then press on.
+  printf '200 tap Decision\n430 tap Decision\n'
+  for frame in 450 460 470 480; do printf '%d down Down\n%d up Down\n' $frame $((frame + 2)); done
+  echo "490 tap Decision"
+  echo "505 expect scene battle"
+  for frame in $(seq 560 20 2500); do echo "$frame tap Decision"; done
+} > "$work/escape.input"
+ended_early "a failed escape" "$work/escape.input" 10 0
 
 # A monster whose picture the game lacks: the game's message and status 1, not a crash.
 "$player" --headless --game "$game" --seed 1 --frames 600 -- BattleTest HideTitle Window 5 0 0 0 2> "$work/err.txt"

@@ -35,12 +35,7 @@ shots() { local prefix=$1; shift; for f in "$@"; do printf -- '--screenshot %s:%
 
 # The game: data files from JSON, pictures from the demo.
 game=$work/game
-mkdir -p "$game"
-for json in "$root"/tests/fixtures/save_game/*.json; do
-  "$tool" build "$json" -o "$game/$(basename "$json" .json)" || { echo "FAIL: building $json"; exit 1; }
-done
-for folder in System ChipSet CharSet Title FaceSet; do cp -r "$demo/$folder" "$game/"; done
-printf '[TORVEL_RT]\nFullPackageFlag=1\nGameTitle=Save game\n' > "$game/TORVEL_RT.ini"
+bash "$here/build_save_game.sh" "$game" "$demo" "$tool" || exit 1
 run() { "$player" --headless --game "$game" --seed 1 "$@"; }
 
 # One step in a direction at a frame: held for one frame, then the hero walks the tile.

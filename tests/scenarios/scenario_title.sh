@@ -84,9 +84,8 @@ shot=$(head -n 1 "$work/f8out.txt")
 check "F8 prints a path in the picture folder" test "${shot#"$work"/home/Pictures/Torvel/torvel-}" != "$shot"
 check "F8 writes the picture shown" same_pixels "$shot" "$work/s189.png"
 
-# A database naming a title picture that is missing ends with the loader's message; a missing
-# system graphic leaves the windows blank and names the file; missing title music only leaves
-# the title silent.
+# A database naming a title picture or a system graphic that is missing ends with the loader's
+# message naming the file; missing title music only leaves the title silent.
 for field in TitlePicture SystemGraphic TitleMusic; do
   rm -rf "$work/bad"
   cp -r "$demo" "$work/bad"
@@ -102,8 +101,8 @@ PY
   if [ "$field" = TitleMusic ]; then
     check "missing title music plays on without it" test $status -eq 0
   elif [ "$field" = SystemGraphic ]; then
-    check "missing system graphic plays on with blank windows" test $status -eq 0
-    check "missing system graphic is named" grep -q "Missing" "$work/err.txt"
+    check "missing system graphic exits 1" test $status -eq 1
+    check "missing system graphic is named with its folder" grep -qF '"System/Missing"' "$work/err.txt"
   else
     check "missing $field exits 1" test $status -eq 1
     check "missing $field is named" grep -q "Missing" "$work/err.txt"

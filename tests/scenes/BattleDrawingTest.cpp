@@ -1,10 +1,12 @@
 // The battle drawing: automatic placement, the monsters' fading, blinking and death zoom, the
-// actors' battler frames, poses and action sequence, the side animations, missing pictures, and
+// actors' battler frames, poses and action sequence, pop-up timers and flashes, the side
+// animations, missing pictures, and
 // a whole battle frame against its golden picture. The battle runs on the battle test database
 // with our own battle art as its game folder.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -394,7 +396,7 @@ TEST_F(BattleDrawingTest, WalkOutPositionsAtChosenTicks) {
   alex.ActState = 2;
   int blows = 0, afters = 0;
   drawing.StartActorAction(
-      alex, [&] { ++blows; }, [&] { ++afters; });
+      alex, [&](int) { ++blows; }, [&] { ++afters; });
   EXPECT_EQ(alex.Pose, bpWalkOut);
   const struct {
     int ticks, x, y, pose;
@@ -441,7 +443,7 @@ TEST_F(BattleDrawingTest, JumpArcAndStepForward) {
   database->Item.Need(kSword).BattleMotion.Need(kAlex).Movement = 2;
   alex.Act.SetBasic(TLcfgUnitActItem::baAttack, TLcfgUnitActItem::tkOneMonster, 0);
   drawing.StartActorAction(
-      alex, [] {}, [] {});
+      alex, [](int) {}, [] {});
   for (int frame = 0; frame < 6; ++frame) Frame();
   // Ticks 12: 12/25 of the 24-pixel step, lifted by the sine at angle 61 (16 x 0.997).
   EXPECT_EQ(alex.PosX, 196 - 11);
@@ -459,7 +461,7 @@ TEST_F(BattleDrawingTest, ActorWithoutWeaponOrMotionActsInPlace) {
   brina.ActState = 2;
   int blows = 0, afters = 0;
   drawing.StartActorAction(
-      brina, [&] { ++blows; }, [&] { ++afters; });
+      brina, [&](int) { ++blows; }, [&] { ++afters; });
   EXPECT_EQ(brina.Pose, bpFirstHand);
   for (int frame = 0; frame < 200 && brina.ActState != 0; ++frame) {
     Frame();
@@ -475,6 +477,44 @@ TEST_F(BattleDrawingTest, ActorWithoutWeaponOrMotionActsInPlace) {
   EXPECT_EQ(brina.Pose, bpRowChanged);
 }
 
+TEST_F(BattleDrawingTest, PopupTimersFlashAndItemPose) {
+  StartDrawn(kTwoSlimes);
+  TLcfgPlayerItem& alex = Member(0);
+  // Where each kind of pop-up starts its timer (shown below 128, falling by 4 a frame).
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    TLcfgUnitItem& unit;
+    int timer;
+  } rows[] = {
+      {"HP lost", [&] { Monster(0).LoseHp(1, true); }, Monster(0), 131},
+      {"HP gained", [&] { Monster(0).GainHp(1); }, Monster(0), 131},
+      {"a hit", [&] { battle->DealDamage(Monster(0), 1, 0, 100); }, Monster(0), 128},
+      {"a miss", [&] { battle->ShowMiss(Monster(0)); }, Monster(0), 223},
+      {"HP run out", [&] { Monster(1).LoseHp(Monster(1).Hp, true); }, Monster(1), 127},
+  };
+  for (const auto& r : rows) {
+    r.make();
+    EXPECT_EQ(r.unit.PopupTimer, r.timer) << r.name;
+  }
+  // A flash over 16 frames is gone after them.
+  alex.StartFlash(31, 31, 31, 24, 16);
+  for (int frame = 0; frame < 16; ++frame) battle->AdvanceFrame();
+  EXPECT_EQ(alex.FlashStrength, 0);
+  // The item pose counts its ticks from the use.
+  Party().GainItem(kPotion, 1);
+  alex.FrameCounter = 100;
+  alex.Act.Reset();
+  alex.Act.Kind = TLcfgUnitActItem::akItem;
+  alex.Act.ItemId = kPotion;
+  alex.Act.TargetKind = TLcfgUnitActItem::tkOneActor;
+  alex.Act.TargetIndex = 0;
+  battle->UseItem(alex);
+  EXPECT_EQ(alex.Pose, bpItem);
+  Frame();
+  EXPECT_EQ(alex.Pose, bpItem) << "the pose lasts its ticks";
+}
+
 TEST_F(BattleDrawingTest, RangedThrowsAtEachMonsterInTurn) {
   // A ranged sword thrown at each monster in turn, at flight speed 0 (40 ticks).
   TLcfCBADataItem& motion = database->Item.Need(kSword).BattleMotion.Need(kAlex);
@@ -487,9 +527,14 @@ TEST_F(BattleDrawingTest, RangedThrowsAtEachMonsterInTurn) {
   TLcfgPlayerItem& alex = Member(0);
   alex.Act.SetBasic(TLcfgUnitActItem::baAttack, TLcfgUnitActItem::tkOneMonster, 0);
   alex.ActState = 2;
-  std::vector<int> landedAtTicks;
+  std::vector<int> landedAtTicks, thrownAt;
   drawing.StartActorAction(
-      alex, [&] { landedAtTicks.push_back(alex.FrameCounter); }, [] {});
+      alex,
+      [&](int troopPosition) {
+        landedAtTicks.push_back(alex.FrameCounter);
+        thrownAt.push_back(troopPosition);
+      },
+      [] {});
   // No animation before the projectile arrives.
   for (int frame = 0; frame < 19; ++frame) Frame();
   EXPECT_FALSE(drawing.AnimationPlaying());
@@ -503,20 +548,21 @@ TEST_F(BattleDrawingTest, RangedThrowsAtEachMonsterInTurn) {
     }
   }
   EXPECT_EQ(landedAtTicks, (std::vector<int>{60, 60}));
+  EXPECT_EQ(thrownAt, (std::vector<int>{0, 1})) << "each throw strikes the monster it flew to";
 
   // A fallen monster's throw is used up without a blow.
   Monster(0).Hp = 0;
   alex.ActState = 2;
   landedAtTicks.clear();
   drawing.StartActorAction(
-      alex, [&] { landedAtTicks.push_back(alex.FrameCounter); }, [] {});
+      alex, [&](int) { landedAtTicks.push_back(alex.FrameCounter); }, [] {});
   for (int frame = 0; frame < 200 && alex.ActState != 0; ++frame) Frame();
   EXPECT_EQ(landedAtTicks.size(), 1u);
 }
 
 TEST_F(BattleDrawingTest, BackdropTerrainFramesAndChangingTheBackdrop) {
   StartDrawn(kTwoSlimes);
-  drawing.Draw(board, {});
+  drawing.Draw(board);
   TTesselSheet backdrop;
   backdrop.AutoSize = true;
   backdrop.LoadFromGameFile("Grassland", "Backdrop", true);
@@ -531,21 +577,23 @@ TEST_F(BattleDrawingTest, BackdropTerrainFramesAndChangingTheBackdrop) {
   // The backdrop command replaces the terrain's field.
   drawing.ChangeBackdrop("Grassland");
   board.Clear();
-  drawing.Draw(board, {});
+  drawing.Draw(board);
   EXPECT_EQ(board.ScanLine(5)[5], backdrop.ColorTable[backdrop.ScanLine(5)[5]]);
   EXPECT_THROW(drawing.ChangeBackdrop("Elsewhere"), EResourceNotFound);
 }
 
 TEST_F(BattleDrawingTest, WeatherFallsOverTheBattleAndUnderTheTargetLine) {
   StartDrawn(kTwoSlimes);
-  drawing.Draw(board, {0, -1});
+  drawing.Draw(board);
+  drawing.DrawTarget(board, {0, -1});
   std::vector<uint16_t> clear;
   for (int y = 0; y < board.Height(); ++y) clear.insert(clear.end(), board.ScanLine(y), board.ScanLine(y) + 320);
 
   TLcfgScreen screen;
   screen.SetWeather(wtFog, 2);
   GameScreen = &screen;
-  drawing.Draw(board, {0, -1});
+  drawing.Draw(board);
+  drawing.DrawTarget(board, {0, -1});
   GameScreen = nullptr;
   int changedUnder = 0, changedBattle = 0;
   for (int y = 0; y < board.Height(); ++y)
@@ -559,7 +607,7 @@ TEST_F(BattleDrawingTest, PartyTimersThatRunInBattleAreShown) {
   StartDrawn(kTwoSlimes);
   auto drawn = [&] {
     board.Clear();
-    drawing.Draw(board, {});
+    drawing.Draw(board);
     std::vector<uint16_t> left, right;
     for (int y = 140; y < 156; ++y) {
       left.insert(left.end(), board.ScanLine(y) + 4, board.ScanLine(y) + 44);
@@ -667,11 +715,12 @@ TEST_F(BattleDrawingTest, OutOfRangeRowsWeaponsAndFramesNeverCrash) {
   StartDrawn(kTwoSlimes);
   Member(0).Act.SetBasic(TLcfgUnitActItem::baAttack, TLcfgUnitActItem::tkOneMonster, 0);
   drawing.StartActorAction(
-      Member(0), [] {}, [] {});
+      Member(0), [](int) {}, [] {});
   drawing.PlayAnimation(kSparkAnimation, true, 5);  // a party position nobody holds
   for (int frame = 0; frame < 120; ++frame) {
     Frame();
-    drawing.Draw(board, {0, -1});
+    drawing.Draw(board);
+    drawing.DrawTarget(board, {0, -1});
   }
   EXPECT_EQ(Member(0).Pose, bpIdle);
 }
@@ -693,7 +742,7 @@ TEST_F(BattleDrawingTest, GoldenBattleFrame) {
   // shows a pop-up.
   Member(0).Act.SetBasic(TLcfgUnitActItem::baAttack, TLcfgUnitActItem::tkOneMonster, 1);
   drawing.StartActorAction(
-      Member(0), [] {}, [] {});
+      Member(0), [](int) {}, [] {});
   for (int frame = 0; frame < 16; ++frame) Frame();
   database->Animation.Need(kSparkAnimation).Timings.Clear();
   drawing.PlayAnimation(kSparkAnimation, false, 2);
@@ -706,7 +755,8 @@ TEST_F(BattleDrawingTest, GoldenBattleFrame) {
   Member(1).Pose = bpDefend;
   Member(3).Pose = bpItem;
 
-  drawing.Draw(board, {2, -1});
+  drawing.Draw(board);
+  drawing.DrawTarget(board, {2, -1});
   EXPECT_EQ(testpics::CompareWithGolden(board, "battle_drawing/frame"), "");
 }
 

@@ -110,6 +110,15 @@ TEST_F(FieldSceneTest, NewGamePutsTheHeroOnTheStartPositionWithTheLeadersSprite)
   EXPECT_EQ(GameHero->ScreenX(), 9 * 16 + 8);
 }
 
+// The zoom transition closes on the hero's screen point; it raises the point by 8 pixels itself.
+TEST_F(FieldSceneTest, TheZoomFocusIsTheHerosScreenPoint) {
+  state->NewGame();
+  const TPoint focus = field.FocusPoint();
+  EXPECT_EQ(focus.X, 9 * 16 + 8);
+  EXPECT_EQ(focus.Y, GameHero->ScreenY());
+  EXPECT_EQ(focus.Y, 7 * 16 + 16);
+}
+
 TEST_F(FieldSceneTest, StartOutsideTheMapIsBroughtOntoIt) {
   tree.StartPosition.Places[0][1] = 400;
   tree.StartPosition.Places[0][2] = -3;

@@ -171,11 +171,14 @@ TEST_F(MenuScene, PermissionsOfTheCommands) {
   EXPECT_EQ(system->Scene, scSaveFile);
   EXPECT_FALSE(menu.Opened);
 
-  // Back from saving, the cursor stands on the save command.
+  // Back from saving, the menu opens afresh: the cursor on the first command, not on save.
   system->Scene = scMenu;
-  menu.TakeSaveReturn = [] { return true; };
+  bool saveReturned = true;
+  menu.TakeSaveReturn = [&saveReturned] { return std::exchange(saveReturned, false); };
+  menu.CommandWindow.Index = kSaveLine;
   Open();
-  EXPECT_EQ(menu.CommandWindow.Index, kSaveLine);
+  EXPECT_EQ(menu.CommandWindow.Index, 0);
+  EXPECT_FALSE(saveReturned) << "the report is taken";
 }
 
 TEST_F(MenuScene, PotionHealsTheChosenMemberAndRefusesAFullOne) {

@@ -244,6 +244,43 @@ TEST_F(MessageWindow, TextPastTheLastPenIsNotDrawn) {
   }
 }
 
+TEST_F(MessageWindow, KeyWaitsInAndOutOfInstantMode) {
+  // The gaps in frames between the units typed, with Decision pressed on every frame.
+  struct Case {
+    std::string line;
+    std::vector<int> gaps;
+  } cases[] = {
+      // \! ends the frame and waits Speed - 1 = 3 frames before the key counts: 2 frames after A,
+      // the code's frame, 3 frames, the key's frame.
+      {"\\S[4]A\\!B", {7}},
+      {"\\>A\\!B", {0}},  // instant: the line is typed on past the key wait
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Show({c.line});
+    for (int frame = 0; frame < 100 && !window.AllTyped(); ++frame) Frame(ButtonBit(ibDecision));
+    std::vector<int> gaps;
+    for (size_t i = 1; i < window.typed.size(); ++i) gaps.push_back(window.typed[i].frame - window.typed[i - 1].frame);
+    EXPECT_EQ(gaps, c.gaps);
+  }
+  // The key wait of an instant line still holds the closing back for a press of its own.
+  Show({"\\>A\\!B"});
+  Frame();
+  ASSERT_TRUE(window.AllTyped());
+  EXPECT_TRUE(window.WaitForKey);
+}
+
+TEST_F(MessageWindow, ShiftDecidesTheModeAtTheStartOfEachLine) {
+  testPlay = true;
+  // Shift pressed in the middle of a line: the line goes on a unit per frame.
+  Show({"ABCDEF", "GH"});  // "AB" is typed in the frame the window opens
+  Frame(0, 0, ButtonBit(ibShift));
+  EXPECT_EQ(Units(), (std::vector<std::pair<int, std::string>>{{8, "AB"}, {20, "CD"}}));
+  // The frame that ends the line starts the next one under Shift: that one comes whole.
+  Frame(0, 0, ButtonBit(ibShift));
+  EXPECT_TRUE(window.AllTyped());
+}
+
 TEST_F(MessageWindow, InstantModeOnlyInTestPlayWithShift) {
   const std::vector<std::string> lines{"First line", "Second", "Third line here", "Four"};
   Show(lines);

@@ -87,6 +87,21 @@ TEST_F(SaveScene, LoadModeStartsOnTheNewestGame) {
   EXPECT_EQ(testpics::CompareWithGolden(draw.Board, "save/load_newest"), "");
 }
 
+TEST_F(SaveScene, AFaceCellOutsideTheFaceSetShowsNoFace) {
+  Open(false);
+  TLcfgSaveHeader header;
+  header.SaveTime = 45000;
+  const int32_t cells[] = {1, 16, -1, 2147483647, -2147483647 - 1};
+  for (int32_t cell : cells) {
+    SCOPED_TRACE(cell);
+    header.FaceNames[0] = "faces";
+    header.FaceIndexes[0] = cell;
+    TLcfSaveFileWindow& window = *scene.SlotWindows[0];
+    window.Fill(1, false, &header);
+    EXPECT_EQ(window.Faces[0].Width(), cell == 1 ? 48 : 0);
+  }
+}
+
 TEST_F(SaveScene, SaveModeStartsOnTheSlotSavedLast) {
   system->LastSaveSlot = 14;
   Open(true);
@@ -209,8 +224,19 @@ TEST_F(SaveScene, LoadingReplacesTheGameAndADamagedSlotReturnsToTheTitle) {
   ASSERT_TRUE(scene.SlotWindows[5]->HoldsGame());
   Press(scene, ibDecision);
   EXPECT_EQ(system->Scene, scTitle);
-  EXPECT_EQ(errors, (std::vector<std::string>{"Stream read error"}));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("The save in slot 6 (Save06.lsd) is damaged: Stream read error at byte ", 0), 0u)
+      << errors[0];
   EXPECT_EQ(party->Party.Gold, 0);  // nothing of the damaged file stayed
+
+  // Gone between the list and the choice: the title again, with a message.
+  SaveAt(6, 45000);
+  Open(false);
+  ASSERT_TRUE(scene.SlotWindows[5]->HoldsGame());
+  std::filesystem::remove(SlotFile(6));
+  Press(scene, ibDecision);
+  EXPECT_EQ(system->Scene, scTitle);
+  EXPECT_EQ(errors.back(), "The save in slot 6 (Save06.lsd) is gone.");
 }
 
 }  // namespace

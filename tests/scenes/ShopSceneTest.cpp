@@ -168,7 +168,11 @@ TEST_F(ShopScene, BuysTwoPotionsAndSellsOne) {
   EXPECT_EQ(party->Party.HeldCount(kPotion), 2);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(shop.Screen, TLcfShopScene::ssBought);
-  Idle(shop, TLcfShopScene::kPauseFrames - 1);
+  recorder.Take();
+  Press(shop, ibDown);  // the list takes no input while the bought text shows
+  EXPECT_EQ(shop.BuyWindow.Index, 0);
+  EXPECT_EQ(recorder.Take(), Sounds{});
+  Idle(shop, TLcfShopScene::kPauseFrames - 2);
   EXPECT_EQ(shop.Screen, TLcfShopScene::ssBought);
   Press(shop, ibDecision);  // still pausing: taken by nobody
   EXPECT_EQ(shop.Screen, TLcfShopScene::ssBuyList);

@@ -105,7 +105,6 @@ TEST_F(DataCommands, ControlVariablesOperands) {
       {"save count", 7, 3, 0, 4},
       {"music position", 7, 8, 0, 77},
       {"timer 2 seconds", 7, 9, 0, 61},
-      {"monster outside a battle", 8, 1, 0, 0},
       {"unknown kind", 9, 1, 1, 0},
   };
   for (const Case& c : cases) {

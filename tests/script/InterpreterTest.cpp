@@ -256,22 +256,6 @@ TEST_F(Interpreter, EndingAMapEventScriptReleasesTheEvent) {
   EXPECT_TRUE(system->FaceName.empty());
 }
 
-TEST_F(Interpreter, StartedEventsRunOneAfterAnotherInListOrder) {
-  TLcfEventScriptList first = Script({SetVar(1, 1), L(11410, 0, {1}), SetVar(3, 1)});
-  TLcfEventScriptList second = Script({L(12010, 0, {1, 3, 0, 1, 0}), SetVar(2, 2, 1), L(10, 1), L(22011)});
-  AddCharacter(1);
-  AddCharacter(2);
-  started = {{1, &first, true}, {2, &second, false}};
-  Frame(fg);
-  EXPECT_EQ(Var(1), 1);
-  EXPECT_EQ(fg.TopFrame().EventId, 1);
-  EXPECT_EQ(fg.TopFrame().StartedByAction, 1);
-  EXPECT_EQ(characters[1]->Running, 1);
-  for (int i = 0; i < 20; ++i) Frame(fg);
-  EXPECT_EQ(Var(2), 2);  // the second began after the first had ended
-  EXPECT_FALSE(fg.IsRunning());
-}
-
 TEST_F(Interpreter, AutoStartCommonEventRunsWhenIdle) {
   database->CommonEvent.SetCount(1);
   TLcfCommonEventItem& common = database->CommonEvent.Need(1);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,7 +134,9 @@ class MapScriptTest : public testing::Test {
     int Id, X, Y;
   };
 
-  void WriteMap(int id, const std::vector<TEventPlace>& events) {
+  // Map unit `id` with the events; `ShapePage`, when given, fills in each event's page.
+  void WriteMap(int id, const std::vector<TEventPlace>& events,
+                const std::function<void(int EventId, TLcfEventPageItem& Page)>& ShapePage = {}) {
     TLcfMap map;
     map.Width = 20;
     map.Height = 15;
@@ -145,7 +148,8 @@ class MapScriptTest : public testing::Test {
       TLcfEventItem& event = map.Events.Need(place.Id);
       event.X = place.X;
       event.Y = place.Y;
-      event.Pages.Need(1);
+      TLcfEventPageItem& page = event.Pages.Need(1);
+      if (ShapePage) ShapePage(place.Id, page);
     }
     WriteBytes(folder.Path() + TLcfMap::FileName(id), map.SaveToBytes());
   }

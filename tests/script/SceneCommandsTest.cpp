@@ -155,6 +155,17 @@ TEST_F(SceneCommands, BattleFillsTheSetUpAndStartsThroughTheField) {
   EXPECT_EQ(system->Scene, scField) << "no battle starts";
 }
 
+TEST_F(SceneCommands, BattleRemembersWhetherTheScreenWasDark) {
+  for (const int brightness : {0, 100}) {
+    SCOPED_TRACE(brightness);
+    system->Scene = scField;
+    draw.Board.Brightness = brightness;
+    BattleSetup.ScreenDarkAtStart = brightness != 0;  // the opposite, left by an earlier battle
+    RunFirst({L(10710, 0, {0, 1, 1, 0, 0, 0}, "Cliff")});
+    EXPECT_EQ(BattleSetup.ScreenDarkAtStart, brightness == 0);
+  }
+}
+
 TEST_F(SceneCommands, EventLayoutStandsAgainstTheTerrainsSpecialStart) {
   TLcfGroundItem& meadow = database->Ground.Need(1);
   meadow.SpecialFlags = TLcfGroundItem::gfFirstStrike | TLcfGroundItem::gfBackAttack;
@@ -223,6 +234,21 @@ TEST_F(SceneCommands, ShopTakesItsGoodsAndReportsATrade) {
     EXPECT_EQ(Var(1), traded == 0 ? 10 : 20);
     EXPECT_EQ(Var(2), 1);
   }
+}
+
+// The script's frame ends (its page changed, another map) before the shop opens and writes its
+// result: the shop writes into a byte of its own, not into the freed frame.
+TEST_F(SceneCommands, AShopWhoseScriptEndedBeforeItOpenedWritesNoFreedFrame) {
+  Invoke(L(10720, 0, {0, 0, 0, 0, 1}));
+  const uint8_t* branch = &fg.TopFrame().Branch(0);
+  ASSERT_EQ(Shop().ShopResult, branch);
+  fg.Reset();
+  ASSERT_FALSE(fg.IsRunning());
+  EXPECT_NE(Shop().ShopResult, branch);
+  Shop().Step();
+  EXPECT_TRUE(Shop().Opened);
+  ASSERT_NE(Shop().ShopResult, nullptr);
+  EXPECT_EQ(*Shop().ShopResult, 1);
 }
 
 TEST_F(SceneCommands, NameInputSaveScreenAndMenu) {

@@ -65,7 +65,6 @@ class ScriptFixture : public actortest::ActorFixture {
   // Characters by id: 10001 the hero, others map events.
   std::map<int, std::unique_ptr<Standing>> characters;
   std::map<int, std::map<int, TLcfEventScriptList>> pages;  // event id -> page -> list
-  std::vector<TStartedEvent> started;
   int gameOverChecks = 0;
   int ridden = 0;
   int battleResult = -1;
@@ -100,12 +99,6 @@ class ScriptFixture : public actortest::ActorFixture {
       if (!pages.count(id)) throw ERecordNotFound(kScriptEventMissingError);
       if (!pages[id].count(page)) throw ERecordNotFound(kScriptPageMissingError);
       return pages[id][page];
-    };
-    links.TakeStartedEvent = [this](TStartedEvent& out) {
-      if (started.empty()) return false;
-      out = started.front();
-      started.erase(started.begin());
-      return true;
     };
     links.RefreshPages = [this] { ++pageRefreshes; };
     links.CheckGameOver = [this] { ++gameOverChecks; };

@@ -125,6 +125,15 @@ TEST_F(SceneLoopTest, ASceneThatHandsOverIsNotDrawnAndTheNextStepsAtOnce) {
   EXPECT_EQ(system.FrameCount, 3);
 }
 
+TEST_F(SceneLoopTest, TheFrameCountOfASaveWrapsAtTheEndOfItsThirtyTwoBits) {
+  system.Scene = scTitle;
+  system.FrameCount = 2147483647;  // as a save may hold it
+  Pass();
+  EXPECT_EQ(system.FrameCount, -2147483647 - 1);
+  Pass();
+  EXPECT_EQ(system.FrameCount, -2147483647);
+}
+
 TEST_F(SceneLoopTest, ASceneNumberWithoutItsSceneHandsBackToTheTitle) {
   system.Scene = scField;
   Pass();

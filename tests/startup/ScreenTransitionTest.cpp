@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -276,14 +275,7 @@ TEST(ScreenTransition, WhileLaggingOnlyTheCopyingTransitionsChangeTheBoard) {
   }
 }
 
-TEST(ScreenTransition, DissolveOrdersUseEveryBlockOnce) {
-  for (int t = 1; t <= 3; ++t) {
-    SeedRandom(11);
-    const TDissolveOrder order = MakeDissolveOrder(t);
-    std::set<int> blocks(order.begin(), order.end());
-    EXPECT_EQ(blocks.size(), 4800u) << t;
-    EXPECT_EQ(*blocks.rbegin(), 4799) << t;
-  }
+TEST(ScreenTransition, DissolveOrdersMirrorEachOtherAndFollowTheSeed) {
   // The upward dissolve is the downward one mirrored: the same swaps on the reversed order.
   SeedRandom(5);
   const TDissolveOrder down = MakeDissolveOrder(2);

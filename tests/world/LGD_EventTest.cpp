@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "data/LD_RecordParts.h"
 #include "data/RecordCoding.h"
@@ -203,6 +204,31 @@ TEST(EventMovement, LayerDecidesWhetherTheHeroIsBlocked) {
   }
 }
 
+// Event 1 walks down onto event 2's tile; the step updates event 2 first, whose route turns off
+// the switch that event 1's only page needs: the walker ends its step without a page.
+TEST(EventMovement, AnEventThatLosesItsPageDuringItsOwnStepStops) {
+  EventWorld world;
+  // Below the characters, so that it may step onto event 2's tile.
+  TLcfEventPageItem& walker = world.AddEvent(1, 3, 3, etAction, 0).Pages.Need(1);
+  walker.Condition.Flags = TLcfEventCondition::ecSwitchA;
+  walker.Condition.SwitchA = 7;
+  walker.MoveType = 2;  // up and down: it starts downward
+  world.AddEvent(2, 3, 4);
+  world.system.SetSwitch(7, true);
+  world.Refresh();
+  world.State(1).StopCounter = 1000;  // due to step in this frame
+  TLcfMoveRoute switchOff;
+  TLcfMoveRouteItem off = Move(33);
+  off.Param = 7;
+  switchOff.Commands = {off};
+  world.State(2).StartForcedRoute(switchOff, 8);
+  world.Step();
+  EXPECT_FALSE(world.system.GetSwitch(7));
+  EXPECT_EQ(world.State(1).Page, nullptr);
+  world.Step();  // and it stands without a page afterwards
+  EXPECT_EQ(world.State(1).PageId(), 0);
+}
+
 TEST(EventTouch, EventTouchStartsWhenTheEventWalksIntoTheHero) {
   EventWorld world;
   TLcfEventPageItem& page = world.AddEvent(1, 3, 5, etEventTouch).Pages.Need(1);
@@ -214,6 +240,20 @@ TEST(EventTouch, EventTouchStartsWhenTheEventWalksIntoTheHero) {
   EXPECT_TRUE(world.State(1).StartRequested);
   EXPECT_EQ(world.State(1).X, 4);  // stopped in front of the hero
   EXPECT_FALSE(world.State(1).StartedByAction);
+}
+
+// Entering another map replaces every event state; the new ones may take the freed ones'
+// addresses, and the tile index must describe the new map all the same.
+TEST(EventList, TileLookupsFollowTheEventsOfANewMap) {
+  EventWorld world;
+  world.AddEvent(1, 5, 5);
+  world.Refresh();
+  ASSERT_EQ(world.map.EventIdAt(5, 5), 1);
+  world.unit.Events.Need(1).X = 0;
+  world.unit.Events.Need(1).Y = 0;
+  world.Refresh();
+  EXPECT_EQ(world.map.EventIdAt(0, 0), 1);
+  EXPECT_EQ(world.map.EventIdAt(5, 5), 0);
 }
 
 TEST(EventList, LookupsOfMissingEventsGiveTheMessage) {
@@ -279,18 +319,22 @@ TEST(EventList, SavedStatesAreTakenOnlyFromTheSameVersionOfTheMap) {
 
 namespace {
 
-TEST(EventList, TheInterpreterTakesTheFirstStartedEventAndClearsEveryRequest) {
+TEST(EventList, StartedEventsAreTakenOneAtATimeInListOrder) {
   EventWorld world;
   for (int id = 1; id <= 3; ++id) world.AddEvent(id, id, 3, etAutoStart);
   world.Refresh();
   world.Step();
   world.State(1).Active = 0;  // erased after it asked
   ASSERT_TRUE(world.Events().AnyStartRequested());
-  TLcfgEventItem* taken = world.Events().TakeStarted();
-  ASSERT_NE(taken, nullptr);
-  EXPECT_EQ(taken->Id, 2);
+  std::vector<int> taken;
+  while (TLcfgEventItem* event = world.Events().TakeStarted()) {
+    taken.push_back(event->Id);
+    EXPECT_EQ(event->StartRequested, 0);
+  }
+  EXPECT_EQ(taken, (std::vector<int>{2, 3}));
   EXPECT_FALSE(world.Events().AnyStartRequested());
-  EXPECT_EQ(world.Events().TakeStarted(), nullptr);
+  // The erased event's request went with it: it does not stay marked as running.
+  EXPECT_EQ(world.State(1).Running, 0);
 }
 
 }  // namespace

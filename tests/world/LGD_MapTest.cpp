@@ -148,6 +148,7 @@ TEST(MapTiles, TileShowingEventsTakeTheUpperLayersPlace) {
 
   event.CharSetIndex = 30;
   for (auto change : {+[](TestCharacter& e) { e.Through = 1; },
+                      +[](TestCharacter& e) { e.Active = 0; },  // erased
                       +[](TestCharacter& e) { e.Layer = clSame; },
                       +[](TestCharacter& e) { e.CharSetName = "Sprite"; }}) {
     TestCharacter& other = world.AddEvent(2, 6, 6);

@@ -14,9 +14,11 @@ namespace {
 struct FakeMember : TLcfgPartyMember {
   int id = 0, hp = 100, maxHp = 100, mp = 50, maxMp = 50, level = 1, agility = 10;
   int equipment[5] = {};
+  std::string faceName;
+  int faceIndex = 0;
   int MemberActorId() const override { return id; }
-  std::string MemberFaceName() const override { return ""; }
-  int MemberFaceIndex() const override { return 0; }
+  std::string MemberFaceName() const override { return faceName; }
+  int MemberFaceIndex() const override { return faceIndex; }
   int MemberEquipment(int slot) const override { return slot >= 0 && slot < 5 ? equipment[slot] : 0; }
   int MemberLevel() const override { return level; }
   int MemberHp() const override { return hp; }
@@ -72,6 +74,18 @@ TEST_F(Party, MembersJoinOnceUpToFour) {
   EXPECT_EQ(party.Member(0)->MemberActorId(), 1);
   EXPECT_EQ(party.Member(3), nullptr);
   EXPECT_EQ(party.Member(-1), nullptr);
+}
+
+TEST_F(Party, AFaceCellOutsideTheFaceSetIsNoFace) {
+  // No game folder here: a face that were looked up would raise its missing picture.
+  for (int cell : {16, -1, 2147483647, -2147483647 - 1}) {
+    SCOPED_TRACE(cell);
+    roster.actors[1].faceName = "faces";
+    roster.actors[1].faceIndex = cell;
+    EXPECT_NO_THROW(party.AddMember(1));
+    EXPECT_NO_THROW(party.LoadMemberFace(0));
+    party.RemoveMember(1);
+  }
 }
 
 TEST_F(Party, NewGameTakesTheStartingPartyThatExists) {

@@ -318,6 +318,51 @@ TEST_F(Vehicles, LeavingIsRefusedOntoAnEventInTheCharactersLayer) {
   EXPECT_TRUE(world.hero.InVehicle);
 }
 
+// Boat and ship need the upper tile's 0x10 flag; a tile event stands in for the upper tile only
+// when it is not drawn above the characters (its own tile without 0x10).
+TEST_F(Vehicles, OnlyATileEventBelowTheCharactersStandsInForTheUpperTile) {
+  constexpr int kOpenAbove = 0, kClosed = 1, kNoEvent = -1;
+  struct Case {
+    const char* what;
+    int upper, eventTile;
+    bool passes;
+  } cases[] = {
+      {"open upper tile", 10000, kNoEvent, true},
+      {"closed upper tile", 10001, kNoEvent, false},
+      {"tile event above the characters over a closed tile", 10001, kOpenAbove, false},
+      {"tile event not above the characters over an open tile", 10000, kClosed, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    world.unit.Events.Clear();
+    world.unit.Upper.SetCell(9, 5, c.upper);
+    if (c.eventTile != kNoEvent) world.AddEvent(1, 9, 5, etAction, 0).Pages.Need(1).CharSetIndex = c.eventTile;
+    world.Refresh();
+    EXPECT_EQ(world.boat.CanMove(8, 5, 5, 9), c.passes);
+  }
+}
+
+TEST(AirshipShadow, GrowsWhileRisingAndFadesWhileLanding) {
+  EventWorld world;
+  TLcfgShip& airship = world.airship;
+  struct Case {
+    const char* what;
+    int ascend, descend;
+    int strength, height;
+  } cases[] = {
+      {"taking off", 256, 0, 0, 0},    {"rising", 192, 0, 64, 4},       {"in the air", 0, 0, 256, 16},
+      {"landing begins", 0, 256, 256, 16}, {"landing", 0, 192, 192, 12}, {"almost down", 0, 8, 8, 0},
+  };
+  airship.Flying = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    airship.AscendCounter = c.ascend;
+    airship.DescendCounter = c.descend;
+    EXPECT_EQ(airship.ShadowStrength(), c.strength);
+    EXPECT_EQ(airship.FlightHeight(), c.height);
+  }
+}
+
 TEST_F(Vehicles, AnAirshipThatCannotLandRisesAgain) {
   world.airship.SetPosition(1, 7, 5);
   world.Press(ButtonBit(ibDecision));

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Damaged files and saves without a game, on the small game of tests/fixtures/save_game: the
+# player's message names the file (a save by its slot) and says it is damaged. A save that cannot
+# be loaded takes the player back to the title; a damaged database, map tree or map unit ends
+# the game with its message.
+set -u
+player=$1
+demo=$2
+tool=$3
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export TORVEL_SETTINGS=$work/settings.ini
+failures=0
+passes=0
+check() {  # check NAME CONDITION...
+  local name=$1; shift
+  if "$@"; then passes=$((passes + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
+}
+told() { grep -qF -- "$1" "$work/err.txt" || { echo "stderr was:"; cat "$work/err.txt"; false; }; }
+
+game=$work/game
+bash "$here/build_save_game.sh" "$game" "$demo" "$tool" || exit 1
+run() { "$player" --headless --game "$game" --seed 1 "$@" 2> "$work/err.txt"; }
+
+# A save of a game just begun.
+printf '230 tap Decision\n' > "$work/new.txt"
+run --frames 350 --input "$work/new.txt" --save-on-exit "$work/good.lsd"
+check "a game to save" test -s "$work/good.lsd"
+
+# Continue, load slot 1: the load fails and the title is back.
+cat > "$work/load.txt" <<'IN'
+200 down Down
+202 up Down
+230 tap Decision
+300 tap Decision
+420 expect scene title
+IN
+load_slot_one() { cp "$1" "$game/Save01.lsd"; run --frames 430 --input "$work/load.txt"; }
+
+head -c -3 "$work/good.lsd" > "$work/cut.lsd"
+load_slot_one "$work/cut.lsd"
+check "a save cut short: back to the title" test $? -eq 0
+check "a save cut short: the message names the slot" told 'The save in slot 1 (Save01.lsd) is damaged: Stream read error at byte '
+
+python3 - "$work/good.lsd" "$work/nohero.lsd" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+def ber(pos):
+    value = 0
+    while True:
+        byte = data[pos]; pos += 1
+        value = (value << 7) | (byte & 0x7F)
+        if not byte & 0x80:
+            return value, pos
+out = bytearray(data[:12])  # the signature
+pos = 12
+while pos < len(data):
+    start = pos
+    chunk, pos = ber(pos)
+    length, pos = ber(pos)
+    pos += length
+    if chunk != 104:  # the hero
+        out += data[start:pos]
+open(sys.argv[2], "wb").write(out)
+PY
+load_slot_one "$work/nohero.lsd"
+check "a save without the hero: back to the title" test $? -eq 0
+check "a save without the hero: no game in it" told 'The save in slot 1 (Save01.lsd) is damaged: it holds no game.'
+rm -f "$game/Save01.lsd"
+
+# Damaged game files end the game with a message naming them.
+damage() {  # damage FILE MESSAGE: the file cut short, a new game started
+  cp "$game/$1" "$work/kept"
+  head -c -3 "$work/kept" > "$game/$1"
+  run --frames 400 --input "$work/new.txt"
+  check "damaged $1 ends the game" test $? -ne 0
+  check "damaged $1 is named" told "$2"
+  cp "$work/kept" "$game/$1"
+}
+damage TORVEL_RT.ldb 'The database "TORVEL_RT.ldb" is damaged: Stream read error at byte '
+damage TORVEL_RT.lmt 'The map tree "TORVEL_RT.lmt" is damaged: Stream read error at byte '
+damage Map0001.lmu 'The map file "Map0001.lmu" is damaged: Stream read error at byte '
+
+echo "$passes passed, $failures failed"
+test "$failures" -eq 0
