@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "graphics/LGD_Screen.h"
 #include "platform/Assertion.h"
@@ -34,6 +35,12 @@ int OpacityOf(double transparency) { return std::clamp(RoundToInt(255 - transpar
 // The wave's amplitude in pixels. Beyond a few thousand pixels every row is off the board
 // anyway; the bound keeps the blit's arithmetic within 32 bits.
 int WaveAmplitude(double power) { return std::clamp(RoundToInt(power * 4), -65536, 65536); }
+
+// A picture's centre on the screen, moved by the shake; a centre at the edge of the integers
+// stays there.
+int CentreOnScreen(double v, int shake) {
+  return static_cast<int>(std::clamp<int64_t>(int64_t{RoundToInt(v)} + shake, INT32_MIN, INT32_MAX));
+}
 
 // Moves `v` 1 / b of the way to `target`.
 void Glide(double& v, double target, double b) { v += (target - v) / b; }
@@ -231,8 +238,8 @@ void TLcfgPictureItem::Draw(TTesselBoard& Board, const TLcfgScreen& Screen) {
   TopSheet.Opacity = OpacityOf(TopTransparency);
   BottomSheet.Opacity = OpacityOf(BottomTransparency);
 
-  const int cx = RoundToInt(X) + Screen.ShakeX;
-  const int cy = RoundToInt(Y) + Screen.ShakeY;
+  const int cx = CentreOnScreen(X, Screen.ShakeX);
+  const int cy = CentreOnScreen(Y, Screen.ShakeY);
   const int hw = BottomSheet.Width() / 2, hh = BottomSheet.Height() / 2;
   const double zoom = Magnify / 100;
   DrawSheet(Board, TopSheet, cx, cy, hw, hh, zoom);

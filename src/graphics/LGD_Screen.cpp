@@ -174,10 +174,17 @@ void TLcfgScreen::StopFlash() {
 }
 
 void TLcfgScreen::StartShake(int Power, int Speed, int Duration, int Mode) {
-  ShakePower = Power;
-  ShakeSpeed = Speed;
+  ShakePower = std::clamp(Power, 0, kMaxShakeSetting);
+  ShakeSpeed = std::clamp(Speed, 0, kMaxShakeSetting);
   ShakeDuration = Duration;
   ShakeMode = Mode;
+}
+
+void TLcfgScreen::AfterLoad() {
+  ShakePower = std::clamp(ShakePower, 0, kMaxShakeSetting);
+  ShakeSpeed = std::clamp(ShakeSpeed, 0, kMaxShakeSetting);
+  ShakeX = std::clamp(ShakeX, -(2 * kMaxShakeSetting + 1), 2 * kMaxShakeSetting + 1);
+  ShakeY = 0;
 }
 
 // A mode 2 read from a save file would restart the shake at once; stopping ends it too.

@@ -105,6 +105,9 @@ class TLcfgScreen : public TCatalogBaseItem {
   static constexpr int kTargetAirship = 10004;
   // The interpreter's continuing shake.
   static constexpr int kEndlessShake = 65535;
+  // The strongest and fastest shake kept: far above what the editor offers (9), and low enough
+  // that the offset, at most 2 x power + 1 pixels, adds to any drawing position safely.
+  static constexpr int kMaxShakeSetting = 100;
 
   // The map animation is drawn with its cells (TMapAnimationCells); its sounds go to
   // PlayAnimationSound.
@@ -117,6 +120,8 @@ class TLcfgScreen : public TCatalogBaseItem {
   // Tone and targets 100, every other saved field 0, the layers' opacities 0, and every weather
   // particle placed anew by RandInt. The repeating flash's restart values stay.
   void Reset() override;
+  // A save's shake is kept within the limits of StartShake, its offset within the shake's reach.
+  void AfterLoad() override;
 
   // --- Operations the event commands call ---------------------------------------------------
   // Stores the targets; Duration 0 (or less) sets the tone at once.
@@ -125,6 +130,7 @@ class TLcfgScreen : public TCatalogBaseItem {
   void StartFlash(int Red, int Green, int Blue, double Level, int Duration, int Mode);
   // The flash falls to 0 at the next Update and stays there.
   void StopFlash();
+  // Power and speed are kept within 0 to kMaxShakeSetting.
   void StartShake(int Power, int Speed, int Duration, int Mode);
   // The offsets return to 0 at the next Update.
   void StopShake();

@@ -1,6 +1,7 @@
 #include "script/LGD_Scripter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "battle/BattleSetup.h"
 #include "data/DataBaseObj.h"
@@ -376,6 +377,13 @@ bool TLcfgBaseScripter::ExecuteOne() {
   return true;
 }
 
+int64_t TLcfgBaseScripter::SpentLines() { return 1 + std::exchange(extraLines_, 0); }
+
+int64_t TLcfgBaseScripter::FreshBudget() {
+  extraLines_ = 0;
+  return kBudget;
+}
+
 // --- Messages and owners -----------------------------------------------------------------------
 
 void TLcfgBaseScripter::HandOverMessages(bool Battle) {
@@ -446,7 +454,7 @@ void TLcfgScripter::StopByKey() {
 void TLcfgScripter::Run() {
   if (Links().ForcedFleePending()) return;
   TLcfMessagePool* pool = Links().MessagePool;
-  for (int budget = kBudget; budget > 0; --budget) {
+  for (int64_t budget = FreshBudget(); budget > 0; budget -= SpentLines()) {
     if (WaitFrames > 0) {
       --WaitFrames;
       return;
@@ -480,7 +488,7 @@ void TLcfgRegularScripter::EndScript() {
 }
 
 void TLcfgRegularScripter::RunParallel() {
-  for (int budget = kBudget; budget > 0; --budget) {
+  for (int64_t budget = FreshBudget(); budget > 0; budget -= SpentLines()) {
     if (!IsRunning()) return;
     if (WaitFrames > 0) {
       --WaitFrames;
@@ -517,7 +525,7 @@ void TLcfgBattleScripter::EndScript() {
 
 void TLcfgBattleScripter::RunBattle() {
   TLcfMessagePool* pool = Links().MessagePool;
-  for (int budget = kBudget; budget > 0; --budget) {
+  for (int64_t budget = FreshBudget(); budget > 0; budget -= SpentLines()) {
     if (!IsRunning()) return;
     if (WaitFrames > 0) {
       --WaitFrames;

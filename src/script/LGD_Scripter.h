@@ -18,6 +18,7 @@
 // Every interpreter is a TLcfgScriptState, so the common-event and map event states own it
 // through that interface (SetScriptStateFactory(&MakeRegularScripter)).
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -81,7 +82,8 @@ class TLcfgScriptDataList : public TCatalogOf<TLcfgScriptData> {};
 
 class TLcfgBaseScripter : public TLcfgScriptState {
  public:
-  // Commands a run executes at most per frame.
+  // Lines a run executes at most per frame; a command over a range of N switches or variables
+  // counts as N lines (ChargeLines), so that a frame always ends.
   static constexpr int kBudget = 10000;
   // A call is refused when the stack already holds more frames than this.
   static constexpr int kMaxFrames = 1000;
@@ -115,6 +117,8 @@ class TLcfgBaseScripter : public TLcfgScriptState {
   virtual void EndScript();
 
   // --- What commands use ---------------------------------------------------------------------
+  // Counts `Lines` more lines of work against this frame's budget than the command's own line.
+  void ChargeLines(int64_t Lines) { extraLines_ += std::max<int64_t>(Lines, 0); }
   // The character of a character parameter: 10001 the hero, 10002 to 10004 the vehicles, 10005
   // the frame's own event, else the map event with that id. Raises kScriptEventMissingError when
   // there is none (10005 in a frame without an event too).
@@ -153,6 +157,10 @@ class TLcfgBaseScripter : public TLcfgScriptState {
   void HandOverMessages(bool Battle);
   // Whether the frame's owning map event still exists and is active (always for no owner).
   bool OwnerActive(const TLcfgScriptData& Frame) const;
+  // The budget's lines that the last command used: its own line and what it charged.
+  int64_t SpentLines();
+  // A new frame's budget: work charged by a command that ended the last frame's run is dropped.
+  int64_t FreshBudget();
 
  private:
   // The pending waits before a line runs; false while one holds.
@@ -167,6 +175,7 @@ class TLcfgBaseScripter : public TLcfgScriptState {
   static bool WaitsForMessageWindow(int Code);
 
   uint8_t keyVariableByte_ = 0;
+  int64_t extraLines_ = 0;
 };
 
 // The foreground interpreter (one per game, saved as chunk 113 of the save file).

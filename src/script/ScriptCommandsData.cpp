@@ -19,13 +19,15 @@ constexpr int32_t kVariableMin = -9999999;
 constexpr int32_t kVariableMax = 9999999;
 
 // The switch or variable ids a command targets: P0 0 the one id P1, 1 the range P1 to P2, 2 the
-// id held in variable P1. Ids below 1 are left out (they would be ignored one by one).
+// id held in variable P1. Ids below 1 are left out (they would be ignored one by one). A range
+// counts one line of the frame's budget for each id, so that a loop over a large range still lets
+// the frame end.
 struct TIdRange {
   int64_t First = 1;
   int64_t Last = 0;
 };
 
-TIdRange TargetIds(const TScriptCall& Call) {
+TIdRange TargetIds(TScriptCall& Call) {
   TIdRange range;
   switch (Call.P(0)) {
     case 0: range = {Call.P(1), Call.P(1)}; break;
@@ -34,6 +36,7 @@ TIdRange TargetIds(const TScriptCall& Call) {
     default: return range;
   }
   range.First = std::max<int64_t>(range.First, 1);
+  Call.Scripter.ChargeLines(range.Last - range.First);
   return range;
 }
 

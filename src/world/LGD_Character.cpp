@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_Map.h"
 #include "platform/Assertion.h"
 #include "platform/Random.h"
 #include "world/LGD_Map.h"
@@ -74,7 +76,41 @@ void TLcfgCharacter::TileChanged() {
   if (GameMap) GameMap->CharacterMoved(*this);
 }
 
-void TLcfgCharacter::AfterLoad() { TileChanged(); }
+void TLcfgCharacter::AfterLoad() {
+  // A step counts 256 down to 0, and a jump's origin is a tile like any other: a save holding
+  // more would push the sprite's sub-pixel products past 32 bits.
+  MoveRemaining = std::clamp(MoveRemaining, 0, 256);
+  JumpFromX = std::clamp(JumpFromX, -kMaxTileCoord, kMaxTileCoord);
+  JumpFromY = std::clamp(JumpFromY, -kMaxTileCoord, kMaxTileCoord);
+  // The hero's map is loaded after the hero is read; the map keeps it on its tiles then.
+  const bool hero = GameMap && GameMap->Hero == this;
+  PlaceWithin(X, Y, hero ? nullptr : LoadedMapFor(MapId));
+  TileChanged();
+}
+
+const TLcfgMap* TLcfgCharacter::LoadedMapFor(int OnMapId) const {
+  if (!GameMap || !CurrentMap) return nullptr;
+  const bool onHerosMap = GameMap->Hero && OnMapId == GameMap->Hero->MapId;
+  return Id > 0 || OnMapId == 0 || onHerosMap ? GameMap : nullptr;
+}
+
+void TLcfgCharacter::KeepOnMap(const TLcfgMap& OnMap) { PlaceWithin(X, Y, &OnMap); }
+
+void TLcfgCharacter::PlaceWithin(int NewX, int NewY, const TLcfgMap* OnMap) {
+  const auto keep = [](int value, int size, bool loops) {
+    size = std::clamp(size, 1, kMaxTileCoord + 1);
+    return loops ? PositiveMod(value, size) : std::clamp(value, 0, size - 1);
+  };
+  const int width = OnMap ? OnMap->MapWidth() : kMaxTileCoord + 1;
+  const int height = OnMap ? OnMap->MapHeight() : kMaxTileCoord + 1;
+  const int x = keep(NewX, width, OnMap && OnMap->LoopsHorizontally());
+  const int y = keep(NewY, height, OnMap && OnMap->LoopsVertically());
+  if (x != NewX || y != NewY)
+    std::fprintf(stderr, "torvel-rt: the tile %d, %d lies outside %s: the character stands at %d, %d\n", NewX, NewY,
+                 OnMap ? "the map" : "any map", x, y);
+  X = x;
+  Y = y;
+}
 
 // --- Record -----------------------------------------------------------------------------------
 
@@ -339,10 +375,11 @@ void TLcfgCharacter::SetGraphic(const std::string& Name, int Index) {
 }
 
 void TLcfgCharacter::SetPosition(int NewMapId, int NewX, int NewY) {
+  const TLcfgMap* onMap = LoadedMapFor(NewMapId);
   MapId = NewMapId;
-  X = NewX;
-  Y = NewY;
+  PlaceWithin(NewX, NewY, onMap);
   MoveRemaining = 0;
+  TileChanged();  // also on the same tile of another map
 }
 
 // --- Movement ---------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 
 class TTesselBoard;
 class TLcfgCharacter;
+class TLcfgMap;
 
 // A tile coordinate of a character: reads as a plain integer; every change tells the map, which
 // keeps the characters indexed by tile for collisions and tile-event lookups. `Value` is written
@@ -41,6 +42,11 @@ class TTileCoord {
  private:
   TLcfgCharacter& owner_;
 };
+
+// The farthest a character's tile may lie from the origin, on either axis, when its map is not
+// the one loaded: far beyond any map, and near enough that the sub-pixel products (256 units a
+// tile, 16 a pixel) stay within 32 bits.
+inline constexpr int kMaxTileCoord = 65535;
 
 // Directions of movement: the four straight ones double as facings.
 enum TCharDirection : int {
@@ -162,8 +168,12 @@ class TLcfgCharacter : public TCatalogItem {
   bool ShowsTile() const { return CharSetName.empty(); }
   // The tile changed: the map's index follows.
   void TileChanged();
-  // The record was read: the map's index follows the tile read.
+  // The record was read: a position or a step outside what a map holds is brought back (see
+  // SetPosition), and the map's index follows the tile read.
   void AfterLoad() override;
+  // Brings the tile onto the map: a looping direction wraps, any other is clamped to the edge.
+  // A tile moved is reported on standard error.
+  void KeepOnMap(const TLcfgMap& OnMap);
 
   // Draws the sprite (or its tile) with its bottom centre at (ScreenLeft, ScreenBottom), without
   // the screen shake.
@@ -230,6 +240,12 @@ class TLcfgCharacter : public TCatalogItem {
   void ApplyTurn(int Code);
   // Whether this character's own tile closes the way in passability direction `Bit`.
   bool OnTileBlocks(int Bit) const;
+  // Places the tile at (NewX, NewY) kept on `OnMap`, or within kMaxTileCoord without a map,
+  // saying on standard error when it had to move.
+  void PlaceWithin(int NewX, int NewY, const TLcfgMap* OnMap);
+  // The loaded map, when a character placed on map `OnMapId` stands on it: a map event, or any
+  // character on the hero's map; nullptr otherwise.
+  const TLcfgMap* LoadedMapFor(int OnMapId) const;
   // Draws the sprite with its bottom centre at the screen position, with its copies on small
   // looping maps.
   void DrawCopies(TTesselBoard& Board, int ScreenLeft, int ScreenBottom);

@@ -426,6 +426,7 @@ void TLcfgMap::LoadMap(bool ResetFirst) {
   if (!CurrentMap) throw ERecordNotFound(kMapMissingError);
   ReadNamingTheFile("The map file \"" + TLcfMap::FileName(Hero->MapId) + "\"",
                     [this] { CurrentMap->LoadMap(GameFolder, Hero->MapId); });
+  Hero->KeepOnMap(*this);
   // The tileset comes before a generated map, so that the generator sees the similar autotiles
   // of this map's own tileset.
   if (!LcfChipSet) throw ERecordNotFound("Event script referenced a tileset that does not exist.");

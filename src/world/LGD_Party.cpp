@@ -673,9 +673,12 @@ void TLcfgParty::SetPosition(int NewMapId, int NewX, int NewY) {
   TLcfgCharacter::SetPosition(NewMapId, NewX, NewY);
   EncounterCounter = 0;
   MenuRequested = 0;
-  if (InVehicle)
-    if (TLcfgShip* ridden = RiddenVehicle()) ridden->SetPosition(NewMapId, NewX, NewY);
-  if (!GameMap) return;
+  // The vehicle follows once the hero stands on the new map, where it was kept on the tiles.
+  const auto moveRidden = [this] {
+    if (InVehicle)
+      if (TLcfgShip* ridden = RiddenVehicle()) ridden->SetPosition(MapId, X, Y);
+  };
+  if (!GameMap) return moveRidden();
   if (oldMap == NewMapId) {
     GameMap->SetScrollX(X * kTileUnits - CameraX);
     GameMap->SetScrollY(Y * kTileUnits - CameraY);
@@ -685,5 +688,6 @@ void TLcfgParty::SetPosition(int NewMapId, int NewX, int NewY) {
     GameMap->LoadMap(true);
     ApplyMapSettings();
   }
+  moveRidden();
   RefreshGraphic();
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 #include "data/DataBaseObj.h"
 #include "graphics/FaceSet.h"
@@ -32,6 +34,16 @@ std::vector<uint8_t> BlockOf(const std::vector<uint16_t>& words) {
     block[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
   }
   return block;
+}
+
+// One line on standard error about what a save held that the party cannot.
+[[gnu::format(printf, 1, 2)]] void Report(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::fputs("torvel-rt: save: ", stderr);
+  std::vfprintf(stderr, format, args);
+  std::fputc('\n', stderr);
+  va_end(args);
 }
 
 const TLcfItemItem* FindItem(int id) { return LcfItem ? LcfItem->ItemById(id) : nullptr; }
@@ -97,21 +109,83 @@ void TLcfgPartyInfo::AfterLoad() {
   // A damaged save may state more entries than its blocks hold: only what the
   // blocks hold is kept, so that no list is read past its end.
   const int members = std::clamp<int>(memberCount_, 0, static_cast<int>(memberBlock_.size() / 2));
-  Members = WordsOf(memberBlock_, std::min(members, kMaxMembers));
+  Members = WordsOf(memberBlock_, members);
   KeepKnownMembers();
   const int entries = std::min({std::max<int>(inventoryCount_, 0), static_cast<int>(idBlock_.size() / 2),
                                 static_cast<int>(countBlock_.size()), static_cast<int>(usesBlock_.size())});
   ItemIds = WordsOf(idBlock_, entries);
   ItemCounts.assign(countBlock_.begin(), countBlock_.begin() + entries);
   ItemUses.assign(usesBlock_.begin(), usesBlock_.begin() + entries);
+  KeepValidInventory();
+  KeepFiguresInRange();
 }
 
 void TLcfgPartyInfo::KeepKnownMembers() {
-  if (!Roster) return;
   std::vector<uint16_t> known;
-  for (uint16_t id : Members)
-    if (Roster->FindActor(id) && std::find(known.begin(), known.end(), id) == known.end()) known.push_back(id);
+  for (uint16_t id : Members) {
+    const bool exists = Roster ? Roster->FindActor(id) != nullptr : id > 0;
+    if (exists && std::find(known.begin(), known.end(), id) == known.end()) known.push_back(id);
+  }
+  if (known.size() < Members.size())
+    Report("dropped %zu party members naming no actor or an actor already in the party",
+           Members.size() - known.size());
+  if (known.size() > kMaxMembers) {
+    Report("the party of %zu members keeps its first %d", known.size(), kMaxMembers);
+    known.resize(kMaxMembers);
+  }
   Members = std::move(known);
+}
+
+void TLcfgPartyInfo::KeepValidInventory() {
+  struct Entry {
+    uint16_t id;
+    uint8_t count, uses;
+  };
+  std::vector<Entry> kept;
+  size_t unknown = 0, repeated = 0, empty = 0, over = 0;
+  for (size_t i = 0; i < ItemIds.size(); ++i) {
+    const Entry entry{ItemIds[i], std::min<uint8_t>(ItemCounts[i], kMaxItemCount), ItemUses[i]};
+    if (entry.id == 0 || (LcfItem && !FindItem(entry.id))) {
+      ++unknown;
+    } else if (entry.count == 0) {
+      ++empty;
+    } else {
+      over += ItemCounts[i] > kMaxItemCount;
+      kept.push_back(entry);
+    }
+  }
+  // Lookups search the ids in ascending order: a list out of order is sorted,
+  // and an item listed twice keeps its first entry.
+  std::stable_sort(kept.begin(), kept.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+  const auto last = std::unique(kept.begin(), kept.end(), [](const Entry& a, const Entry& b) { return a.id == b.id; });
+  repeated = static_cast<size_t>(kept.end() - last);
+  kept.erase(last, kept.end());
+  if (unknown) Report("dropped %zu inventory entries naming no item", unknown);
+  if (repeated) Report("dropped %zu inventory entries repeating an item", repeated);
+  if (empty) Report("dropped %zu inventory entries holding no pieces", empty);
+  if (over) Report("%zu inventory entries held more than %d pieces and now hold %d", over, kMaxItemCount, kMaxItemCount);
+  ItemIds.clear();
+  ItemCounts.clear();
+  ItemUses.clear();
+  for (const Entry& entry : kept) {
+    ItemIds.push_back(entry.id);
+    ItemCounts.push_back(entry.count);
+    ItemUses.push_back(entry.uses);
+  }
+}
+
+void TLcfgPartyInfo::KeepFiguresInRange() {
+  if (Gold < 0 || Gold > kMaxGold) {
+    const int32_t read = Gold;
+    Gold = ClampTo(Gold, 0, kMaxGold);
+    Report("gold %d is outside 0 to %d: the party holds %d", read, kMaxGold, Gold);
+  }
+  for (int32_t* frames : {&Timer1Frames, &Timer2Frames}) {
+    if (*frames >= 0 && *frames <= kMaxTimerFrames) continue;
+    const int32_t read = *frames;
+    *frames = ClampTo(*frames, 0, kMaxTimerFrames);
+    Report("a timer of %d frames is outside 0 to %d: it holds %d", read, kMaxTimerFrames, *frames);
+  }
 }
 
 void TLcfgPartyInfo::BeforeSave() {

@@ -192,9 +192,15 @@ class TLcfgPartyInfo : public TCatalogBaseItem {
   uint8_t Timer2Running = 0, Timer2Visible = 0, Timer2InBattle = 0;
 
  private:
-  // A save may name an actor the table lacks, or one actor twice: such
-  // entries leave the party, so that every member is one actor.
+  // What a save holds is outside input. An actor the table lacks, or one
+  // actor named twice, leaves the party, and at most four members stay.
   void KeepKnownMembers();
+  // Entries naming no item, or holding no pieces, leave the inventory; counts
+  // above 99 fall to 99; the ids end up ascending, each once.
+  void KeepValidInventory();
+  // Gold and the timers' frames within their ranges.
+  void KeepFiguresInRange();
+  // Each of the three says on standard error what it dropped or changed.
   int IndexOfItem(int ItemId) const;
   void TickTimer(bool Timer);
   bool CanUseInMenu(int ItemId) const;

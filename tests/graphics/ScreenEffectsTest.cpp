@@ -2,7 +2,9 @@
 // animation's timing, the saved record's encoding, and golden pictures of each effect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "EffectsFixtures.h"
@@ -116,6 +118,40 @@ TEST(ScreenShake, FollowsTheSineAtLimitedSpeedAndStops) {
   screen.Update();
   EXPECT_EQ(screen.ShakeDuration, 0);
   EXPECT_EQ(screen.ShakeX, 0);
+}
+
+TEST(ScreenShake, TheStrongestShakeFromAScriptOrASaveStaysNearTheScreen) {
+  // Power 2^31 - 1 would swing the offset by 2^32 pixels, past any drawing position. The power
+  // kept is 100: the offset stays within 2 x 100 + 1 pixels.
+  TLcfgScreen screen;
+  screen.StartShake(2147483647, 2147483647, 200, 0);
+  EXPECT_EQ(screen.ShakePower, TLcfgScreen::kMaxShakeSetting);
+  EXPECT_EQ(screen.ShakeSpeed, TLcfgScreen::kMaxShakeSetting);
+  int widest = 0;
+  for (int i = 0; i < 200; ++i) {
+    screen.Update();
+    widest = std::max(widest, std::abs(screen.ShakeX));
+  }
+  EXPECT_GT(widest, 100);
+  EXPECT_LE(widest, 201);
+
+  // The same from a save, which also holds an offset.
+  TLcfgScreen saved;
+  saved.ShakePower = -2147483647 - 1;
+  saved.ShakeSpeed = 2147483647;
+  saved.ShakeX = 2147483647;
+  saved.ShakeDuration = 10;
+  TLcfgScreen loaded;
+  ByteWriter writer;
+  saved.SaveToStream(writer);
+  const std::vector<uint8_t> bytes = writer.Take();
+  ByteReader reader(bytes);
+  loaded.LoadFromStream(reader);
+  EXPECT_EQ(loaded.ShakePower, 0);
+  EXPECT_EQ(loaded.ShakeSpeed, TLcfgScreen::kMaxShakeSetting);
+  EXPECT_EQ(loaded.ShakeX, 201);
+  loaded.Update();
+  EXPECT_LE(std::abs(loaded.ShakeX), 201);
 }
 
 TEST(ScreenEffects, ValuesOutOfRangeNeitherCrashNorSpillIntoOtherChannels) {

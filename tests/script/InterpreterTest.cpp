@@ -120,6 +120,26 @@ TEST_F(Interpreter, ForegroundLoopWithoutWaitStopsAtTheBudgetEachFrame) {
   EXPECT_TRUE(fg.IsRunning());
 }
 
+TEST_F(Interpreter, ARangeCountsItsSizeAgainstTheBudgetSoFramesEnd) {
+  // Variables 1 to 1,000,000 += 1 in an endless loop: one range a frame, and the frames go on.
+  fg.StartScript(0, Script({L(12210), L(10220, 1, {1, 1, 1000000, 1, 0, 1}), L(10, 1), L(22210)}));
+  for (int frame = 1; frame <= 3; ++frame) {
+    Frame(fg);
+    EXPECT_EQ(Var(1), frame);
+    EXPECT_EQ(Var(1000000), frame);
+  }
+
+  // A range of ten variables counts ten lines: after the loop head, 9999 lines in passes of 12
+  // (the range, the end of its block, the loop end). The range starts while lines are left:
+  // 834 times, the last with 3 lines left.
+  system->Reset();
+  TLcfgRegularScripter looping;
+  looping.Start(Script({L(12210), L(10220, 1, {1, 1, 10, 1, 0, 1}), L(10, 1), L(22210)}), 0);
+  looping.RunFrame();
+  EXPECT_EQ(Var(1), 834);
+  EXPECT_EQ(Var(10), 834);
+}
+
 TEST_F(Interpreter, ParallelScriptRunsOnePassAFrame) {
   TLcfgRegularScripter parallel;
   parallel.Start(Script({AddOne(1), AddOne(2), L(12310)}), 0);

@@ -493,6 +493,55 @@ TEST(CharacterRecord, RoundTripsByteExact) {
   EXPECT_EQ(copy.Direction, cdUpLeft);
 }
 
+TEST(CharacterPosition, PlacesFromScriptsAndSavesStayOnTheMapOrWithinReach) {
+  // The loaded map is 20 by 15 (looping both ways when `loops`) and the hero stands on map 1.
+  // Map events and characters on the hero's map are kept on its tiles; a character on another
+  // map within kMaxTileCoord, so that its sub-pixel positions stay within 32 bits.
+  enum Who { kEvent, kHero, kVehicleHere, kVehicleElsewhere, kEventFromSave };
+  struct Case {
+    Who who;
+    bool loops;
+    int x, y, keptX, keptY;
+  };
+  const Case cases[] = {
+      {kEvent, false, 5, 6, 5, 6},                           // on the map: as placed
+      {kEvent, false, -5000, 3, 0, 3},                       // left of the map
+      {kEvent, false, 9000000, -9000000, 19, 0},             // beyond 32-bit sub-pixels
+      {kEvent, true, -1, 15, 19, 0},                         // a looping map wraps
+      {kHero, false, -5, 40, 0, 14},                         // a teleport on the same map
+      {kVehicleHere, false, 25, 3, 19, 3},                   // a vehicle on the hero's map
+      {kVehicleElsewhere, false, -5000, 2147483647, 0, kMaxTileCoord},
+      {kVehicleElsewhere, false, 300, 400, 300, 400},        // another map's tiles are its own
+      {kEventFromSave, false, -5000, 2147483647, 0, 14},     // read from a save
+  };
+  for (const Case& c : cases) {
+    MapWorld world(20, 15, c.loops ? 3 : 0);
+    world.hero.MapId = 1;
+    TestCharacter vehicle;
+    TLcfgCharacter* moved = &world.hero;
+    if (c.who == kHero) {
+      world.hero.SetPosition(1, c.x, c.y);
+    } else if (c.who == kVehicleHere || c.who == kVehicleElsewhere) {
+      vehicle.SetPosition(c.who == kVehicleHere ? 1 : 2, c.x, c.y);
+      moved = &vehicle;
+    } else if (c.who == kEvent) {
+      moved = &world.AddEvent(1, 2, 2);
+      moved->SetPosition(0, c.x, c.y);
+    } else {
+      TestCharacter saved;
+      saved.X.Value = c.x;  // as the record reader writes them
+      saved.Y.Value = c.y;
+      saved.MoveRemaining = 2147483647;
+      moved = &world.AddEvent(1, 2, 2);
+      Decode(*moved, Encode(saved));
+      EXPECT_EQ(moved->MoveRemaining, 256);
+    }
+    EXPECT_EQ(moved->X, c.keptX) << c.x << ", " << c.y;
+    EXPECT_EQ(moved->Y, c.keptY) << c.x << ", " << c.y;
+    if (c.who != kVehicleElsewhere) EXPECT_TRUE(world.map.Contains(moved->X, moved->Y)) << c.x << ", " << c.y;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -279,6 +279,7 @@ TEST_F(Party, SaveChunkRoundTripsByteExact) {
   EXPECT_EQ(Encode(party), (std::vector<uint8_t>{1, 1, 0, 2, 0, 11, 1, 0, 12, 0, 13, 0, 14, 0, 0}));
   party.AddMember(3);
   party.AddMember(1);
+  database->Item.Need(300);  // an id beyond one byte
   party.GainItem(300, 12);
   party.GainItem(3, 2);
   party.UseItem(3);
@@ -315,6 +316,33 @@ TEST_F(Party, DamagedSaveListsAreCutToTheirBlocks) {
   EXPECT_EQ(party.Members, (std::vector<uint16_t>{1, 2}));
   EXPECT_EQ(Inventory(), (std::vector<int>{4}));
   EXPECT_EQ(party.HeldCount(4), 9);
+}
+
+TEST_F(Party, AHostileSaveLoadsWithinTheLimitsOfAParty) {
+  // Written by a party whose lists were filled directly, as a hostile save
+  // holds them. The actor table has 1..5 and the item table 1..12.
+  TLcfgPartyInfo source;
+  source.Members = {9, 5, 5, 0, 4, 3, 2, 1};  // unknown, repeated and too many
+  source.ItemIds = {7, 3, 50, 3, 0, 5, 12};
+  source.ItemCounts = {200, 2, 1, 9, 1, 0, 99};
+  source.ItemUses = {0, 1, 0, 0, 0, 0, 2};
+  source.Gold = -5;
+  source.Timer1Frames = -1;
+  source.Timer2Frames = 2000000000;
+  const std::vector<uint8_t> bytes = Encode(source);
+  ByteReader reader(bytes);
+  party.LoadFromStream(reader);
+  EXPECT_EQ(party.Members, (std::vector<uint16_t>{5, 4, 3, 2}));
+  // Item 50 and id 0 name no item, the second 3 repeats one, 5 holds no
+  // pieces, 200 pieces are 99; the rest in ascending order with their uses.
+  EXPECT_EQ(Inventory(), (std::vector<int>{3, 7, 12}));
+  EXPECT_EQ(party.HeldCount(3), 2);
+  EXPECT_EQ(party.ItemUsesAt(0), 1);
+  EXPECT_EQ(party.HeldCount(7), 99);
+  EXPECT_EQ(party.HeldCount(12), 99);
+  EXPECT_EQ(party.Gold, 0);
+  EXPECT_EQ(party.Timer1Frames, 0);
+  EXPECT_EQ(party.Timer2Frames, 359999);
 }
 
 TEST_F(Party, ASavesMembersAreActorsOfTheTableEachOnce) {
