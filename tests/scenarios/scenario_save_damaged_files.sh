@@ -8,20 +8,8 @@ set -u
 player=$1
 demo=$2
 tool=$3
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export TORVEL_SETTINGS=$work/settings.ini
-failures=0
-passes=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passes=$((passes + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/save_game_setup.sh"
 told() { grep -qF -- "$1" "$work/err.txt" || { echo "stderr was:"; cat "$work/err.txt"; false; }; }
-
-game=$work/game
-bash "$here/build_save_game.sh" "$game" "$demo" "$tool" || exit 1
 run() { "$player" --headless --game "$game" --seed 1 "$@" 2> "$work/err.txt"; }
 
 # A save of a game just begun.

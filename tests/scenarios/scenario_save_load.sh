@@ -14,18 +14,9 @@ set -u
 player=$1
 demo=$2
 tool=$3
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
+# The game: data files from JSON, pictures from the demo.
+source "$(dirname "$0")/save_game_setup.sh"
 golden=$root/tests/golden/save_scenario
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export TORVEL_SETTINGS=$work/settings.ini
-failures=0
-passes=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passes=$((passes + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
 same() { python3 "$here/pngdiff.py" "$1" "$golden/$2"; }
 same_pixels() {  # two pictures of the runs (never rebaselined)
   python3 -c 'import sys; sys.path.insert(0, sys.argv[3]); import pngdiff; sys.exit(pngdiff.decode(sys.argv[1]) != pngdiff.decode(sys.argv[2]))' "$1" "$2" "$here"
@@ -33,9 +24,6 @@ same_pixels() {  # two pictures of the runs (never rebaselined)
 differ() { ! same_pixels "$1" "$2"; }
 shots() { local prefix=$1; shift; for f in "$@"; do printf -- '--screenshot %s:%s/%s%s.png ' "$f" "$work" "$prefix" "$f"; done; }
 
-# The game: data files from JSON, pictures from the demo.
-game=$work/game
-bash "$here/build_save_game.sh" "$game" "$demo" "$tool" || exit 1
 run() { "$player" --headless --game "$game" --seed 1 "$@"; }
 
 # One step in a direction at a frame: held for one frame, then the hero walks the tile.

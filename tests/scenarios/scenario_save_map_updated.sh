@@ -11,20 +11,7 @@ set -u
 player=$1
 demo=$2
 tool=$3
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export TORVEL_SETTINGS=$work/settings.ini
-failures=0
-passes=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passes=$((passes + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
-
-game=$work/game
-bash "$here/build_save_game.sh" "$game" "$demo" "$tool" || exit 1
+source "$(dirname "$0")/save_game_setup.sh"
 run() { "$player" --headless --game "$game" --seed 1 "$@"; }
 step() { printf '%d down %s\n%d up %s\n' "$1" "$2" $(($1 + 1)) "$2"; }
 
