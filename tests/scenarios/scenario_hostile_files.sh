@@ -8,15 +8,7 @@ set -u
 player=$1
 demo=$2
 tool=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export TORVEL_SETTINGS=$work/settings.ini
-failures=0
-passes=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passes=$((passes + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/scratch_and_checks.sh"
 
 # bounded COMMAND...: runs the command (at most 60 s), its standard error to $work/err.txt; sets
 # $status (124 for a run that had to be stopped) and $peak_mb, the child's maximum resident set.
