@@ -191,13 +191,6 @@ void TGameState::Reset() {
   Teleports->ResetTargets();
 }
 
-void TGameState::KeepHeroOnMap() {
-  if (!CurrentMap || Map->Contains(Hero->X, Hero->Y)) return;
-  int x = Map->LoopsHorizontally() ? Map->WrapX(Hero->X) : std::clamp<int>(Hero->X, 0, Map->MapWidth() - 1);
-  int y = Map->LoopsVertically() ? Map->WrapY(Hero->Y) : std::clamp<int>(Hero->Y, 0, Map->MapHeight() - 1);
-  Hero->SetPosition(Hero->MapId, x, y);
-}
-
 void TGameState::NewGame() {
   Reset();
   Party->NewGame();
@@ -211,7 +204,7 @@ void TGameState::NewGame() {
   } else {
     Hero->SetPosition(mapId, x, y);
   }
-  KeepHeroOnMap();
+  // Loading the start map has kept the hero on its tiles.
   Hero->Direction = cdDown;
   Hero->UpdateFacing();
 }

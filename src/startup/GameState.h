@@ -57,8 +57,6 @@ class TGameState {
   void LinkMap();
   void LinkHero();
   void LinkParty();
-  // A start position outside a map that does not loop is brought onto its nearest cell.
-  void KeepHeroOnMap();
 };
 
 // The run-time state of the running game; nullptr outside a run.
