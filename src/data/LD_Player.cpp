@@ -10,14 +10,15 @@ void TLcfPlayerLearningItem::DescribeField(int Id, TCatalogVarData& VarData, boo
   }
 }
 
-void TLcfPlayerRulesItem::DescribeField(int Id, TCatalogVarData& VarData, bool) {
+void TLcfPlayerRulesItem::DescribeField(int Id, TCatalogVarData& VarData, bool Reading) {
   switch (Id) {
     case 21: VarData.SetByteVar(TwoWeapons, 0, "TwoWeapons"); break;
     case 22: VarData.SetByteVar(LockEquipment, 0, "LockEquipment"); break;
     case 23: VarData.SetByteVar(AutoBattle, 0, "AutoBattle"); break;
     case 24: VarData.SetByteVar(SuperGuard, 0, "SuperGuard"); break;
     case 31:
-      VarData.SetFixedVar(Parameters.Values, TLcfParameterTable::kBytes, "Parameters", FieldShape::UInt16Array);
+      VarData.SetFixedVar(Reading ? Parameters.BytesToRead() : Parameters.BytesToWrite(), TLcfParameterTable::kBytes,
+                          "Parameters", FieldShape::UInt16Array);
       break;
     case 41: VarData.SetIntVar(ExpBase, 300, "ExpBase"); break;
     case 42: VarData.SetIntVar(ExpIncrease, 300, "ExpIncrease"); break;

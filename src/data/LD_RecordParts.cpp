@@ -1,5 +1,7 @@
 #include "data/LD_RecordParts.h"
 
+#include <cstring>
+
 #include <algorithm>
 
 #include "data/DataBaseObj.h"
@@ -40,22 +42,64 @@ void TLcfByteList::Trim(uint8_t Unused, int MaxCount) {
   Count = static_cast<int32_t>(Bytes.size());
 }
 
-int TLcfParameterTable::Get(int Row, int Level) const {
-  if (Row < 0 || Row >= kRows || Level < 1 || Level > kLevels) return 0;
-  return Values[Row][Level - 1];
+namespace {
+
+// Gentle curves that stay inside the game's limits (HP 9999, MP 999, parameters 999) at level 99:
+// HP grows a little faster with level, the others grow evenly.
+const TLcfParameterTable::Rows& BuiltInCurves() {
+  static const auto curves = [] {
+    auto rows = std::make_unique<TLcfParameterTable::Rows>();
+    for (int n = 0; n < TLcfParameterTable::kLevels; ++n) {  // n = level - 1
+      rows->Values[0][n] = static_cast<uint16_t>(50 + 30 * n + n * n / 4);
+      rows->Values[1][n] = static_cast<uint16_t>(20 + 9 * n);
+      rows->Values[2][n] = static_cast<uint16_t>(15 + 5 * n);
+      rows->Values[3][n] = static_cast<uint16_t>(12 + 4 * n);
+      rows->Values[4][n] = static_cast<uint16_t>(10 + 4 * n);
+      rows->Values[5][n] = static_cast<uint16_t>(10 + 4 * n);
+    }
+    return rows;
+  }();
+  return *curves;
 }
 
-void TLcfParameterTable::FillBuiltIn() {
-  // Gentle curves that stay inside the game's limits (HP 9999, MP 999, parameters 999) at level
-  // 99: HP grows a little faster with level, the others grow evenly.
-  for (int n = 0; n < kLevels; ++n) {  // n = level - 1
-    Values[0][n] = static_cast<uint16_t>(50 + 30 * n + n * n / 4);
-    Values[1][n] = static_cast<uint16_t>(20 + 9 * n);
-    Values[2][n] = static_cast<uint16_t>(15 + 5 * n);
-    Values[3][n] = static_cast<uint16_t>(12 + 4 * n);
-    Values[4][n] = static_cast<uint16_t>(10 + 4 * n);
-    Values[5][n] = static_cast<uint16_t>(10 + 4 * n);
+}  // namespace
+
+const TLcfParameterTable::Rows& TLcfParameterTable::Values() const { return own_ ? *own_ : BuiltInCurves(); }
+
+int TLcfParameterTable::Get(int Row, int Level) const {
+  if (Row < 0 || Row >= kRows || Level < 1 || Level > kLevels) return 0;
+  return Values().Values[Row][Level - 1];
+}
+
+void TLcfParameterTable::Set(int Row, int Level, uint16_t Value) {
+  if (Row < 0 || Row >= kRows || Level < 1 || Level > kLevels) return;
+  static_cast<Rows*>(BytesToRead())->Values[Row][Level - 1] = Value;
+}
+
+TLcfParameterTable& TLcfParameterTable::operator=(const TLcfParameterTable& Other) {
+  if (this == &Other) return *this;
+  if (!Other.own_) {
+    own_.reset();
+  } else {
+    if (!own_) own_ = std::make_unique<Rows>();
+    std::memcpy(own_.get(), Other.own_.get(), sizeof(Rows));
   }
+  return *this;
+}
+
+void* TLcfParameterTable::BytesToRead() {
+  if (!own_) {
+    own_ = std::make_unique<Rows>();
+    std::memcpy(own_.get(), &BuiltInCurves(), sizeof(Rows));
+  }
+  return own_.get();
+}
+
+void* TLcfParameterTable::BytesToWrite() const {
+  if (own_) return own_.get();
+  thread_local Rows scratch;
+  std::memcpy(&scratch, &BuiltInCurves(), sizeof(Rows));
+  return &scratch;
 }
 
 int ConditionTableCount() { return LcfStatus ? LcfStatus->Count() : -1; }

@@ -8,6 +8,7 @@
 // - `ERecordNotFound` and `GetOrRaise`: the lookup with an error that every table offers.
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -63,18 +64,42 @@ int ConditionTableCount();
 int ElementTableCount();
 
 // Six rows of 99 levels: 0 max HP, 1 max MP, 2 attack, 3 defence, 4 spirit, 5 agility.
-struct TLcfParameterTable {
+//
+// A record that never had its own curves (a new record, or one whose data lacks the table) shares
+// the built-in curves instead of holding 1,188 bytes of its own: a database of many empty actor
+// or class records stays small. The table becomes the record's own on the first write.
+class TLcfParameterTable {
+ public:
   static constexpr int kRows = 6;
   static constexpr int kLevels = 99;
   static constexpr int kBytes = kRows * kLevels * 2;
-
   // Stored as in the file: little-endian 16-bit values, row after row.
-  uint16_t Values[kRows][kLevels] = {};
+  struct Rows {
+    uint16_t Values[kRows][kLevels];
+  };
+
+  TLcfParameterTable() = default;
+  TLcfParameterTable(const TLcfParameterTable& Other) { *this = Other; }
+  TLcfParameterTable& operator=(const TLcfParameterTable& Other);
 
   // The value of `Row` at `Level` (1 to 99); 0 outside the table.
   int Get(int Row, int Level) const;
-  // The curves a new actor or class starts with, until its data replaces them.
-  void FillBuiltIn();
-};
+  // Stores the value of `Row` at `Level` (1 to 99); nothing outside the table.
+  void Set(int Row, int Level, uint16_t Value);
+  // Back to the curves a new actor or class starts with, until its data replaces them.
+  void FillBuiltIn() { own_.reset(); }
+  bool IsBuiltIn() const { return !own_; }
 
-static_assert(sizeof(TLcfParameterTable) == TLcfParameterTable::kBytes);
+  // The table's bytes for a reader of the record's data, which may overwrite all of them: the
+  // record's own table from now on.
+  void* BytesToRead();
+  // The table's bytes for a writer or a reset of the record's encoding. A record on the built-in
+  // curves hands out a scratch copy of them, so nothing written there reaches the shared curves.
+  void* BytesToWrite() const;
+
+ private:
+  const Rows& Values() const;
+
+  // Null while the record follows the built-in curves.
+  std::unique_ptr<Rows> own_;
+};

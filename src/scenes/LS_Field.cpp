@@ -1,6 +1,7 @@
 #include "scenes/LS_Field.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "audio/Cadence.h"
 #include "battle/LGD_Player.h"
@@ -51,13 +52,9 @@ constexpr int kLastVisibleCloseStep = 7;
 
 // Drawing order inside a layer: higher on the screen first, the hero after others on the same
 // row, then left to right.
-bool DrawsBefore(const TLcfgCharacter* a, const TLcfgCharacter* b) {
-  if (a->Layer != b->Layer) return a->Layer < b->Layer;
-  int ay = a->ScreenY(), by = b->ScreenY();
-  if (ay != by) return ay < by;
-  bool aHero = a == GameHero, bHero = b == GameHero;
-  if (aHero != bHero) return bHero;
-  return a->ScreenX() < b->ScreenX();
+template <class Drawn>
+bool DrawsBefore(const Drawn& a, const Drawn& b) {
+  return std::tie(a.Layer, a.Y, a.Hero, a.X) < std::tie(b.Layer, b.Y, b.Hero, b.X);
 }
 
 }  // namespace
@@ -241,18 +238,22 @@ void TLcfFieldScene::CheckGameOver() {
 
 // --- Draw -------------------------------------------------------------------------------------
 
+void TLcfFieldScene::AddDrawn(TLcfgCharacter* Who, int Layer) {
+  layers_[Layer].push_back({Who->Layer, Who->ScreenY(), Who == GameHero, Who->ScreenX(), Who});
+}
+
 void TLcfFieldScene::CollectCharacters() {
   for (auto& layer : layers_) layer.clear();
   TLcfgMapEventList& events = *GameMap->Events;
   for (int i = 0; i < events.Count(); ++i) {
     TLcfgCharacter* e = events.CharacterAt(i);
-    if (e->IsOnScreen()) layers_[std::min<int>(e->Layer, clAbove)].push_back(e);
+    if (e->HasLooks() && e->IsOnScreen()) AddDrawn(e, std::min<int>(e->Layer, clAbove));
   }
-  if (GameHero) layers_[clSame].push_back(GameHero);
+  if (GameHero) AddDrawn(GameHero, clSame);
   for (TLcfgShip* v : {GameBoat, GameShip, GameAirship}) {
-    if (v && v->IsOnScreen() && !(v->Kind == vkAirship && v->Flying)) layers_[clSame].push_back(v);
+    if (v && v->IsOnScreen() && !(v->Kind == vkAirship && v->Flying)) AddDrawn(v, clSame);
   }
-  for (auto& layer : layers_) std::stable_sort(layer.begin(), layer.end(), DrawsBefore);
+  for (auto& layer : layers_) std::stable_sort(layer.begin(), layer.end(), DrawsBefore<DrawnCharacter>);
 }
 
 void TLcfFieldScene::DrawTiles(bool Above, int FirstCol, int FirstRow, int OffsetX, int OffsetY) {
@@ -305,17 +306,16 @@ void TLcfFieldScene::Draw() {
     map.Links.ApplyScreenTone(map.ChipSetGraphic.Sheet);
   }
   DrawTiles(false, firstCol, firstRow, ox, oy);
-  for (TLcfgCharacter* c : layers_[clBelow]) c->Draw(board);
+  for (const DrawnCharacter& c : layers_[clBelow]) c.Who->Draw(board);
   // The characters' layer in bands of one tile row, top to bottom.
   for (int row = -1; row <= 16; ++row) {
     int top = row * 16 - oy;
-    for (TLcfgCharacter* c : layers_[clSame]) {
-      int y = c->ScreenY();
-      if (top < y && y <= top + 16) c->Draw(board);
+    for (const DrawnCharacter& c : layers_[clSame]) {
+      if (top < c.Y && c.Y <= top + 16) c.Who->Draw(board);
     }
   }
   DrawTiles(true, firstCol, firstRow, ox, oy);
-  for (TLcfgCharacter* c : layers_[clAbove]) c->Draw(board);
+  for (const DrawnCharacter& c : layers_[clAbove]) c.Who->Draw(board);
   if (GameAirship && GameAirship->Flying && GameAirship->IsOnScreen()) GameAirship->Draw(board);
   if (GameScreen) {
     GameScreen->DrawWeather(board);

@@ -74,7 +74,18 @@ class TLcfFieldScene : public TLcfScene {
   // The two passes over the visible cells: tiles below (Above false) or above the characters.
   void DrawTiles(bool Above, int FirstCol, int FirstRow, int OffsetX, int OffsetY);
   void DrawTimers();
-  std::vector<TLcfgCharacter*> layers_[3];
+
+  // A character to draw with its sort keys, worked out once per frame: a map may hold very many
+  // characters, and the sort compares each of them many times.
+  struct DrawnCharacter {
+    int Layer = 0, Y = 0;
+    bool Hero = false;
+    int X = 0;
+    TLcfgCharacter* Who = nullptr;
+  };
+  // Adds `Who` to the drawing list of `Layer`.
+  void AddDrawn(TLcfgCharacter* Who, int Layer);
+  std::vector<DrawnCharacter> layers_[3];
 };
 
 // The field scene of the running game; nullptr outside a run.

@@ -89,6 +89,8 @@ class TLcfgCharacter : public TCatalogItem {
   // --- Virtual operations ---------------------------------------------------------------------
   // -32 <= ScreenX <= 352 and -32 <= ScreenY <= 272.
   virtual bool IsOnScreen();
+  // Whether the character has anything to draw (an event without a page has not).
+  virtual bool HasLooks() const { return true; }
   // Whether this character and `Other` block each other (layers, through, flying, and
   // OverlapForbidden between two events). `TileBlocks`: a tile-showing character below the
   // others whose own tile closes the way also meets characters of the same level.

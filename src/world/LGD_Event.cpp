@@ -313,7 +313,7 @@ void TLcfgEventItem::Update() {
 }
 
 void TLcfgEventItem::Draw(TTesselBoard& Board) {
-  if (Page) TLcfgCharacter::Draw(Board);
+  if (HasLooks()) TLcfgCharacter::Draw(Board);
 }
 
 // --- List -------------------------------------------------------------------------------------

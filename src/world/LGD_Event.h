@@ -69,6 +69,7 @@ class TLcfgEventItem : public TLcfgCharacter {
   // The parallel script (trigger 4) runs its frame first; nothing without a page.
   void Update() override;
   // Drawn only with a page.
+  bool HasLooks() const override { return Page != nullptr; }
   void Draw(TTesselBoard& Board) override;
 
   // --- Pages and triggers -----------------------------------------------------------------

@@ -58,7 +58,7 @@ enum : int { kKnight = 1, kMage };
 
 inline void SetTable(TLcfParameterTable& table, int row, int at1, int step) {
   for (int level = 1; level <= 99; ++level)
-    table.Values[row][level - 1] = static_cast<uint16_t>(at1 + step * (level - 1));
+    table.Set(row, level, static_cast<uint16_t>(at1 + step * (level - 1)));
 }
 
 inline void SetList(TLcfByteList& list, std::vector<uint8_t> bytes) {

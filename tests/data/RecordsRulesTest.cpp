@@ -45,10 +45,10 @@ TEST(ActorRecord, AbsentChunksReadAsTheirDefaults) {
   EXPECT_EQ(actor.FinalLevel, 99);
   EXPECT_EQ(actor.CriticalHits, 1);
   EXPECT_EQ(actor.CriticalChance, 30);
-  TLcfParameterTable builtIn;
-  builtIn.FillBuiltIn();
-  EXPECT_EQ(0, std::memcmp(actor.Parameters.Values, builtIn.Values, sizeof builtIn.Values));
-  EXPECT_GT(actor.Parameter(0, 1), 0);
+  // Without a table of its own the record shares the built-in curves.
+  EXPECT_TRUE(actor.Parameters.IsBuiltIn());
+  EXPECT_EQ(actor.Parameter(0, 1), 50);
+  EXPECT_EQ(actor.Parameter(2, 99), 15 + 5 * 98);
   for (int i = 0; i < 7; ++i) EXPECT_EQ(actor.BattleCommand(i), -1) << i;
 }
 
@@ -72,8 +72,8 @@ TEST(ActorRecord, ParameterTableOfTheWrongSizeIsSkipped) {
 
 TEST(ActorRecord, ParameterTableAndCommandsReadZeroOrEndOutsideTheirRange) {
   TLcfPlayerItem actor;
-  actor.Parameters.Values[5][98] = 777;
-  actor.Parameters.Values[0][0] = 555;
+  actor.Parameters.Set(5, 99, 777);
+  actor.Parameters.Set(0, 1, 555);
   EXPECT_EQ(actor.Parameter(5, 99), 777);
   EXPECT_EQ(actor.Parameter(0, 1), 555);
   EXPECT_EQ(actor.Parameter(0, 0), 0);
@@ -89,6 +89,36 @@ TEST(ActorRecord, ParameterTableAndCommandsReadZeroOrEndOutsideTheirRange) {
   actor.InitialEquipment[4] = 0xFFFF;
   EXPECT_EQ(actor.Equipment(4), 65535);
   EXPECT_EQ(actor.Equipment(5), 0);
+}
+
+// Records without curves of their own share the built-in ones: writing one still writes the whole
+// table, and neither a reset nor a read of another record changes what the others see.
+TEST(ActorRecord, SharedBuiltInCurvesAreWrittenWholeAndNeverChangedByOtherRecords) {
+  TLcfPlayerItem plain, edited;
+  edited.Parameters.Set(0, 1, 1234);
+  edited.Reset();  // the base reset clears every fixed field before the curves come back
+  TLcfJobItem job;
+  Decode(job, [] {
+    Bytes data = FixedChunk(31, 1188, 0x02);
+    data.push_back(0);
+    return data;
+  }());
+
+  EXPECT_TRUE(plain.Parameters.IsBuiltIn());
+  EXPECT_TRUE(edited.Parameters.IsBuiltIn());
+  EXPECT_FALSE(job.Parameters.IsBuiltIn());
+  EXPECT_EQ(job.Parameter(3, 50), 0x0202);
+  for (const TLcfPlayerItem* actor : {&plain, &edited}) {
+    EXPECT_EQ(actor->Parameter(0, 1), 50);
+    EXPECT_EQ(actor->Parameter(5, 99), 10 + 4 * 98);
+  }
+
+  TLcfPlayerItem copy;
+  Decode(copy, Encode(plain));
+  EXPECT_FALSE(copy.Parameters.IsBuiltIn());  // the file held a table, so the record owns it now
+  for (int row = 0; row < 6; ++row)
+    for (int level = 1; level <= 99; ++level)
+      ASSERT_EQ(copy.Parameter(row, level), plain.Parameter(row, level)) << row << " " << level;
 }
 
 TEST(ActorRecord, ActorsAndClassesShareTheirRules) {

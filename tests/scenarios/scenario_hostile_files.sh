@@ -122,5 +122,58 @@ check "the data tool refuses the BMP that promises 3 GB (status $status)" test "
 check "the data tool's peak memory for that BMP is small (${peak_mb} MB)" tool_below_mb
 rm -rf "$work/game-picture"
 
+# Wide tables: records that hold nothing are cheap. A database of 200,000 empty actors (three bytes
+# each in the file) and a map of 50,000 events that hold only their id, made here from the demo's
+# files: the game starts, reaches its first map and plays on. An empty actor costs well under
+# 1.5 KB in all (its record and its run-time state, where the built-in parameter curves are
+# shared; before, 2.4 KB).
+# wide_list SOURCE TARGET CHUNK COUNT: the data file SOURCE with its top-level list chunk CHUNK
+# replaced by COUNT records that hold only their id.
+wide_list() {
+  python3 - "$@" <<'PY'
+import sys
+source, target, chunk, count = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+data = open(source, "rb").read()
+def read_int(at):
+    value = 0
+    while True:
+        byte = data[at]; at += 1; value = (value << 7) | (byte & 0x7F)
+        if byte < 0x80: return value, at
+def encode(value):
+    out = [value & 0x7F]; value >>= 7
+    while value: out.append(0x80 | (value & 0x7F)); value >>= 7
+    return bytes(reversed(out))
+length, at = read_int(0)
+at += length
+out = bytearray(data[:at])
+body = encode(count) + b"".join(encode(i) + b"\0" for i in range(1, count + 1))
+while at < len(data):
+    start = at
+    kind, at = read_int(at)
+    if kind == 0:
+        out += data[start:]; break
+    size, at = read_int(at)
+    out += encode(kind) + encode(len(body)) + body if kind == chunk else data[start:at + size]
+    at += size
+open(target, "wb").write(out)
+PY
+}
+printf '300 tap Decision\n' > "$work/new_game.input"
+bounded "$player" --headless --game "$demo" --frames 800 --input "$work/new_game.input"
+plain_map_mb=$peak_mb
+for case in "TORVEL_RT.ldb|11|200000|empty actors" "Map0001.lmu|81|50000|events holding only their id"; do
+  IFS='|' read -r file chunk count what <<< "$case"
+  game=$work/game-wide
+  rm -rf "$game"
+  cp -r "$demo" "$game"
+  wide_list "$demo/$file" "$game/$file" "$chunk" "$count"
+  bounded "$player" --headless --game "$game" --frames 800 --input "$work/new_game.input"
+  check "$count $what: the game plays its 800 frames (status $status)" test "$status" -eq 0
+  added_mb=$((peak_mb - plain_map_mb))
+  [ "$chunk" = 11 ] && check "$count $what: under 1.5 KB each ($added_mb MB more than the demo)" \
+    test $((added_mb * 1024 * 1024)) -lt $((count * 1536))
+done
+rm -rf "$work/game-wide"
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
