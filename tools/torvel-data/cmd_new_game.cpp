@@ -32,12 +32,12 @@ struct ResourceCopy {
 
 // Named after what they are in the new game, so that an author sees which file to replace.
 const ResourceCopy kResources[] = {
-    {"System/Demo.png", "System/Window.png"},  {"Title/Demo.png", "Title/Title.png"},
-    {"ChipSet/Town.png", "ChipSet/Town.png"},  {"CharSet/People.png", "CharSet/People.png"},
+    {"System/Demo.png", "System/Window.png"},       {"Title/Demo.png", "Title/Title.png"},
+    {"ChipSet/Town.png", "ChipSet/Town.png"},       {"CharSet/People.png", "CharSet/People.png"},
     {"CharSet/Objects.png", "CharSet/Objects.png"}, {"FaceSet/Faces.png", "FaceSet/Faces.png"},
-    {"Music/Title.mid", "Music/Title.mid"},    {"Music/Town.mid", "Music/Town.mid"},
-    {"Sound/Cursor.wav", "Sound/Cursor.wav"},  {"Sound/Decision.wav", "Sound/Decision.wav"},
-    {"Sound/Cancel.wav", "Sound/Cancel.wav"},  {"Sound/Buzzer.wav", "Sound/Buzzer.wav"},
+    {"Music/Title.mid", "Music/Title.mid"},         {"Music/Town.mid", "Music/Town.mid"},
+    {"Sound/Cursor.wav", "Sound/Cursor.wav"},       {"Sound/Decision.wav", "Sound/Decision.wav"},
+    {"Sound/Cancel.wav", "Sound/Cancel.wav"},       {"Sound/Buzzer.wav", "Sound/Buzzer.wav"},
     {"Sound/Item.wav", "Sound/Item.wav"},
 };
 
@@ -59,25 +59,34 @@ Json ChipSet() {
   for (int kind = 0; kind < 6; ++kind) lower[kind] = 0;
   std::vector<int> upper(144, 31);
   upper[kTreeIndex] = 0;
-  return Json::array({{{"Id", 1}, {"Name", "Town"}, {"PictureName", "Town"},
-                       {"Terrains", std::vector<int>(162, 1)}, {"LowerFlags", lower},
+  return Json::array({{{"Id", 1},
+                       {"Name", "Town"},
+                       {"PictureName", "Town"},
+                       {"Terrains", std::vector<int>(162, 1)},
+                       {"LowerFlags", lower},
                        {"UpperFlags", upper}}});
 }
 
-// The words of the title, the main menu, the save screen and the status screen.
+// The words of the title, the main menu, the save screen and the status screen, by chunk id.
+struct VocabularyWord {
+  int chunk;
+  const char* word;
+};
+// clang-format off
+const VocabularyWord kVocabulary[] = {
+    {92, "Held"}, {93, "Worn"}, {95, "G"}, {106, "Items"}, {107, "Skills"}, {108, "Equip"}, {110, "Save"},
+    {112, "Quit"}, {114, "New Game"}, {115, "Continue"}, {117, "Shut Down"}, {118, "Status"}, {123, "Level"},
+    {124, "HP"}, {125, "MP"}, {126, "Normal"}, {127, "Exp"}, {128, "L"}, {129, "HP"}, {130, "MP"},
+    {131, "MP"}, {132, "Attack"}, {133, "Defence"}, {134, "Spirit"}, {135, "Speed"}, {136, "Weapon"},
+    {137, "Shield"}, {138, "Armour"}, {139, "Helmet"}, {140, "Accessory"}, {146, "Save to which slot?"},
+    {147, "Load which slot?"}, {148, "File"}, {151, "Return to the title?"}, {152, "Yes"}, {153, "No"},
+};
+// clang-format on
+
 Json Vocabulary() {
-  return {{"Term92", "Held"},        {"Term93", "Worn"},          {"Term95", "G"},
-          {"Term106", "Items"},      {"Term107", "Skills"},        {"Term108", "Equip"},
-          {"Term110", "Save"},       {"Term112", "Quit"},          {"Term114", "New Game"},
-          {"Term115", "Continue"},   {"Term117", "Shut Down"},     {"Term118", "Status"},
-          {"Term123", "Level"},      {"Term124", "HP"},            {"Term125", "MP"},
-          {"Term126", "Normal"},     {"Term127", "Exp"},           {"Term128", "L"},
-          {"Term129", "HP"},         {"Term130", "MP"},            {"Term131", "MP"},
-          {"Term132", "Attack"},     {"Term133", "Defence"},       {"Term134", "Spirit"},
-          {"Term135", "Speed"},      {"Term136", "Weapon"},        {"Term137", "Shield"},
-          {"Term138", "Armour"},     {"Term139", "Helmet"},        {"Term140", "Accessory"},
-          {"Term146", "Save to which slot?"}, {"Term147", "Load which slot?"}, {"Term148", "File"},
-          {"Term151", "Return to the title?"}, {"Term152", "Yes"}, {"Term153", "No"}};
+  Json words = Json::object();
+  for (const auto& [chunk, word] : kVocabulary) words["Term" + std::to_string(chunk)] = word;
+  return words;
 }
 
 Json System() {
@@ -96,18 +105,19 @@ Json System() {
 }
 
 Json Database() {
-  Json hero = {{"Id", 1},          {"Name", "Robin"},       {"Title", "Traveller"},
-               {"CharSetName", "People"}, {"CharSetIndex", 0}, {"InitialLevel", 1},
-               {"FaceName", "Faces"},     {"FaceIndex", 0}};
-  return {{"format", "database"},         {"LcfPlayer", Json::array({hero})},
-          {"LcfChipSet", ChipSet()},      {"LcfVocabulary", Vocabulary()},
-          {"LcfSystem", System()},        {"LcfSwitch", Json::array({{{"Id", 1}, {"Name", "Chest opened"}}})}};
+  Json hero = {{"Id", 1},           {"Name", "Robin"},   {"Title", "Traveller"}, {"CharSetName", "People"},
+               {"CharSetIndex", 0}, {"InitialLevel", 1}, {"FaceName", "Faces"},  {"FaceIndex", 0}};
+  return {{"format", "database"},
+          {"LcfPlayer", Json::array({hero})},
+          {"LcfChipSet", ChipSet()},
+          {"LcfVocabulary", Vocabulary()},
+          {"LcfSystem", System()}};
 }
 
 Json MapTree(const std::string& title) {
-  Json garden = {{"Id", 1},         {"Name", "Garden"}, {"Depth", 1},        {"MusicMode", 2},
-                 {"Music", Sound("Town", 80)}, {"TeleportMode", 1}, {"EscapeMode", 1}, {"SaveMode", 1},
-                 {"EncounterSteps", 0}};
+  Json garden = {
+      {"Id", 1},           {"Name", "Garden"}, {"Depth", 1},    {"MusicMode", 2},     {"Music", Sound("Town", 80)},
+      {"TeleportMode", 1}, {"EscapeMode", 1},  {"SaveMode", 1}, {"EncounterSteps", 0}};
   return {{"format", "maptree"},
           {"Maps", Json::array({{{"Id", 0}, {"Name", title}}, garden})},
           {"Order", Json::array({0, 1})},
@@ -125,19 +135,18 @@ Json ScriptLine(int code, const std::string& text = "", Json params = Json::arra
 // One event with one page that runs its script when the hero faces it and presses Decision.
 Json TalkEvent(int id, const char* name, int x, int y, const char* sheet, int index, Json script) {
   script.push_back(ScriptLine(0));
-  Json page = {{"Id", 1},          {"CharSetName", sheet}, {"CharSetIndex", index},
-               {"Trigger", 0},     {"Layer", 1},           {"Script", std::move(script)}};
+  Json page = {{"Id", 1},      {"CharSetName", sheet}, {"CharSetIndex", index},
+               {"Trigger", 0}, {"Layer", 1},           {"Script", std::move(script)}};
   return {{"Id", id}, {"Name", name}, {"X", x}, {"Y", y}, {"Pages", Json::array({page})}};
 }
 
 Json Events() {
-  Json sign = TalkEvent(1, "Sign", 9, 6, "Objects", 2,
-                        {ScriptLine(10110, "Welcome to the garden!"),
-                         ScriptLine(20110, "Press Escape to open the menu.")});
+  Json sign =
+      TalkEvent(1, "Sign", 9, 6, "Objects", 2,
+                {ScriptLine(10110, "Welcome to the garden!"), ScriptLine(20110, "Press Escape to open the menu.")});
   sign["Pages"][0]["AnimationType"] = 4;  // a sign post does not step
   Json villager = TalkEvent(2, "Villager", 11, 8, "People", 1,
-                            {ScriptLine(10130, "Faces", {1, 0, 0}),
-                             ScriptLine(10110, "Nice day for a walk, isn't it?"),
+                            {ScriptLine(10130, "Faces", {1, 0, 0}), ScriptLine(10110, "Nice day for a walk, isn't it?"),
                              ScriptLine(10130, "", {0, 0, 0})});
   return Json::array({sign, villager});
 }
@@ -152,8 +161,12 @@ Json GardenMap() {
   }
   return {{"format", "mapunit"},
           {"Map",
-           {{"ChipSetId", 1}, {"Width", kMapWidth}, {"Height", kMapHeight}, {"LowerLayer", lower},
-            {"UpperLayer", upper}, {"Events", Events()}}}};
+           {{"ChipSetId", 1},
+            {"Width", kMapWidth},
+            {"Height", kMapHeight},
+            {"LowerLayer", lower},
+            {"UpperLayer", upper},
+            {"Events", Events()}}}};
 }
 
 // The demo beside the data tool: <build>/bin/torvel-data next to <build>/demo.
@@ -207,8 +220,8 @@ int MakeNewGame(const NewGameOptions& options) {
   for (const ResourceCopy& resource : kResources) {
     std::error_code error;
     if (!fs::is_regular_file(demo / resource.demoFile, error)) {
-      std::fprintf(stderr, "%s: the demo game has no %s; name the demo's folder with --from\n",
-                   demo.string().c_str(), resource.demoFile);
+      std::fprintf(stderr, "%s: the demo game has no %s; name the demo's folder with --from\n", demo.string().c_str(),
+                   resource.demoFile);
       return 1;
     }
   }
@@ -224,8 +237,8 @@ int MakeNewGame(const NewGameOptions& options) {
     fs::copy_file(demo / resource.demoFile, game / resource.gameFile);
   }
   WriteBytes(game / "TORVEL_RT.ini", "[TORVEL_RT]\nFullPackageFlag=1\nGameTitle=" + iniTitle + "\n");
-  std::printf("%s: a new game \"%s\" with one map; try it with torvel-rt --game %s --window\n",
-              options.folder.c_str(), title.c_str(), options.folder.c_str());
+  std::printf("%s: a new game \"%s\" with one map; try it with torvel-rt --game %s --window\n", options.folder.c_str(),
+              title.c_str(), options.folder.c_str());
   return 0;
 }
 
