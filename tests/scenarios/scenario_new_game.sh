@@ -41,7 +41,11 @@ mkdir -p "$work/busy" && echo keep > "$work/busy/notes.txt"
 "$tool" new-game "$work/busy" 2> "$work/busy.err"
 check "a folder that holds something is refused" test $? -ne 0
 check "... and left as it was" test "$(ls "$work/busy")" = notes.txt
-check "... saying why" grep -q 'not empty' "$work/busy.err"
+check "... saying why" grep -q 'not an empty folder' "$work/busy.err"
+echo keep > "$work/file.txt"
+"$tool" new-game "$work/file.txt" 2> /dev/null
+check "a file in the folder's place is refused" test $? -ne 0
+check "... and left as it was" test "$(cat "$work/file.txt")" = keep
 mkdir -p "$work/empty"
 check "an empty folder is accepted" "$tool" new-game "$work/empty"
 

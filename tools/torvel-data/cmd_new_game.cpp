@@ -212,7 +212,7 @@ void WriteDataFile(const fs::path& path, const Json& json) {
 int MakeNewGame(const NewGameOptions& options) {
   const fs::path game = options.folder;
   if (!IsNewOrEmptyFolder(game)) {
-    std::fprintf(stderr, "%s: the folder exists and is not empty; new-game only makes a new folder\n",
+    std::fprintf(stderr, "%s exists and is not an empty folder; new-game only makes a new game folder\n",
                  options.folder.c_str());
     return 1;
   }
