@@ -3,6 +3,8 @@
 #include <exception>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
 
 #include "platform/Host.h"
 #include "platform/MessageText.h"
@@ -27,9 +29,14 @@ std::unique_ptr<platform::Host> CreateHost(const PlayerOptions& options) {
 int RunPlayer(const PlayerOptions& options, const char* programPath) {
   // A headless run is reproducible: the user's own settings play no part in it.
   if (options.headless) platform::SetUserSettingsEnabled(false);
-  SetGameFolder(ChooseGameFolder(options, GetExeFolder()), programPath);
+  const std::string folder = ChooseGameFolder(options, GetExeFolder());
+  SetGameFolder(folder, programPath);
 
   std::unique_ptr<platform::Host> host = CreateHost(options);
+  if (const std::optional<GameFolderFault> fault = FindGameFolderFault(folder)) {
+    host->ShowMessage(fault->title, fault->text);
+    return 1;
+  }
   if (!RuntimePackageAvailable()) {
     host->ShowMessage("Runtime package missing", RuntimePackageMissingMessage());
     return 1;
@@ -45,8 +52,12 @@ int main(int argc, char** argv) {
   try {
     options = ParsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::invalid_argument& error) {
-    std::fprintf(stderr, "torvel-rt: %s\n%s", error.what(), PlayerUsage());
+    std::fprintf(stderr, "torvel-rt: %s\n%s", error.what(), PlayerUsage().c_str());
     return 2;
+  }
+  if (options.request != PlayerRequest::Play) {
+    std::fputs((options.request == PlayerRequest::ShowHelp ? PlayerHelp() : PlayerVersion()).c_str(), stdout);
+    return 0;
   }
   // Whatever the main window could not show still ends the program with its
   // message.

@@ -43,14 +43,19 @@ namespace {
 constexpr size_t kMaxDataFileBytes = size_t(128) << 20;
 }  // namespace
 
+std::string FileOpenErrorMessage(const std::string& Path, const platform::EFileRefused& Refused) {
+  const std::string& reason = Refused.Reason();
+  return "Cannot open file \"" + Path + "\"" + (reason.empty() ? std::string() : ": " + reason) + ".";
+}
+
 // A folder, a pipe, a device or a file larger than kMaxDataFileBytes cannot be opened either.
 std::vector<uint8_t> ReadDataFile(const std::filesystem::path& Path) {
   // A data file's name may lead anywhere once resolved: only a regular file of a plausible size
   // is read, and it is opened without blocking, so a pipe or a device never hangs the reader.
   try {
     return platform::ReadRegularFile(Path.string(), kMaxDataFileBytes);
-  } catch (const platform::EFileRefused&) {
-    throw EFileOpenError("Cannot open file \"" + Path.string() + "\".");
+  } catch (const platform::EFileRefused& refused) {
+    throw EFileOpenError(FileOpenErrorMessage(Path.string(), refused));
   }
 }
 

@@ -26,6 +26,7 @@ static_assert(std::endian::native == std::endian::little,
 
 namespace platform {
 class Host;
+class EFileRefused;
 }
 
 // The message of every read past the end of the data.
@@ -76,8 +77,11 @@ void ReadNamingTheFile(const std::string& What, ReadCall&& Read) {
   }
 }
 
-// The whole content of a data file. Raises EFileOpenError("Cannot open file \"<path>\".") when it
-// cannot be opened or read.
+// The message of a file that cannot be opened: "Cannot open file \"<path>\": <what is wrong>."
+std::string FileOpenErrorMessage(const std::string& Path, const platform::EFileRefused& Refused);
+
+// The whole content of a data file. Raises EFileOpenError("Cannot open file \"<path>\": <what is
+// wrong>.") when it cannot be opened or read.
 std::vector<uint8_t> ReadDataFile(const std::filesystem::path& Path);
 
 // The message of a data file whose signature is wrong (database, map tree, map units, saves).

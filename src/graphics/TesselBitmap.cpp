@@ -1,7 +1,9 @@
 #include "graphics/TesselBitmap.h"
 
 #include <fstream>
-#include <iterator>
+
+#include "data/Catalog.h"
+#include "platform/SafeFile.h"
 
 void TPictureBitmap::SetFormat(int bitsPerPixel, int width, int height) {
   if (width < 0 || height < 0 || width > MaxPictureSide || height > MaxPictureSide)
@@ -47,11 +49,13 @@ void TByteReader::Seek(size_t position) {
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EStreamReadError();
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw EStreamReadError();
-  return bytes;
+  // A picture's path may name anything: only a regular file of a plausible size is read, without
+  // blocking on a pipe or a device.
+  try {
+    return platform::ReadRegularFile(fileName);
+  } catch (const platform::EFileRefused& refused) {
+    throw EFileOpenError(FileOpenErrorMessage(fileName, refused));
+  }
 }
 
 void WriteWholeFile(const std::string& fileName, std::span<const uint8_t> bytes) {

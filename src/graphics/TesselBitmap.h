@@ -23,6 +23,8 @@ class EInvalidGraphic : public std::runtime_error {
 class EStreamReadError : public std::runtime_error {
  public:
   EStreamReadError() : std::runtime_error("Stream read error") {}
+  // The same error with more detail, such as the file it happened in.
+  explicit EStreamReadError(const std::string& message) : std::runtime_error(message) {}
 };
 
 // zlib refused to start, inflate or deflate. The message is "Zlib Error".
@@ -98,7 +100,8 @@ class TByteReader {
   size_t pos_ = 0;
 };
 
-// Reads a whole file; raises EStreamReadError when it cannot be opened or read.
+// Reads a whole regular file (at most platform::MaxResourceBytes); raises EFileOpenError
+// ("Cannot open file \"NAME\": <what is wrong>.", data/Catalog.h) when it cannot be opened or read.
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
 // Writes a whole file; raises std::runtime_error("Cannot create file \"NAME\"") on failure.
 void WriteWholeFile(const std::string& fileName, std::span<const uint8_t> bytes);

@@ -182,9 +182,8 @@ int TTesselDraw::Run() {
 void TTesselDraw::HandleApplicationError(const std::string& message) {
   // A message in full screen could not be seen.
   if (screenMode_ == smFullScreen && initialized_ && !host_.IsHeadless()) SetScreenMode(smWindow);
-  // A message box cannot always be shown: a person who started the player from a terminal reads
-  // it there (the headless host's message already goes to standard error).
-  if (!host_.IsHeadless()) std::fprintf(stderr, "torvel-rt: %s\n", message.c_str());
+  // Both hosts write the message to standard error too: a person who started the player from a
+  // terminal reads it there.
   host_.ShowMessage(ApplicationTitle, message);
   terminated_ = true;
   exitStatus_ = 1;

@@ -12,6 +12,7 @@
 #include "graphics/TesselBmp.h"
 #include "graphics/TesselPng.h"
 #include "graphics/TesselXyz.h"
+#include "platform/TextCodec.h"
 #include "startup/GameFiles.h"
 
 namespace {
@@ -301,6 +302,26 @@ void TTesselSheet::LoadFromBytes(std::span<const uint8_t> bytes, bool xyzOnly, T
   LoadFromBitmap(bitmap, offset);
 }
 
+namespace {
+
+// Runs `decode`; a picture it finds broken (data cut short, a format it cannot take) is reported
+// with the picture's name, `label`, in front of the reader's message.
+template <class Decode>
+void DecodeNamingThePicture(const std::string& label, Decode decode) {
+  const auto named = [&label](const std::exception& error) {
+    return "Picture \"" + label + "\": " + error.what();
+  };
+  try {
+    decode();
+  } catch (const EStreamReadError& error) {
+    throw EStreamReadError(named(error));
+  } catch (const EInvalidGraphic& error) {
+    throw EInvalidGraphic(named(error));
+  }
+}
+
+}  // namespace
+
 // The loaders clear the sheet first; a failure leaves it cleared and is passed on only when
 // asked for.
 template <class Load>
@@ -319,7 +340,10 @@ void TTesselSheet::LoadFromFile(const std::string& fileName, TPoint offset, bool
     Clear();
     return;
   }
-  LoadGuarded(raiseErrors, [&] { LoadFromBytes(ReadWholeFile(fileName), false, offset); });
+  LoadGuarded(raiseErrors, [&] {
+    const std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+    DecodeNamingThePicture(fileName, [&] { LoadFromBytes(bytes, false, offset); });
+  });
 }
 
 void TTesselSheet::LoadFromGameFile(const std::string& name, const std::string& folder, TPoint offset,
@@ -328,7 +352,10 @@ void TTesselSheet::LoadFromGameFile(const std::string& name, const std::string& 
     Clear();
     return;
   }
-  LoadGuarded(raiseErrors, [&] { LoadFromBytes(ReadResourceFile(name, folder, ImageExts), false, offset); });
+  LoadGuarded(raiseErrors, [&] {
+    const std::vector<uint8_t> bytes = ReadResourceFile(name, folder, ImageExts);
+    DecodeNamingThePicture(folder + "/" + DisplayText(name), [&] { LoadFromBytes(bytes, false, offset); });
+  });
 }
 
 void TTesselSheet::LoadFromResource(const std::string& resourceName, bool raiseErrors) {
@@ -393,5 +420,6 @@ void LoadPictureBytes(TPictureBitmap& bitmap, std::span<const uint8_t> bytes) {
 }
 
 void LoadPictureFile(TPictureBitmap& bitmap, const std::string& fileName) {
-  LoadPictureBytes(bitmap, ReadWholeFile(fileName));
+  const std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+  DecodeNamingThePicture(fileName, [&] { LoadPictureBytes(bitmap, bytes); });
 }

@@ -118,7 +118,8 @@ class TTesselSheet {
   // "CharSet" ...), found and read through the resource lookup (ReadResourceFile of
   // startup/GameFiles.h): only regular files inside the game folder or the runtime package are
   // read. An empty name clears the sheet; a name that is refused or found nowhere raises
-  // EResourceNotFound naming the picture (when `raiseErrors` is set).
+  // EResourceNotFound naming the picture, and a broken picture the reader's error with the
+  // picture's name added (when `raiseErrors` is set).
   void LoadFromGameFile(const std::string& name, const std::string& folder, TPoint offset, bool raiseErrors);
   void LoadFromGameFile(const std::string& name, const std::string& folder, bool raiseErrors) {
     LoadFromGameFile(name, folder, {}, raiseErrors);
@@ -218,8 +219,9 @@ class TTesselBoard {
 };
 
 // Reads a picture file into `bitmap`, choosing the reader by its first four bytes: 137 "PNG"
-// the PNG reader, "XYZ1" the XYZ reader, anything else the BMP reader. Raises what the reader
-// raises, and EInvalidGraphic("Invalid Bitmap Image.") when the picture comes out empty.
+// the PNG reader, "XYZ1" the XYZ reader, anything else the BMP reader. Raises EFileOpenError
+// for a file that cannot be opened, what the reader raises, and EInvalidGraphic("Invalid Bitmap
+// Image.") when the picture comes out empty; the reader's messages get the file's name added.
 void LoadPictureFile(TPictureBitmap& bitmap, const std::string& fileName);
 // The same from bytes in memory.
 void LoadPictureBytes(TPictureBitmap& bitmap, std::span<const uint8_t> bytes);

@@ -3,6 +3,7 @@
 // them). A terminal would write the next line over the first; these are the same messages with
 // plain line breaks, for standard error and for message boxes of this desktop.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,15 @@ inline std::string WithPlainLineBreaks(std::string_view text) {
     if (out[i] == '\r' && (i + 1 == out.size() || out[i + 1] != '\n')) out[i] = '\n';
   return out;
 }
+
+// The width in characters to which message boxes wrap their lines: SDL's message box does not
+// wrap, and draws one long line across the screen and beyond.
+inline constexpr size_t MessageBoxColumns = 72;
+
+// UTF-8 `text` with its lines (broken by "\n") wrapped to at most `columns` characters: a line
+// that is too long is broken at its last space that keeps it short enough (the space gives way
+// to the break), and a word longer than a whole line is cut at `columns` characters. Characters
+// are counted as code points; existing line breaks and empty lines stay.
+std::string WrapLines(std::string_view text, size_t columns);
 
 }  // namespace platform

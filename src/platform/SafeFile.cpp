@@ -19,7 +19,7 @@ struct FileDescriptor {
 };
 
 [[noreturn]] void Refuse(const std::string& path, const std::string& why) {
-  throw EFileRefused("Cannot read \"" + path + "\": " + why + ".");
+  throw EFileRefused("Cannot read \"" + path + "\": " + why + ".", why);
 }
 
 }  // namespace

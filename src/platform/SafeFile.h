@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -15,10 +16,17 @@ namespace platform {
 // Far above any real picture, song, sound, movie or data file of a game.
 inline constexpr size_t MaxResourceBytes = size_t(512) << 20;
 
-// Raised when a file is refused or cannot be read; the message names the path.
+// Raised when a file is refused or cannot be read; the message names the path. Reason() says
+// what is wrong in a few words ("no such file", "not a regular file" ...), when known.
 class EFileRefused : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  EFileRefused(const std::string& message, std::string reason)
+      : std::runtime_error(message), reason_(std::move(reason)) {}
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string reason_;
 };
 
 // True when `path` names an existing regular file (after following symbolic links).

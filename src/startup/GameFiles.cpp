@@ -53,6 +53,32 @@ void SetGameFolder(const std::string& folder, const std::string& exePath) {
   ProgramFile = GameFolder + (exeInGame ? exe.stem().string() : std::string("TORVEL_RT"));
 }
 
+std::optional<GameFolderFault> FindGameFolderFault(const std::string& folder) {
+  std::error_code error;
+  const fs::file_status status = fs::status(folder, error);
+  if (!fs::exists(status))
+    return GameFolderFault{"No such folder", "The game folder \"" + folder + "\" does not exist."};
+  if (!fs::is_directory(status))
+    return GameFolderFault{"Not a folder",
+                           "\"" + folder + "\" is not a folder. The player opens a game's folder, the one that "
+                           "holds its TORVEL_RT.ldb."};
+  // Any entry of the name will do here: one that is no readable file is the loader's to report.
+  struct DataFile {
+    const char* name;
+    const char* what;
+  };
+  std::string missing;
+  int missingCount = 0;
+  for (const DataFile file : {DataFile{"TORVEL_RT.ldb", "the database"}, DataFile{"TORVEL_RT.lmt", "the map tree"}}) {
+    if (!platform::FindFileNoCase(AddBackslash(folder), file.name, platform::EntryKind::Any).empty()) continue;
+    missing += std::string(missingCount++ ? " and " : "") + file.what + " " + file.name;
+  }
+  if (missingCount == 0) return std::nullopt;
+  const bool both = missingCount > 1;
+  return GameFolderFault{"No game in the folder", "The folder \"" + folder + "\" holds no game: " + missing +
+                                                      (both ? " are" : " is") + " missing."};
+}
+
 std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key,
                           const std::string& fallback) {
   return platform::IniFile::Load(path).Value(section, key).value_or(fallback);

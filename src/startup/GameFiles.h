@@ -7,6 +7,7 @@
 // folder: a name with a ".." component, or an absolute one, is not looked up at all.
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,6 +31,15 @@ extern const TExtList MovieExts;  // "avi", "mpg"
 
 // Sets GameFolder, GameFolderName and ProgramFile for a game folder and the player's own path.
 void SetGameFolder(const std::string& folder, const std::string& exePath);
+
+// What keeps a folder from being a game folder: a message box's title and text.
+struct GameFolderFault {
+  std::string title, text;
+};
+// Nothing when `folder` holds a game (its database TORVEL_RT.ldb and its map tree TORVEL_RT.lmt,
+// in any letter case); else what is wrong: no such folder, not a folder, or no game in it,
+// naming the missing files.
+std::optional<GameFolderFault> FindGameFolderFault(const std::string& folder);
 
 // "FullPackageFlag" of section "TORVEL_RT" in GameFolder + "TORVEL_RT.ini": non-zero is true
 // (decimal, or hexadecimal with a "0x" prefix); false when the file or the key is missing.

@@ -88,12 +88,19 @@ void TFormLcfGameMain::FormCreate() {
   TestPlayMode = BattleTestMode || options_.Argument(1) == "STJMBPCW";
   ShowLogo = !TestPlayMode;
   ShowTitle = options_.Argument(2) != "HideTitle";
-  GameDraw->SetScreenMode(options_.Argument(3) == "Window" ? smWindow : smFullScreen);
+  GameDraw->SetScreenMode(ChooseScreen() == ScreenChoice::Window ? smWindow : smFullScreen);
 
-  ExeReadOnly = access(GameFolder.c_str(), W_OK) != 0;
+  const bool writable = access(GameFolder.c_str(), W_OK) == 0;
+  ExeReadOnly = ChooseSaveFolder(GameFolder, writable, host_.IsHeadless()) == SaveFolderChoice::InUserFolder;
   GameDraw->ApplicationTitle = DisplayText(ReadGameTitle());
   GameDraw->Initialize();
   ConnectScenarioRun();
+}
+
+ScreenChoice TFormLcfGameMain::ChooseScreen() const {
+  // A choice made on the command line is the one the next plain start remembers.
+  if (options_.screen) platform::WriteUserSetting(ScreenModeSetting, ScreenChoiceName(*options_.screen));
+  return ChooseScreenMode(options_, platform::ReadUserSetting(ScreenModeSetting));
 }
 
 void TFormLcfGameMain::ConnectScenarioRun() {
@@ -316,9 +323,7 @@ void TFormLcfGameMain::StartBattleTest() {
 }
 
 void TFormLcfGameMain::ShowGameMessage(const std::string& message) {
-  // Standard error first: a message box cannot always be shown. The headless host's message
-  // goes there already.
-  if (!host_.IsHeadless()) std::fprintf(stderr, "torvel-rt: %s\n", message.c_str());
+  // Both hosts write the message to standard error too.
   host_.ShowMessage(GameDraw ? GameDraw->ApplicationTitle : std::string("torvel-rt"), message);
 }
 

@@ -24,7 +24,7 @@ extern bool BattleTestMode;  // first argument is exactly "BattleTest"
 extern bool TestPlayMode;    // BattleTestMode, or the first argument is exactly "STJMBPCW"
 extern bool ShowLogo;        // the title scene shows the logo once while set
 extern bool ShowTitle;       // the second argument is not exactly "HideTitle"
-extern bool ExeReadOnly;     // the game folder cannot be written (saves go elsewhere)
+extern bool ExeReadOnly;     // saves go to the user's data folder (ChooseSaveFolder)
 
 // The global objects (owned by the main window; valid between
 // FormCreate/FormShow and FormDestroy).
@@ -74,6 +74,8 @@ class TFormLcfGameMain {
   // Arguments 4 to 7 into the battle's set-up, the test party's music and
   // sound.
   void StartBattleTest();
+  // The screen mode of this start (PlayerOptions.h), remembering a mode chosen by option.
+  ScreenChoice ChooseScreen() const;
   // F8: the board as a PNG file in the user's picture folder; the path goes to
   // standard output.
   void TakeScreenshot();

@@ -1,24 +1,30 @@
 #pragma once
 // The player's command line: our options first, then the game's own positional arguments
-// (test play or battle test, hide title, window, and the battle test's four values).
-//
-//   torvel-rt [--game DIR] [--headless] [--frames N] [--seed N] [--input FILE]
-//             [--screenshot FRAME:FILE.png]... [--audio-out FILE.wav] [--zoom N]
-//             [--save-on-exit FILE] [--record FILE] [--random-input SEED] [--]
-//             [ARG1 [ARG2 [ARG3 ...]]]
+// (test play or battle test, hide title, window, and the battle test's four values). Every
+// option, its value and its help line live in one table (PlayerOptionTable), from which the
+// usage and the help text are made.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+// What the command line asks of the program.
+enum class PlayerRequest { Play, ShowHelp, ShowVersion };
+
+// How the game is shown.
+enum class ScreenChoice { Window, FullScreen };
+
 struct PlayerOptions {
+  PlayerRequest request = PlayerRequest::Play;
   std::string gameFolder;  // empty: the program's folder when it holds a game, else the demo
   bool headless = false;
-  int frames = 0;                // 0: until the game quits
-  std::optional<uint32_t> seed;  // always set for headless runs (HeadlessSeed without --seed)
-  bool seedGiven = false;        // --seed was on the command line (it wins over a script's seed)
+  std::optional<ScreenChoice> screen;  // --window or --fullscreen
+  int frames = 0;                      // 0: until the game quits
+  std::optional<uint32_t> seed;        // always set for headless runs (HeadlessSeed without --seed)
+  bool seedGiven = false;              // --seed was on the command line (it wins over a script's seed)
   std::string inputScript;
   std::vector<std::pair<int, std::string>> screenshots;
   std::string audioOut;  // the whole mix of the run is written here as a wave file
@@ -34,13 +40,47 @@ struct PlayerOptions {
   }
 };
 
+// One option of the command line as the help shows it.
+struct PlayerOptionInfo {
+  const char* name;   // "--game"
+  const char* value;  // "DIR", or "" for an option without a value
+  const char* help;   // one line
+};
+
+// Every option the player takes, in the order the help lists them.
+std::span<const PlayerOptionInfo> PlayerOptionTable();
+
 // The random seed of a headless run that names none, so that every run is reproducible.
 inline constexpr uint32_t HeadlessSeed = 1;
 
 // Parses argv. Raises std::invalid_argument with a readable message for a malformed option.
+// --help and --version end the parsing: what follows them is not looked at.
 PlayerOptions ParsePlayerOptions(const std::vector<std::string>& args);
-// The usage text printed with an option error.
-const char* PlayerUsage();
+// The short usage printed with an option error: the synopsis and a pointer to --help.
+std::string PlayerUsage();
+// The whole help of --help: synopsis, every option, the game's arguments and the keys.
+std::string PlayerHelp();
+// "torvel-rt VERSION", the project's version.
+std::string PlayerVersion();
+
 // The game folder to open: the option's, else the program's folder when it holds a database,
 // else the bundled demo game.
 std::string ChooseGameFolder(const PlayerOptions& options, const std::string& exeFolder);
+
+// The folder of the bundled demo game, which lies in the build folder.
+std::string BundledDemoFolder();
+// Where the saves of a game go: its own folder, or the user's data folder (GetPersonalFolder)
+// for a game folder that cannot be written, and for the bundled demo played in a window (the
+// build folder is no place to keep them: cleaning it would delete them). Headless runs keep the
+// demo's saves in its folder, so that tests stay inside their own files.
+enum class SaveFolderChoice { InGameFolder, InUserFolder };
+SaveFolderChoice ChooseSaveFolder(const std::string& gameFolder, bool gameFolderWritable, bool headless);
+
+// The value of the user setting that remembers the screen mode ("Window" or "FullScreen").
+inline constexpr const char* ScreenModeSetting = "ScreenMode";
+const char* ScreenChoiceName(ScreenChoice choice);
+// How to show the game. --window and --fullscreen decide when given. Otherwise a start with the
+// game's own arguments follows them (a window when the third is "Window", else full screen, as
+// the editor's test plays expect), and a plain start takes the remembered mode (the
+// ScreenModeSetting's text), else a window.
+ScreenChoice ChooseScreenMode(const PlayerOptions& options, const std::string& remembered);

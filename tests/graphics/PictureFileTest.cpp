@@ -478,8 +478,8 @@ TEST_F(PictureFiles, DetectionByFirstBytes) {
     for (int x = 0; x < W; ++x) xyz.Row(y)[x] = Index(x, y);
   LoadPictureFile(bitmap, Write("really-xyz.png", xyz.SaveToMemory()));
   ExpectPicture(bitmap);
-  EXPECT_EQ(MessageOf([&] { LoadPictureFile(bitmap, Write("empty.bmp", Bmp(0, 0, 8, 0, 256, {}))); }),
-            "Invalid Bitmap Image.");
+  const std::string empty = Write("empty.bmp", Bmp(0, 0, 8, 0, 256, {}));
+  EXPECT_EQ(MessageOf([&] { LoadPictureFile(bitmap, empty); }), "Picture \"" + empty + "\": Invalid Bitmap Image.");
 }
 
 // A picture without width has rows of no bytes and no pixel memory; both readers must get
@@ -514,8 +514,10 @@ TEST_F(PictureFiles, SheetLoadingCropsAndSwallowsErrorsWhenAsked) {
   EXPECT_NO_THROW(sheet.LoadFromFile(broken, false));
   EXPECT_TRUE(sheet.IsRectBlank(sheet.BoundsRect()));
   EXPECT_EQ(sheet.Palette[7][1], 0);
-  EXPECT_EQ(MessageOf([&] { sheet.LoadFromFile(broken, true); }), "Invalid PNG Image");
-  EXPECT_EQ(MessageOf([&] { sheet.LoadFromFile((dir / "missing.png").string(), true); }), "Stream read error");
+  // The reader's message, with the file it is about.
+  EXPECT_EQ(MessageOf([&] { sheet.LoadFromFile(broken, true); }), "Picture \"" + broken + "\": Invalid PNG Image");
+  const std::string missing = (dir / "missing.png").string();
+  EXPECT_EQ(MessageOf([&] { sheet.LoadFromFile(missing, true); }), "Cannot open file \"" + missing + "\": no such file.");
 }
 
 }  // namespace

@@ -38,7 +38,9 @@ printf '3 press Decision\n' > "$work/bad.txt"
 check "malformed input script is refused" test $? -ne 0
 check "refusal names the line" grep -q "line 1" "$work/err.txt"
 
+# A game (its data files may be empty here) that needs the runtime package, which is nowhere.
 mkdir -p "$work/nopackage"
+touch "$work/nopackage/TORVEL_RT.ldb" "$work/nopackage/TORVEL_RT.lmt"
 "$player" --headless --frames 5 --game "$work/nopackage" 2> "$work/err.txt"
 check "missing runtime package exits non-zero" test $? -ne 0
 check "missing runtime package is explained" grep -q "RuntimePackagePath" "$work/err.txt"
@@ -46,8 +48,9 @@ check "missing runtime package is explained" grep -q "RuntimePackagePath" "$work
 "$player" --headless --frames x 2> /dev/null
 check "bad option exits 2" test $? -eq 2
 
-# A game folder without its data files: the loader's message, exit status 1.
+# A game folder without its map tree: a message naming it, exit status 1.
 printf '[TORVEL_RT]\nFullPackageFlag=1\n' > "$work/nopackage/TORVEL_RT.ini"
+rm "$work/nopackage/TORVEL_RT.lmt"
 "$player" --headless --frames 5 --game "$work/nopackage" 2> "$work/err.txt"
 check "missing map tree exits 1" test $? -eq 1
 check "missing map tree is reported" grep -qi "TORVEL_RT.lmt" "$work/err.txt"

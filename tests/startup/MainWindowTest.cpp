@@ -1,6 +1,7 @@
 // The main window's start-up failures: a window that cannot be made, or memory
-// running out while the game is set up, end with the message shown and printed,
-// and a non-zero exit status.
+// running out while the game is set up, end with the message handed to the host
+// (which prints it too) and a non-zero exit status, even when no message box can
+// be shown.
 #include <gtest/gtest.h>
 
 #include <new>
@@ -18,8 +19,6 @@ class FailingHost final : public platform::Host {
   FailingHost(Failure failure, bool headless) : failure_(failure), headless_(headless) {}
 
   platform::Clock& GetClock() override { return inner.GetClock(); }
-  // A desktop host's message box may not show, so the message also goes to
-  // standard error.
   bool IsHeadless() const override { return headless_; }
   void ApplyScreenMode(platform::ScreenMode mode, int zoom) override {
     if (failure_ == Failure::Window) throw std::runtime_error("Cannot open the window: no display");
@@ -68,18 +67,13 @@ TEST(MainWindowTest, StartUpFailuresAreShownAndPrintedAndEndNonZero) {
     FailingHost host(c.failure, c.headless);
     PlayerOptions options;
     int status = 0;
-    testing::internal::CaptureStderr();
     {
       TFormLcfGameMain form(host, options);
       status = form.Run();
     }
-    const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1) << c.message;
     ASSERT_EQ(host.inner.messages.size(), 1u) << c.message;
     EXPECT_NE(host.inner.messages[0].find(c.message), std::string::npos) << host.inner.messages[0];
-    if (!c.headless) {
-      EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
-    }
     EXPECT_EQ(GameDraw, nullptr);
   }
 }

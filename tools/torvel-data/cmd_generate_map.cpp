@@ -1,7 +1,8 @@
-// torvel-data generate-map GAME_DIR MAP_ID --seed N -o OUT.png [--lmu OUT.lmu]: runs the map
-// generator on a map unit with its own settings, as the player does when the party enters it, and
-// draws the result, so that authors can look at the dungeons a setting gives. The party arrives at
-// its start cell when that lies on this map. The game folder is not changed.
+// torvel-data generate-map GAME_DIR MAP_ID --seed N -o OUT.png [--lmu OUT.lmu] [--force]: runs the
+// map generator on a map unit with its own settings, as the player does when the party enters it,
+// and draws the result, so that authors can look at the dungeons a setting gives. The party
+// arrives at its start cell when that lies on this map. A map that is not set to be generated is
+// refused unless --force asks for it. The game folder is not changed.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,7 @@ struct GenerateMapOptions {
   uint32_t seed = 0;
   std::string output;
   std::string lmu;
+  bool force = false;  // generate a map that is not set to be generated, with its own settings
 };
 
 bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
@@ -46,6 +48,16 @@ int GenerateMap(const GenerateMapOptions& options) {
   tree.Load(GameFolder);
   TLcfMap map;
   map.LoadMap(GameFolder, options.mapId);
+  if (!map.Generate && !options.force) {
+    // The player never generates such a map: its layers are the ones drawn in the editor, and a
+    // generator run on its settings would draw something the game never shows.
+    std::fprintf(stderr,
+                 "map %d is not set to be generated (its setting Generate is off): the player shows its "
+                 "layers as they are; render-map draws them. --force generates it with its own generator "
+                 "settings anyway.\n",
+                 options.mapId);
+    return 1;
+  }
   if (int64_t{map.Width} * map.Height > kMaxMapCells) {
     std::fprintf(stderr, "map %d is %dx%d tiles: too large to generate\n", options.mapId, map.Width,
                  map.Height);
@@ -78,6 +90,8 @@ const RegisterDataToolCommand kGenerateMap{{
       sub.add_option("--seed", options->seed, "random seed")->required();
       sub.add_option("-o,--output", options->output, "PNG file to write")->required();
       sub.add_option("--lmu", options->lmu, "also write the generated map unit to this file");
+      sub.add_flag("--force", options->force,
+                   "generate a map that is not set to be generated, with its own generator settings");
       return [options] { return GenerateMap(*options); };
     },
 }};

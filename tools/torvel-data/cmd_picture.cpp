@@ -1,8 +1,8 @@
 // torvel-data picture FILE [-o OUT.png] [--indices OUT] [--palette OUT]: reads a BMP, PNG or XYZ
 // picture the way the player does and prints "WIDTHxHEIGHT BITS". -o writes it as PNG;
 // --indices writes the width x height palette indices (top row first) and --palette the 768
-// palette bytes (red, green, blue) of an 8-bit picture. A refused or broken file ends with the
-// reader's message and exit status 1.
+// palette bytes (red, green, blue) of an 8-bit picture. A missing, refused or broken file ends
+// with a message naming it ("Cannot open file ...", or the reader's message) and exit status 1.
 #include <cstdio>
 #include <memory>
 
@@ -21,12 +21,14 @@ int RunPicture(const PictureOptions& options) {
   try {
     LoadPictureFile(picture, options.input);
     if ((!options.indices.empty() || !options.palette.empty()) && picture.BitsPerPixel() != 8)
-      throw EInvalidGraphic("Inavlid image format");
+      throw EInvalidGraphic("Picture \"" + options.input +
+                            "\": Inavlid image format (--indices and --palette take an 8-bit picture)");
     if (!options.output.empty()) WriteWholeFile(options.output, picture.SaveToMemory());
     if (!options.indices.empty()) WriteWholeFile(options.indices, picture.Pixels());
     if (!options.palette.empty()) WriteWholeFile(options.palette, picture.Palette);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s\n", options.input.c_str(), error.what());
+    // Every message names the file it is about.
+    std::fprintf(stderr, "%s\n", error.what());
     return 1;
   }
   std::printf("%dx%d %d\n", picture.Width(), picture.Height(), picture.BitsPerPixel());

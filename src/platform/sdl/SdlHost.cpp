@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <stdexcept>
 #include <thread>
@@ -181,8 +182,14 @@ class SdlHost final : public Host {
   }
 
   void ShowMessage(const std::string& title, const std::string& text) override {
+    // Standard error first: it keeps the message where a message box cannot be shown, and
+    // after the box is gone.
+    const std::string plain = WithPlainLineBreaks(text);
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), plain.c_str());
+    std::fflush(stderr);
     if (window_) SDL_SetWindowFullscreen(window_, 0);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), WithPlainLineBreaks(text).c_str(), window_);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), WrapLines(plain, MessageBoxColumns).c_str(),
+                             window_);
   }
 
  private:
