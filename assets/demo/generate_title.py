@@ -130,10 +130,10 @@ def make_title():
     rng = random.Random(7)
     for _ in range(90):
         pic.put(rng.randrange(320), rng.randrange(150), 25)
-    for y in range(-12, 13):  # the moon
+    for y in range(-12, 13):  # the moon, in the corner above the name
         for x in range(-12, 13):
             if x * x + y * y <= 144:
-                pic.put(260 + x, 40 + y, 30)
+                pic.put(292 + x, 22 + y, 30)
     for x in range(320):
         far = int(170 + 14 * math.sin(x / 37.0) + 6 * math.sin(x / 11.0))
         near = int(196 + 10 * math.sin(x / 23.0 + 1.5))
