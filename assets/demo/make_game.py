@@ -573,13 +573,13 @@ def database():
          "Spirit": 5, "Agility": 30, "Exp": 10, "Gold": 9, "Flies": 1},
         {"Id": 3, "Name": "Stone Warden", "PictureName": "Golem", "MaxHp": 260, "MaxMp": 0,
          "Attack": 34, "Defence": 24, "Spirit": 10, "Agility": 14, "Exp": 120, "Gold": 200},
-        # Kin of the slime and the bat in other colours, so that two foes of one troop never look
-        # alike: the battle names no monster while the player picks a target.
-        {"Id": 4, "Name": "Sea Slime", "PictureName": "SeaSlime", "MaxHp": 46, "MaxMp": 0, "Attack": 16,
-         "Defence": 10, "Spirit": 5, "Agility": 10, "Exp": 9, "Gold": 10},
-        {"Id": 5, "Name": "Blood Bat", "PictureName": "BloodBat", "MaxHp": 34, "Attack": 24, "Defence": 6,
-         "Spirit": 5, "Agility": 32, "Exp": 12, "Gold": 11, "Flies": 1},
     ]
+    # Kin of the slime and the bat in other colours, so that two foes of one troop never look
+    # alike: the battle names no monster while the player picks a target. They fight and pay
+    # like their kin.
+    slime, bat = monsters[0], monsters[1]
+    monsters += [dict(slime, Id=4, Name="Sea Slime", PictureName="SeaSlime"),
+                 dict(bat, Id=5, Name="Blood Bat", PictureName="BloodBat")]
     start_turn = {"Flags": "0800"}
     troops = [
         {"Id": 1, "Name": "Slimes", "Members": [{"Id": 1, "MonsterId": 1, "X": 80, "Y": 110},
