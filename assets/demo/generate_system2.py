@@ -25,9 +25,9 @@ PALETTE = [
     (150, 200, 255),  # 7 MP full
     (240, 150, 40),   # 8 time partly filled
     (255, 240, 110),  # 9 time full: ready
-    (40, 110, 60),    # 10 HP fill shade
-    (40, 64, 150),    # 11 MP fill shade
-    (160, 90, 20),    # 12 time fill shade
+    (40, 110, 60),    # 10-12 unused (kept so that the icon colour keeps its index)
+    (40, 64, 150),
+    (160, 90, 20),
     (255, 220, 120),  # 13 icon gold
 ]
 
