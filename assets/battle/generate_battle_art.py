@@ -12,6 +12,12 @@ Writes 8-bit palette PNG files, the key colour at palette index 0:
   BattleWeapon/Sword.png    192x64   a sword swing: three 64x64 frames
   Battle/Slash.png          480x96   a slash: five 96x96 cells
   Battle/Spark.png          480x96   a spark burst: five 96x96 cells
+and for the demo game only:
+  Backdrop/Cave.png         320x240  a cave hall with stalactites and glowing crystals
+  BattleCharSet/Swordswoman.png, BattleCharSet/Healer.png
+                            144x576  the demo's two heroes, laid out like Hero.png
+  Monster/SeaSlime.png      48x40    a blue slime
+  Monster/BloodBat.png      64x40    a red bat
 
 Usage: generate_battle_art.py OUTPUT_FOLDER [OUTPUT_FOLDER ...]
        (default: assets/demo and tests/fixtures/battle_art of this repository)
@@ -120,6 +126,17 @@ NAMED = [
     ("white", (255, 255, 255)), ("ice0", (150, 210, 255)), ("ice1", (90, 170, 240)),
     ("spark0", (255, 236, 120)), ("spark1", (255, 168, 48)), ("spark2", (236, 96, 32)),
     ("potion", (220, 70, 120)), ("magic", (180, 140, 255)), ("black", (16, 16, 20)),
+    # The two heroes of the demo and the cave.
+    ("redhair", (196, 72, 40)), ("redhair1", (140, 44, 28)),
+    ("crimson0", (176, 44, 52)), ("crimson1", (120, 28, 40)), ("crimson2", (214, 92, 92)),
+    ("darkhair", (40, 36, 52)),
+    ("robe0", (226, 228, 220)), ("robe1", (170, 180, 168)), ("robe2", (250, 250, 246)), ("sash", (72, 150, 96)),
+    ("wood", (138, 96, 52)),
+    ("rock0", (62, 56, 70)), ("rock1", (44, 40, 52)), ("rock2", (86, 78, 92)), ("rock3", (28, 24, 34)),
+    ("floor0", (94, 84, 80)), ("floor1", (74, 66, 64)), ("floor2", (116, 104, 96)),
+    ("crystal0", (120, 200, 240)), ("crystal1", (70, 140, 210)), ("crystal2", (210, 246, 255)),
+    ("seaslime0", (64, 136, 208)), ("seaslime1", (40, 92, 160)), ("seaslime2", (150, 200, 246)),
+    ("vbat0", (150, 52, 60)), ("vbat1", (100, 32, 44)), ("vbat2", (200, 100, 100)),
 ]
 PALETTE = [rgb for _, rgb in NAMED]
 C = {name: i for i, (name, _) in enumerate(NAMED)}
@@ -188,45 +205,96 @@ def make_backdrop():
     return pic
 
 
+def make_cave_backdrop():
+    """A cave hall: dark rock walls and hanging stalactites over a stone floor, lit by crystals."""
+    pic = Picture(320, 240)
+    for y in range(240):
+        for x in range(320):
+            n = noise(x // 3, y // 3, 11)
+            shade = "rock1" if n < 0.55 else ("rock0" if n < 0.9 else "rock2")
+            if y < 40 and noise(x // 5, y // 5, 12) < 0.5:
+                shade = "rock3"
+            pic.put(x, y, C[shade])
+    # The far wall is darker towards the middle, where the hall goes deeper.
+    for y in range(50, 130):
+        for x in range(100, 220):
+            d = ((x - 160) / 60.0) ** 2 + ((y - 100) / 36.0) ** 2
+            if d < 1.0 and noise(x, y, 13) < 1.1 - d:
+                pic.put(x, y, C["rock3"])
+    # The floor: flat stones, lighter in front.
+    for y in range(130, 240):
+        edge = 130 + int(6 * math.sin(y * 0.0) + 5 * math.sin(0))
+        for x in range(320):
+            top = 128 + int(6 * math.sin(x / 29.0) + 3 * math.sin(x / 9.0))
+            if y < top:
+                continue
+            n = noise(x // 6, y // 4, 14)
+            base = "floor1" if y < 160 else ("floor0" if n < 0.8 else "floor2")
+            if (x // 16 + y // 10) % 7 == 0 and n < 0.3:
+                base = "floor1"
+            pic.put(x, y, C[base])
+    # Stalactites from the ceiling and stalagmites along the walls.
+    for i in range(14):
+        x = int(noise(i, 1, 15) * 320)
+        length = 14 + int(noise(i, 2, 15) * 34)
+        width = 3 + int(noise(i, 3, 15) * 5)
+        for k in range(length):
+            half = max(0, width - k * width // length)
+            pic.fill(x - half, k, 2 * half + 1, 1, C["rock2"] if k < length // 3 else C["rock0"])
+    for i, (x, h) in enumerate(((18, 40), (44, 26), (286, 44), (306, 30), (70, 18), (250, 20))):
+        base = 134 + int(noise(i, 4, 16) * 10)
+        for k in range(h):
+            half = max(0, 8 - k * 8 // h)
+            pic.fill(x - half, base - k, 2 * half + 1, 1, C["rock2"] if half > 4 else C["rock0"])
+    # Glowing crystals in the walls.
+    for cx, cy, size in ((36, 96, 9), (270, 84, 11), (140, 60, 6), (300, 120, 7), (8, 120, 6)):
+        for k in range(size):
+            pic.fill(cx - (size - k) // 2, cy - k, size - k, 1, C["crystal1"])
+        for k in range(size // 2):
+            pic.fill(cx - (size // 2 - k) // 2, cy - k - 1, max(1, size // 2 - k), 1, C["crystal0"])
+        pic.put(cx, cy - size + 1, C["crystal2"])
+    return pic
+
+
 # ---------------------------------------------------------------- monsters
 
 
-def make_slime():
+def make_slime(body="slime0", shade="slime1", light="slime2"):
     pic = Picture(48, 40)
-    pic.ellipse(24, 32, 20, 7, C["slime1"])
-    pic.ellipse(24, 24, 18, 14, C["slime0"], clip=lambda x, y: y < 36)
-    pic.ellipse(24, 30, 20, 8, C["slime0"], clip=lambda x, y: y < 37)
-    pic.ellipse(16, 16, 5, 3, C["slime2"])
+    pic.ellipse(24, 32, 20, 7, C[shade])
+    pic.ellipse(24, 24, 18, 14, C[body], clip=lambda x, y: y < 36)
+    pic.ellipse(24, 30, 20, 8, C[body], clip=lambda x, y: y < 37)
+    pic.ellipse(16, 16, 5, 3, C[light])
     pic.ellipse(17, 24, 2.5, 3.5, C["black"])
     pic.ellipse(30, 24, 2.5, 3.5, C["black"])
     pic.put(17, 22, C["white"])
     pic.put(30, 22, C["white"])
-    pic.line(20, 30, 27, 30, C["slime1"])
+    pic.line(20, 30, 27, 30, C[shade])
     pic.outline(C["outline"])
     return pic
 
 
-def make_bat():
+def make_bat(body="bat0", shade="bat1", light="bat2", eyes="red"):
     pic = Picture(64, 40)
     for side in (-1, 1):
         for i in range(3):
             tipx = 32 + side * (14 + i * 6)
-            pic.line(32 + side * 6, 16, tipx, 6 + i * 2, C["bat1"], 2)
-            pic.line(tipx, 6 + i * 2, 32 + side * (10 + i * 6), 26 + i, C["bat1"], 1.5)
+            pic.line(32 + side * 6, 16, tipx, 6 + i * 2, C[shade], 2)
+            pic.line(tipx, 6 + i * 2, 32 + side * (10 + i * 6), 26 + i, C[shade], 1.5)
         for y in range(8, 28):
             for x in range(64):
                 dx = (x - 32) * side
                 if 6 <= dx <= 31 and y >= 6 + (dx - 6) * 0.25 and y <= 30 - (dx - 6) * 0.35 - 3 * abs(math.sin(dx / 3.0)):
-                    pic.put(x, y, C["bat0"])
-    pic.ellipse(32, 20, 8, 10, C["bat1"])
-    pic.ellipse(32, 18, 7, 8, C["bat0"])
-    pic.line(27, 10, 25, 3, C["bat0"], 2)
-    pic.line(37, 10, 39, 3, C["bat0"], 2)
-    pic.ellipse(29, 17, 1.5, 1.5, C["red"])
-    pic.ellipse(35, 17, 1.5, 1.5, C["red"])
+                    pic.put(x, y, C[body])
+    pic.ellipse(32, 20, 8, 10, C[shade])
+    pic.ellipse(32, 18, 7, 8, C[body])
+    pic.line(27, 10, 25, 3, C[body], 2)
+    pic.line(37, 10, 39, 3, C[body], 2)
+    pic.ellipse(29, 17, 1.5, 1.5, C[eyes])
+    pic.ellipse(35, 17, 1.5, 1.5, C[eyes])
     pic.put(30, 23, C["white"])
     pic.put(34, 23, C["white"])
-    pic.ellipse(32, 14, 3, 1.5, C["bat2"])
+    pic.ellipse(32, 14, 3, 1.5, C[light])
     pic.outline(C["outline"])
     return pic
 
@@ -262,15 +330,30 @@ POSES = ["idle", "right", "left", "skill", "dead", "damage", "status", "defend",
          "victory", "item"]
 
 
-def draw_hero(pic, ox, oy, pose, frame):
-    """One 48x48 frame of the hero, facing left (towards the monsters), at (ox, oy)."""
+# The colours of the plain hero; the demo's two heroes each get their own.
+HERO_LOOK = {"hair": "hair", "hair1": "hair", "tunic0": "tunic0", "tunic1": "tunic1", "tunic2": "tunic2",
+             "belt": "belt", "legs": "tunic1", "ponytail": False, "robe": False, "staff": False}
+# Ann, the swordswoman: red hair tied back, a crimson tunic over dark legs.
+SWORDSWOMAN_LOOK = {"hair": "redhair", "hair1": "redhair1", "tunic0": "crimson0", "tunic1": "crimson1",
+                    "tunic2": "crimson2", "legs": "rock1", "ponytail": True}
+# Bram, the healer: dark hair, a long white robe with a green sash, a staff with a crystal.
+HEALER_LOOK = {"hair": "darkhair", "hair1": "darkhair", "tunic0": "robe0", "tunic1": "robe1",
+               "tunic2": "robe2", "belt": "sash", "legs": "robe1", "robe": True, "staff": True}
+
+
+def draw_hero(pic, ox, oy, pose, frame, look=None):
+    """One 48x48 frame of a hero, facing left (towards the monsters), at (ox, oy); `look` names
+    the colours (hair, tunic0-2, legs) and extras (ponytail, robe) of one hero."""
+    look = dict(HERO_LOOK, **(look or {}))
     cx, ground = ox + 24, oy + 44
     if pose == "dead":
-        pic.fill(ox + 8, ground - 8, 26, 6, C["tunic0"])
+        pic.fill(ox + 8, ground - 8, 26, 6, C[look["tunic0"]])
         pic.fill(ox + 30, ground - 7, 8, 4, C["boots"])
         pic.ellipse(ox + 10, ground - 7, 5, 5, C["skin"])
-        pic.ellipse(ox + 10, ground - 10, 5, 3, C["hair"])
-        pic.fill(ox + 14, ground - 4, 14, 2, C["tunic1"])
+        pic.ellipse(ox + 10, ground - 10, 5, 3, C[look["hair"]])
+        pic.fill(ox + 14, ground - 4, 14, 2, C[look["tunic1"]])
+        if look["ponytail"]:
+            pic.line(ox + 4, ground - 9, ox + 1, ground - 4, C[look["hair"]], 2)
         pic.outline(C["outline"], ox, oy, 48, 48)
         return
     bob = (0, 1, 0)[frame] if pose in ("idle", "status", "victory") else 0
@@ -281,17 +364,17 @@ def draw_hero(pic, ox, oy, pose, frame):
     # Legs and boots.
     for side, s in ((-1, step), (1, -step)):
         fx = cx + side * 3 + s
-        pic.line(cx + side * 2, hip_y, fx, ground - 3, C["tunic1"], 3)
+        pic.line(cx + side * 2, hip_y, fx, ground - 3, C[look["legs"]], 3)
         pic.fill(fx - 3, ground - 3, 6, 3, C["boots"])
     # Body.
     top = hip_y - 13 + bob
-    pic.fill(cx - 6 + lean, top, 12, 14 - bob, C["tunic0"])
-    pic.fill(cx - 6 + lean, top + 9, 12, 2, C["belt"])
-    pic.fill(cx - 6 + lean, top, 3, 9, C["tunic2"])
+    pic.fill(cx - 6 + lean, top, 12, 14 - bob, C[look["tunic0"]])
+    pic.fill(cx - 6 + lean, top + 9, 12, 2, C[look["belt"]])
+    pic.fill(cx - 6 + lean, top, 3, 9, C[look["tunic2"]])
     # Head.
     hx, hy = cx + lean, top - 6
     pic.ellipse(hx, hy, 6, 6, C["skin"])
-    pic.ellipse(hx + 1, hy - 3, 6.5, 4, C["hair"], clip=lambda x, y: y < hy - 1 or x > hx + 3)
+    pic.ellipse(hx + 1, hy - 3, 6.5, 4, C[look["hair"]], clip=lambda x, y: y < hy - 1 or x > hx + 3)
     eye = C["black"] if pose != "damage" else C["outline"]
     pic.put(hx - 3, hy, eye)
     if pose == "damage":
@@ -311,12 +394,23 @@ def draw_hero(pic, ox, oy, pose, frame):
         "victory": [(cx - 6, top - 10), (cx - 7, top - 12), (cx - 6, top - 10)][frame],
         "item": [(cx - 10, top + 6), (cx - 11, top + 4), (cx - 11, top + 2)][frame],
     }[pose]
-    pic.line(cx + 4 + lean, top + 3, cx + 6 + lean, top + 11, C["tunic1"], 3)
-    pic.line(shoulder[0], shoulder[1], hand[0], hand[1], C["tunic2"], 3)
+    if look["robe"]:  # a long robe over the legs, wider at the hem
+        for row in range(hip_y - 1, ground - 4):
+            half = 6 + (row - hip_y) // 3
+            pic.fill(cx - half + lean // 2, row, 2 * half, 1, C[look["tunic0"]])
+        pic.fill(cx - 6 + lean, ground - 6, 13, 2, C[look["tunic1"]])
+    if look["ponytail"]:  # tied hair swinging behind the head
+        pic.line(hx + 5, hy - 3, hx + 9, hy + 5 + bob, C[look["hair"]], 3)
+        pic.line(hx + 8, hy + 3, hx + 9, hy + 7 + bob, C[look["hair1"]], 2)
+    pic.line(cx + 4 + lean, top + 3, cx + 6 + lean, top + 11, C[look["tunic1"]], 3)
+    pic.line(shoulder[0], shoulder[1], hand[0], hand[1], C[look["tunic2"]], 3)
     pic.ellipse(hand[0], hand[1], 1.8, 1.8, C["skin"])
     if pose == "defend":
         pic.ellipse(cx - 12, top + 6, 4, 8, C["steel1"])
         pic.ellipse(cx - 12, top + 6, 2, 5, C["steel0"])
+    if look["staff"] and pose not in ("right", "left", "item"):  # the healer keeps the staff in hand
+        pic.line(hand[0] - 2, hand[1] - 14, hand[0] + 1, hand[1] + 12, C["wood"], 2)
+        pic.ellipse(hand[0] - 2, hand[1] - 15, 2.5, 2.5, C["crystal0"])
     if pose == "skill":
         r = 2 + frame * 2
         pic.ellipse(hand[0] - 2, hand[1] - 2, r, r, C["magic"])
@@ -331,11 +425,11 @@ def draw_hero(pic, ox, oy, pose, frame):
     pic.outline(C["outline"], ox, oy, 48, 48)
 
 
-def make_hero():
+def make_hero(look=None):
     pic = Picture(144, 48 * len(POSES))
     for row, pose in enumerate(POSES):
         for frame in range(3):
-            draw_hero(pic, frame * 48, row * 48, pose, frame)
+            draw_hero(pic, frame * 48, row * 48, pose, frame, look)
     return pic
 
 
@@ -434,11 +528,27 @@ def write_all(out):
         write_png(os.path.join(out, name), pic, PALETTE)
 
 
+def write_demo_only(out):
+    """The pictures that only the demo game uses: its cave, its two heroes, two more monsters."""
+    pictures = {
+        "Backdrop/Cave.png": make_cave_backdrop(),
+        "BattleCharSet/Swordswoman.png": make_hero(SWORDSWOMAN_LOOK),
+        "BattleCharSet/Healer.png": make_hero(HEALER_LOOK),
+        "Monster/SeaSlime.png": make_slime("seaslime0", "seaslime1", "seaslime2"),
+        "Monster/BloodBat.png": make_bat("vbat0", "vbat1", "vbat2", "eyeglow"),
+    }
+    for name, pic in pictures.items():
+        write_png(os.path.join(out, name), pic, PALETTE)
+
+
 def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    outs = sys.argv[1:] or [os.path.join(root, "assets", "demo"), os.path.join(root, "tests", "fixtures", "battle_art")]
+    demo = os.path.join(root, "assets", "demo")
+    outs = sys.argv[1:] or [demo, os.path.join(root, "tests", "fixtures", "battle_art")]
     for out in outs:
         write_all(out)
+        if os.path.abspath(out) == demo:
+            write_demo_only(out)
 
 
 if __name__ == "__main__":

@@ -25,15 +25,18 @@ PALETTE = [
     (150, 200, 255),  # 7 MP full
     (240, 150, 40),   # 8 time partly filled
     (255, 240, 110),  # 9 time full: ready
-    (40, 110, 60),    # 10 HP fill shade
-    (40, 64, 150),    # 11 MP fill shade
-    (160, 90, 20),    # 12 time fill shade
+    (40, 110, 60),    # 10-12 unused (kept so that the icon colour keeps its index)
+    (40, 64, 150),
+    (160, 90, 20),
     (255, 220, 120),  # 13 icon gold
 ]
 
-# The gauge band: rows 5 to 10 of a 16-pixel row hold the frame, rows 6 to 9 the inside.
-TOP, BOTTOM = 5, 10
-GAUGES = [(4, 5, 10), (6, 7, 11), (8, 9, 12)]  # (partial, full, shade) for HP, MP, time
+# The gauge band: rows 13 to 15 of a 16-pixel row hold the frame, row 14 the inside.
+# The battle status draws the time gauge on a text line, under the MP figures: a band at the
+# foot of the row runs beneath the letters (which end at row 12 with their shadow) instead of
+# striking through them.
+TOP, BOTTOM = 13, 15
+GAUGES = [(4, 5), (6, 7), (8, 9)]  # (partial, full) for HP, MP, time
 
 # 3x5 digits, scaled by two into the 8x16 cells.
 DIGITS = [
@@ -45,7 +48,7 @@ DIGITS = [
 ]
 
 
-def draw_gauge_row(pic, y, partial, full, shade):
+def draw_gauge_row(pic, y, partial, full):
     # Left cap: the frame's left edge in its last two columns.
     pic.fill(14, y + TOP, 2, BOTTOM - TOP + 1, 1)
     pic.fill(15, y + TOP + 1, 1, BOTTOM - TOP - 1, 2)
@@ -56,10 +59,9 @@ def draw_gauge_row(pic, y, partial, full, shade):
     # Right cap: the frame's right edge in its first two columns.
     pic.fill(32, y + TOP, 2, BOTTOM - TOP + 1, 1)
     pic.fill(32, y + TOP + 1, 1, BOTTOM - TOP - 1, 2)
-    # Fills: only the inside rows, a lighter top line over a shaded bottom line.
+    # Fills: only the inside row.
     for x, colour in ((48, partial), (64, full)):
-        pic.fill(x, y + TOP + 1, 16, BOTTOM - TOP - 2, colour)
-        pic.fill(x, y + BOTTOM - 1, 16, 1, shade if colour == partial else partial)
+        pic.fill(x, y + TOP + 1, 16, BOTTOM - TOP - 1, colour)
 
 
 def draw_digit(pic, x, y, digit):
@@ -87,8 +89,8 @@ def draw_icons(pic):
 def make_system2():
     pic = Picture(80, 96)
     draw_icons(pic)
-    for row, (partial, full, shade) in enumerate(GAUGES):
-        draw_gauge_row(pic, 32 + 16 * row, partial, full, shade)
+    for row, (partial, full) in enumerate(GAUGES):
+        draw_gauge_row(pic, 32 + 16 * row, partial, full)
     for digit in range(10):
         draw_digit(pic, 8 * digit, 80, digit)
     return pic

@@ -4,7 +4,8 @@
 Writes:
   System/Demo.png   160x80 8-bit palette picture: window background and frame, arrows, the
                     selection cursor, the backdrop and shadow colours and twenty text colours
-  Title/Demo.png    320x240 8-bit palette picture: a night sky over hills with the demo's name
+  Title/Demo.png    320x240 8-bit palette picture: a night sky over hills with the game's name,
+                    "The Shore Crystal" (the name of the map tree and the window caption too)
   Music/Demo.mid    a short looping tune in standard MIDI format 0
 
 Usage: generate_title.py [OUTPUT_FOLDER]   (default: the folder of this script)
@@ -90,6 +91,12 @@ FONT = {
     "U": ["1...1", "1...1", "1...1", "1...1", "1...1", "1...1", ".111."],
     "S": [".1111", "1....", "1....", ".111.", "....1", "....1", "1111."],
     "T": ["11111", "..1..", "..1..", "..1..", "..1..", "..1..", "..1.."],
+    "H": ["1...1", "1...1", "1...1", "11111", "1...1", "1...1", "1...1"],
+    "R": ["1111.", "1...1", "1...1", "1111.", "1.1..", "1..1.", "1...1"],
+    "C": [".111.", "1...1", "1....", "1....", "1....", "1...1", ".111."],
+    "Y": ["1...1", "1...1", ".1.1.", "..1..", "..1..", "..1..", "..1.."],
+    "A": [".111.", "1...1", "1...1", "11111", "1...1", "1...1", "1...1"],
+    "L": ["1....", "1....", "1....", "1....", "1....", "1....", "11111"],
     " ": ["....."] * 7,
 }
 
@@ -123,19 +130,19 @@ def make_title():
     rng = random.Random(7)
     for _ in range(90):
         pic.put(rng.randrange(320), rng.randrange(150), 25)
-    for y in range(-12, 13):  # the moon
+    for y in range(-12, 13):  # the moon, in the corner above the name
         for x in range(-12, 13):
             if x * x + y * y <= 144:
-                pic.put(260 + x, 40 + y, 30)
+                pic.put(292 + x, 22 + y, 30)
     for x in range(320):
         far = int(170 + 14 * math.sin(x / 37.0) + 6 * math.sin(x / 11.0))
         near = int(196 + 10 * math.sin(x / 23.0 + 1.5))
         pic.fill(x, far, 1, 240 - far, 26)
         pic.fill(x, near, 1, 240 - near, 27)
-    text = "DEMO QUEST"
     scale = 4
-    width = len(text) * 6 * scale - scale
-    draw_text(pic, text, (320 - width) // 2, 56, scale, 28, 29)
+    for row, text in enumerate(("THE SHORE", "CRYSTAL")):
+        width = len(text) * 6 * scale - scale
+        draw_text(pic, text, (320 - width) // 2, 36 + row * 40, scale, 28, 29)
     return pic, TITLE_PALETTE
 
 

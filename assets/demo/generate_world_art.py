@@ -8,9 +8,11 @@ Writes 8-bit palette PNG files:
   CharSet/Vehicles.png  288x256 sprite sheet: the boat in its first cell
   CharSet/Objects.png   288x256 sprite sheet: a closed and an open chest, the save crystal
   FaceSet/Faces.png     192x96 faces, 48x48 cells four to a row, matching the people sheet
+  CharSet/Heroes.png    288x256 the two heroes, Ann and Bram, laid out like the people sheet
+  FaceSet/Heroes.png    192x96 their two faces
   Picture/Moon.png      a pale moon for the shrine scene
   Picture/Spirit.png    the spirit of the shrine
-  Picture/TheEnd.png    the closing words
+  Picture/TheEnd.png    320x240 the closing words on black
   GameOver/Demo.png     320x240 game-over screen
 
 Tile numbers used by the maps are listed in TILES below; make_game.py reads them from here.
@@ -43,6 +45,7 @@ EXTRA = [
     (220, 210, 170),  # 41 moon shade
     (255, 255, 255),  # 42 pure white
     (190, 150, 255),  # 43 spirit violet
+    (0, 0, 0),        # 44 black of the closing picture (index 0 is the key colour)
 ]
 WORLD_PALETTE = PALETTE + EXTRA
 
@@ -293,6 +296,48 @@ def make_objects():
     return pic
 
 
+# ---------------------------------------------------------------- the two heroes
+
+ANN_HAIR, ANN_CLOTH = 14, 29      # red hair, a crimson tunic
+BRAM_HAIR, BRAM_CLOTH = 25, 22    # black hair, a white robe
+
+
+def draw_ann(pic, x, y, direction, frame):
+    draw_person(pic, x, y, direction, frame, ANN_CLOTH, ANN_HAIR)
+    cx = x + 12
+    if direction == 0:       # seen from behind: the tail hangs down the back
+        pic.fill(cx - 1, y + 12, 3, 7, ANN_HAIR)
+    elif direction == 2:     # from the front: hair falls beside the face
+        pic.fill(cx - 7, y + 6, 2, 8, ANN_HAIR)
+        pic.fill(cx + 6, y + 6, 2, 8, ANN_HAIR)
+    else:                    # from the side: the tail swings behind the head
+        back = -1 if direction == 1 else 1
+        tail = cx + back * 7
+        pic.fill(min(tail, tail + back * 2), y + 6 + (frame % 2), 3, 7, ANN_HAIR)
+    pic.fill(cx - 6, y + 22, 12, 1, 1)  # a belt
+
+
+def draw_bram(pic, x, y, direction, frame):
+    draw_person(pic, x, y, direction, frame, BRAM_CLOTH, BRAM_HAIR)
+    cx = x + 12
+    pic.fill(cx - 6, y + 24, 12, 5, BRAM_CLOTH)  # the robe reaches below the knees
+    border(pic, cx - 6, y + 24, 12, 5, 1, "lr")
+    pic.fill(cx - 6, y + 20, 12, 2, 21)          # a green sash
+    if direction != 0:
+        pic.fill(cx - 2, y + 14, 4, 2, 21)       # and collar
+
+
+def make_hero_sprites():
+    """Ann in the first cell, Bram in the second, laid out like the people sheet."""
+    pic = Picture(288, 256)
+    for c, draw in enumerate((draw_ann, draw_bram)):
+        ox = c * 72
+        for d in range(4):
+            for f in range(3):
+                draw(pic, ox + 24 * f, 32 * d, d, f)
+    return pic
+
+
 # ---------------------------------------------------------------- faces
 
 
@@ -318,6 +363,15 @@ def draw_face(pic, x, y, cloth, hair, index):
     if index % 4 == 2:                                    # a beard
         pic.fill(x + 15, y + 29, 18, 6, hair)
         pic.fill(x + 21, y + 30, 6, 1, 20)
+
+
+def make_hero_faces():
+    """Ann (long red hair, crimson tunic) and Bram (black hair, white robe with a green collar)."""
+    pic = Picture(192, 96)
+    draw_face(pic, 0, 0, ANN_CLOTH, ANN_HAIR, 1)
+    draw_face(pic, 48, 0, BRAM_CLOTH, BRAM_HAIR, 0)
+    pic.fill(48 + 20, 39, 8, 3, 21)
+    return pic
 
 
 def make_faces():
@@ -358,15 +412,19 @@ def make_spirit():
 
 
 def make_the_end():
+    """The closing words on a black screen: the picture covers the whole map behind it."""
     text = "THE END"
     scale = 4
-    pic = Picture(len(text) * 6 * scale + 8, 7 * scale + 8)
+    pic = Picture(320, 240)
+    pic.fill(0, 0, 320, 240, 44)
+    left = (320 - (len(text) * 6 * scale - scale)) // 2
+    top = 72
     for i, ch in enumerate(text):
         for row, line in enumerate(GLYPHS[ch]):
             for col, mark in enumerate(line):
                 if mark == "#":
-                    pic.fill(4 + (i * 6 + col) * scale + 2, 4 + row * scale + 2, scale, scale, 1)
-                    pic.fill(4 + (i * 6 + col) * scale, 4 + row * scale, scale, scale, 15)
+                    pic.fill(left + (i * 6 + col) * scale + 2, top + row * scale + 2, scale, scale, 1)
+                    pic.fill(left + (i * 6 + col) * scale, top + row * scale, scale, scale, 15)
     return pic
 
 
@@ -385,6 +443,7 @@ def main():
     pictures = {
         "ChipSet/Town.png": make_tileset(), "CharSet/Vehicles.png": make_vehicles(),
         "CharSet/Objects.png": make_objects(), "FaceSet/Faces.png": make_faces(),
+        "CharSet/Heroes.png": make_hero_sprites(), "FaceSet/Heroes.png": make_hero_faces(),
         "Picture/Moon.png": make_moon(), "Picture/Spirit.png": make_spirit(),
         "Picture/TheEnd.png": make_the_end(), "GameOver/Demo.png": make_game_over(),
     }

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the JSON sources of the demo game "The Shore Crystal".
+"""Writes the JSON sources of the demo game "The Shore Crystal" (GAME_NAME: the title picture,
+TORVEL_RT.ini's window caption and the map tree's root carry the same name).
 
 The story: Ann and Bram wake in the town of Brookvale. The elder sends them across the sea to
 the cave where a cursed crystal has woken the Stone Warden. They shop, rest, open a chest and
@@ -18,6 +19,8 @@ import sys
 
 from generate_world_art import AUTOTILES, TILES
 
+GAME_NAME = "The Shore Crystal"
+
 # ---------------------------------------------------------------- switches and variables
 
 SW_INTRO, SW_CHEST, SW_SPIRIT, SW_WARDEN, SW_ELDER = 1, 2, 3, 4, 5
@@ -27,6 +30,10 @@ VAR_TALKS = 1
 
 POTION, ETHER, SWORD, ARMOUR, STAFF, ROBE = 1, 2, 3, 4, 5, 6
 HEAL, FLAME, CLEAVE = 1, 2, 3
+
+# The heroes' own sprite sheet and faces: Ann in the first cell, Bram in the second.
+HERO_SPRITES, HERO_FACES = "Heroes", "Heroes"
+ANN_FACE, BRAM_FACE = 0, 1
 
 # ---------------------------------------------------------------- script lines
 
@@ -168,7 +175,9 @@ LEGEND = {
     "S": (lower("wall"), upper("shop_sign")), "I": (lower("wall"), upper("inn_sign")),
     "R": (lower("roof_red"), 10000), "r": (lower("eave_red"), 10000),
     "B": (lower("roof_blue"), 10000), "b": (lower("eave_blue"), 10000),
-    "p": (lower("plaza"), 10000), "C": (lower("plaza"), upper("counter")),
+    "p": (lower("plaza"), 10000),
+    # The floor of the stall and of the inn, with the counter standing on it.
+    "w": (lower("floor_wood"), 10000), "C": (lower("floor_wood"), upper("counter")),
     "=": (lower("bridge"), 10000), "^": (autotile("grass"), upper("treetop")),
     "M": (autotile("rock"), upper("cave_mouth")), "%": (autotile("rock"), 10000),
 }
@@ -264,8 +273,8 @@ TOWN = [
     "T.RRRRR....BBBBB..fT",
     "T.rrrrr....bbbbb...T",
     "T.#S#W#....#W#I#.O.T",
-    "T.ppppp....ppppp...T",
-    "T.ppCpp....ppCpp...T",
+    "T.wwwww....wwwww...T",
+    "T.wwCww....wwCww...T",
     "T...::::::::::::...T",
     "T..f....:.......f..T",
     "T.......:.......L..T",
@@ -281,7 +290,7 @@ TOWN_START = (8, 12)
 
 def town_events():
     intro = event(1, "Intro", 1, 13, [
-        page(face("Faces", 0) + message([
+        page(face(HERO_FACES, BRAM_FACE) + message([
             "Ann, wake up! The elder is calling", "for you. Something is wrong out",
             "by the sea..."]) + no_face() + message(["First, tell me your name."]) +
             [line(10740, [1, 0, 1])] + switch(SW_INTRO) + music("Town"),
@@ -392,9 +401,9 @@ def cave_unit():
     stairs = event(1, "Way out", 4, 3, [page(teleport(2, 11, 14, 3), sprite="", index=TILES["cave_mouth"],
                                              trigger=1, layer=0)])
     victory = (switch(SW_WARDEN, indent=1) + music("Victory", indent=1) +
-               face("Faces", 0, indent=1) +
+               face(HERO_FACES, ANN_FACE, indent=1) +
                message(["The crystal glows again. We did it!"], indent=1) +
-               face("Faces", 3, indent=1) +
+               face(HERO_FACES, BRAM_FACE, indent=1) +
                message(["Let's go home, \\N[1]."], indent=1) + no_face(indent=1) +
                [line(11010, [0], "", 1)] +
                [line(11110, [1, 0, 160, 120, 0, 100, 0, 1, 100, 100, 100, 100, 0, 0, 0], "TheEnd", 1)] +
@@ -422,8 +431,7 @@ def cave_unit():
 # ---------------------------------------------------------------- the database
 
 
-# The battle art has one backdrop so far; the cave uses it until a cave backdrop is drawn.
-CAVE_BACKDROP = "Grassland"
+CAVE_BACKDROP = "Cave"
 
 
 def animation(number, name, picture, sound, flash):
@@ -444,6 +452,11 @@ def music_record(name, volume=80):
     return {"Name": name, "Volume": volume}
 
 
+# The battle status of the alternative type writes max HP as "/%4d" right up to where the MP
+# abbreviation starts, so a two-letter "MP" would run into the last digit ("111MP"): the
+# abbreviation keeps a blank in front of one letter.
+MP_SHORT = " M"
+
 VOCABULARY = {
     "Term2": "You strike first!", "Term4": "No way out!", "Term5": "Victory!",
     "Term6": "The party has fallen...", "Term7": "experience gained.", "Term8": "Found",
@@ -458,10 +471,10 @@ VOCABULARY = {
     "Term92": "Held", "Term93": "Worn", "Term95": "G",
     "Term101": "Fight", "Term102": "Auto", "Term103": "Run",
     "Term106": "Items", "Term107": "Skills", "Term108": "Equip", "Term110": "Save",
-    "Term112": "Quit", "Term114": "New Game", "Term115": "Continue", "Term117": "Shut Down",
+    "Term112": "Quit", "Term114": "New Game", "Term115": "Load Game", "Term117": "Shut Down",
     "Term118": "Status", "Term119": "Row", "Term120": "Order", "Term121": "Wait On",
     "Term122": "Wait Off", "Term123": "Level", "Term124": "HP", "Term125": "MP",
-    "Term126": "Normal", "Term127": "Exp", "Term128": "L", "Term129": "HP", "Term130": "MP",
+    "Term126": "Normal", "Term127": "Exp", "Term128": "L", "Term129": "HP", "Term130": MP_SHORT,
     "Term131": "MP", "Term132": "Attack", "Term133": "Defence", "Term134": "Spirit",
     "Term135": "Speed", "Term136": "Weapon", "Term137": "Shield", "Term138": "Armour",
     "Term139": "Helmet", "Term140": "Accessory", "Term146": "Save to which slot?",
@@ -477,34 +490,56 @@ POSE_NAMES = ["Idle Stance", "Right Hand", "Left Hand", "Skill", "Dead", "Damage
 
 
 def battle_layout():
-    """The alternative battle type: the party's Fight, Auto and Run first, HP and MP in the status."""
-    return {"BattleType": 1,
+    """The alternative battle type: the party's Fight, Auto and Run first, HP and MP in the status.
+    The time gauges lie between the status window's back and its text (chunk 24), so they never
+    strike through the MP figures."""
+    return {"BattleType": 1, "TranslucentWindows": 1,
             "Commands": [{"Id": 1, "Name": "Attack", "Type": 0}, {"Id": 2, "Name": "Skills", "Type": 1},
                          {"Id": 3, "Name": "Defend", "Type": 3}, {"Id": 4, "Name": "Items", "Type": 4},
                          {"Id": 5, "Name": "Run", "Type": 5}]}
 
 
+ANN_BATTLER, BRAM_BATTLER = 1, 2
+
+
 def battler_animations():
-    """The hero battler's twelve pose strips, one row each of BattleCharSet/Hero, and the sword."""
-    poses = [{"Id": i + 1, "Name": name, "FileName": "Hero", "Row": i} for i, name in enumerate(POSE_NAMES)]
-    return [{"Id": 1, "Name": "Hero", "Poses": poses,
-             "Weapons": [{"Id": 1, "Name": "Sword", "FileName": "Sword", "Row": 0}]}]
+    """Each hero's twelve pose strips, one row each of their BattleCharSet picture, and the sword."""
+    def battler(number, name, picture):
+        poses = [{"Id": i + 1, "Name": pose, "FileName": picture, "Row": i} for i, pose in enumerate(POSE_NAMES)]
+        return {"Id": number, "Name": name, "Poses": poses,
+                "Weapons": [{"Id": 1, "Name": "Sword", "FileName": "Sword", "Row": 0}]}
+    return [battler(ANN_BATTLER, "Swordswoman", "Swordswoman"), battler(BRAM_BATTLER, "Healer", "Healer")]
+
+
+def figures(first, growth):
+    """A parameter table rising in a straight line: `first` holds the level-1 values and `growth`
+    the gain per level of max HP, max MP, attack, defence, spirit and agility."""
+    caps = (9999, 999, 999, 999, 999, 999)
+    return [min(caps[row], first[row] + growth[row] * (level - 1)) for row in range(6) for level in range(1, 100)]
+
+
+# Ann fights in front: much HP, strong blows, little MP. Bram heals from behind: less HP and
+# attack, much MP and spirit.
+SWORDSWOMAN_FIGURES = figures((60, 8, 18, 14, 8, 12), (36, 4, 6, 5, 3, 5))
+HEALER_FIGURES = figures((42, 26, 10, 10, 16, 10), (24, 11, 3, 3, 7, 4))
 
 
 def database():
     actors = [
-        {"Id": 1, "Name": "Ann", "Title": "Swordswoman", "CharSetName": "People", "CharSetIndex": 0,
-         "InitialLevel": 3, "FaceName": "Faces", "FaceIndex": 0, "ClassId": 1,
-         "InitialEquipment": [SWORD, 0, 0, 0, 0], "Learning": [{"Id": 1, "Level": 1, "SkillId": CLEAVE}]},
-        {"Id": 2, "Name": "Bram", "Title": "Healer", "CharSetName": "People", "CharSetIndex": 3,
-         "InitialLevel": 3, "FaceName": "Faces", "FaceIndex": 3, "ClassId": 2,
-         "InitialEquipment": [STAFF, 0, ROBE, 0, 0], "BattleX": 240, "BattleY": 150,
+        {"Id": 1, "Name": "Ann", "Title": "Swordswoman", "CharSetName": HERO_SPRITES, "CharSetIndex": 0,
+         "InitialLevel": 3, "FaceName": HERO_FACES, "FaceIndex": ANN_FACE, "Parameters": SWORDSWOMAN_FIGURES,
+         "ClassId": 1, "InitialEquipment": [SWORD, 0, 0, 0, 0], "BattlerAnimation": ANN_BATTLER,
+         "Learning": [{"Id": 1, "Level": 1, "SkillId": CLEAVE}]},
+        {"Id": 2, "Name": "Bram", "Title": "Healer", "CharSetName": HERO_SPRITES, "CharSetIndex": 1,
+         "InitialLevel": 3, "FaceName": HERO_FACES, "FaceIndex": BRAM_FACE, "Parameters": HEALER_FIGURES,
+         "ClassId": 2, "InitialEquipment": [STAFF, 0, ROBE, 0, 0], "BattleX": 240, "BattleY": 150,
+         "BattlerAnimation": BRAM_BATTLER,
          "Learning": [{"Id": 1, "Level": 1, "SkillId": HEAL}, {"Id": 2, "Level": 1, "SkillId": FLAME}]},
     ]
     for actor in actors:
         actor["BattleCommands"] = BATTLE_COMMANDS
-    classes = [{"Id": 1, "Name": "Fighter", "BattleCommands": BATTLE_COMMANDS},
-               {"Id": 2, "Name": "Mage", "BattleCommands": BATTLE_COMMANDS}]
+    classes = [{"Id": 1, "Name": "Fighter", "Parameters": SWORDSWOMAN_FIGURES, "BattleCommands": BATTLE_COMMANDS},
+               {"Id": 2, "Name": "Healer", "Parameters": HEALER_FIGURES, "BattleCommands": BATTLE_COMMANDS}]
     skills = [
         {"Id": HEAL, "Name": "Heal", "Description": "Restores an ally's HP.", "UseMessage1": " casts Heal!",
          "MpCost": 4, "Scope": 3, "Sound": sound_record("Heal"), "AnimationId": 3, "UsableOnMap": 1, "MagicalRate": 3,
@@ -539,12 +574,18 @@ def database():
         {"Id": 3, "Name": "Stone Warden", "PictureName": "Golem", "MaxHp": 260, "MaxMp": 0,
          "Attack": 34, "Defence": 24, "Spirit": 10, "Agility": 14, "Exp": 120, "Gold": 200},
     ]
+    # Kin of the slime and the bat in other colours, so that two foes of one troop never look
+    # alike: the battle names no monster while the player picks a target. They fight and pay
+    # like their kin.
+    slime, bat = monsters[0], monsters[1]
+    monsters += [dict(slime, Id=4, Name="Sea Slime", PictureName="SeaSlime"),
+                 dict(bat, Id=5, Name="Blood Bat", PictureName="BloodBat")]
     start_turn = {"Flags": "0800"}
     troops = [
         {"Id": 1, "Name": "Slimes", "Members": [{"Id": 1, "MonsterId": 1, "X": 80, "Y": 110},
-                                                 {"Id": 2, "MonsterId": 1, "X": 130, "Y": 140}]},
+                                                 {"Id": 2, "MonsterId": 4, "X": 130, "Y": 140}]},
         {"Id": 2, "Name": "Bats", "Members": [{"Id": 1, "MonsterId": 2, "X": 70, "Y": 90},
-                                               {"Id": 2, "MonsterId": 2, "X": 140, "Y": 100},
+                                               {"Id": 2, "MonsterId": 5, "X": 140, "Y": 100},
                                                {"Id": 3, "MonsterId": 1, "X": 100, "Y": 150}]},
         {"Id": 3, "Name": "Warden", "Members": [{"Id": 1, "MonsterId": 3, "X": 100, "Y": 120}],
          "Pages": [
@@ -612,7 +653,7 @@ def map_tree():
     return {
         "format": "maptree",
         "Maps": [
-            {"Id": 0, "Name": "The Shore Crystal"},
+            {"Id": 0, "Name": GAME_NAME},
             {"Id": 1, "Name": "Brookvale", "Depth": 1, "MusicMode": 2, "Music": music_record("Town"),
              "BackMode": 1, "TeleportMode": 1, "EscapeMode": 1, "SaveMode": 1},
             {"Id": 2, "Name": "Coast", "Depth": 1, "MusicMode": 2, "Music": music_record("Field"),
