@@ -11,6 +11,7 @@
 #include "platform/Host.h"
 #include "startup/LcfScene.h"
 #include "startup/PlayerOptions.h"
+#include "startup/ScenesReached.h"
 
 class TSTJMBPCWUW;
 class TLcfMap;
@@ -98,7 +99,8 @@ class TFormLcfGameMain {
   // Ends a run that went well: checks the script left unreached fail it, else --save-on-exit
   // writes the state. Returns the exit status.
   int FinishScenarioRun();
-  // A random-input run's frames and the scenes it went through, on standard output.
+  // A random-input run's frames, the scenes it reached and the troops it fought, on standard
+  // output.
   void ReportRandomRun() const;
 
   platform::Host& host_;
@@ -116,6 +118,6 @@ class TFormLcfGameMain {
   std::unique_ptr<TGameScenes> gameScenes_;
   std::unique_ptr<TInputRecorder> recorder_;
   int framesDone_ = 0;        // frames ended so far (as the backend counts them)
-  uint32_t scenesSeen_ = 0;   // bit n: a frame ended in scene n
+  TScenesReached scenesReached_;
   std::string checkFailure_;  // the report of the script checks that failed
 };
