@@ -94,7 +94,7 @@ class TFormLcfGameMain {
   // The random seed of the run: --seed, else the seed an input script was recorded with, else
   // the headless default or the clock.
   uint32_t ChooseSeed() const;
-  // Script checks, the input recording and the frame count of the run.
+  // Script checks, the input recording, the frame count of the run and the scene it is in.
   void ConnectScenarioRun();
   // Ends a run that went well: checks the script left unreached fail it, else --save-on-exit
   // writes the state. Returns the exit status.
