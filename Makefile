@@ -8,6 +8,12 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 SOAK_FRAMES ?= 216000
 SOAK_SEED ?= 1
+SOAK_SEEDS ?= 3
+# Every scene of the demo and the boss's troop, which the soak must reach (the boss is also
+# fought in battle tests), and the fixture games it plays too.
+SOAK_SCENES ?= title field menu save load shop name battle gameover debug
+SOAK_BOSS_TROOP ?= 3
+SOAK_FIXTURES ?= battle_game field_game generator_game save_game scenario_game
 CMAKE_GEN = -G Ninja
 # Clones in other folders (CI's) share compiled objects through ccache.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -59,13 +65,16 @@ fuzz: deps
 	cmake --build $(FUZZBUILD) -j $(JOBS)
 	scripts/run-fuzzers $(FUZZBUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
-# An hour of game time on the demo with random input, under the sanitizers: fails on a crash, a
-# sanitizer report, a leak or a hang.
+# An hour of game time on the demo for each of three seeds with random input, battle tests of the
+# boss, and a shorter soak of each fixture game, under the sanitizers: fails on a crash, a
+# sanitizer report, a leak, a hang, or a scene of the demo (or the boss's battle) never reached.
 soak: deps $(ASAN)/build.ninja
 	cmake --build $(ASAN) -j $(JOBS) --target torvel-rt torvel-data demo_game
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  SOAK_REQUIRE="$(SOAK_SCENES)" SOAK_FIXTURES="$(SOAK_FIXTURES)" \
+	  SOAK_BATTLE_TESTS="$(SOAK_BOSS_TROOP)" SOAK_REQUIRE_TROOPS="$(SOAK_BOSS_TROOP)" \
 	  bash tests/scenarios/scenario_soak_short.sh $(ASAN)/bin/torvel-rt $(ASAN)/demo $(ASAN)/bin/torvel-data \
-	  $(SOAK_FRAMES) $(SOAK_SEED)
+	  $(SOAK_FRAMES) $(SOAK_SEED) $(SOAK_SEEDS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZBUILD)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -143,6 +144,10 @@ class Host {
   virtual void SetScriptCheckRunner(ScriptCheckRunner runner) { (void)runner; }
   // Adds presses drawn from `seed` to the input (the soak run). Does nothing for a real window.
   virtual void UseRandomInput(uint32_t seed) { (void)seed; }
+  // Tells the backend the scene the game is in, each time it changes, by a short name: "title",
+  // "field", "menu", "save", "load", "shop", "name", "battle", "gameover" or "debug". The random
+  // input weighs its presses by it. Does nothing for a real window.
+  virtual void SceneChanged(std::string_view name) { (void)name; }
 
   // --- Desktop services --------------------------------------------------------------------
   // A blocking message box (standard error when headless). `title` and `text` are UTF-8.

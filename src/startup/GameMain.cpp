@@ -70,7 +70,7 @@ uint32_t ClockSeed() {
 }  // namespace
 
 TFormLcfGameMain::TFormLcfGameMain(platform::Host& host, const PlayerOptions& options)
-    : host_(host), options_(options) {}
+    : host_(host), options_(options), scenesReached_(host) {}
 
 TFormLcfGameMain::~TFormLcfGameMain() { FormDestroy(); }
 
@@ -107,7 +107,7 @@ void TFormLcfGameMain::ConnectScenarioRun() {
   host_.AddFrameListener([this] {
     ++framesDone_;
     if (recorder_) recorder_->FrameEnded();
-    if (GameSystem && GameSystem->Scene < 32) scenesSeen_ |= 1u << GameSystem->Scene;
+    if (GameSystem) scenesReached_.FrameEnded();
   });
   host_.SetScriptCheckRunner(
       [this](const std::vector<platform::ScriptCheck>& due, const platform::PresentedPicture& picture) {
@@ -124,11 +124,7 @@ void TFormLcfGameMain::ConnectScenarioRun() {
 }
 
 void TFormLcfGameMain::ReportRandomRun() const {
-  static const char* const names[] = {"field", "menu", "battle", "shop", "name", "save", "title", "gameover", "debug"};
-  std::string scenes;
-  for (int scene = 0; scene < 9; ++scene)
-    if (scenesSeen_ & (1u << scene)) scenes += std::string(" ") + names[scene];
-  std::printf("random input: %d frames; scenes:%s\n", framesDone_, scenes.c_str());
+  std::printf("random input: %d frames\n%s\n", framesDone_, scenesReached_.Report().c_str());
   std::fflush(stdout);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/Host.h"
 #include "startup/LcfScene.h"
 #include "startup/PlayerOptions.h"
+#include "startup/ScenesReached.h"
 
 class TSTJMBPCWUW;
 class TLcfMap;
@@ -95,12 +96,13 @@ class TFormLcfGameMain {
   // The random seed of the run: --seed, else the seed an input script was recorded with, else
   // the headless default or the clock.
   uint32_t ChooseSeed() const;
-  // Script checks, the input recording and the frame count of the run.
+  // Script checks, the input recording, the frame count of the run and the scene it is in.
   void ConnectScenarioRun();
   // Ends a run that went well: checks the script left unreached fail it, else --save-on-exit
   // writes the state. Returns the exit status.
   int FinishScenarioRun();
-  // A random-input run's frames and the scenes it went through, on standard output.
+  // A random-input run's frames, the scenes it reached and the troops it fought, on standard
+  // output.
   void ReportRandomRun() const;
 
   platform::Host& host_;
@@ -118,6 +120,6 @@ class TFormLcfGameMain {
   std::unique_ptr<TGameScenes> gameScenes_;
   std::unique_ptr<TInputRecorder> recorder_;
   int framesDone_ = 0;        // frames ended so far (as the backend counts them)
-  uint32_t scenesSeen_ = 0;   // bit n: a frame ended in scene n
+  TScenesReached scenesReached_;
   std::string checkFailure_;  // the report of the script checks that failed
 };

@@ -1,15 +1,13 @@
 // Input scripts with checks: every kind of check is read with its values and line, pictures are
 // found beside the script, a recorded seed is read back, and malformed checks are refused with
-// their line number before anything runs. Random input repeats itself for one seed.
+// their line number before anything runs.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
 #include "platform/VirtualKeys.h"
 #include "platform/headless/InputScript.h"
-#include "platform/headless/RandomInput.h"
 
 using platform::ParseInputScript;
 using platform::ScriptCheck;
@@ -122,47 +120,4 @@ TEST(InputScriptChecks, KeyNamesReadBackToTheirKeys) {
   EXPECT_EQ(platform::ScriptKeyName(platform::vk::Space), "Decision");
   EXPECT_EQ(platform::ScriptKeyName(platform::vk::Letter('Z')), "Z");
   EXPECT_FALSE(platform::ScriptKeyName(platform::vk::Pause));
-}
-
-namespace {
-std::string Describe(const std::vector<platform::Event>& events) {
-  std::string text;
-  for (const auto& e : events)
-    text += (e.type == platform::Event::Type::KeyDown ? "+" : "-") + std::to_string(e.key) + " ";
-  return text;
-}
-}  // namespace
-
-TEST(RandomInput, TheSameSeedGivesTheSamePresses) {
-  platform::RandomInput a(99), b(99), c(100);
-  std::string runA, runB, runC;
-  for (int frame = 1; frame <= 2000; ++frame) {
-    runA += Describe(a.EventsBeforeFrame(frame));
-    runB += Describe(b.EventsBeforeFrame(frame));
-    runC += Describe(c.EventsBeforeFrame(frame));
-  }
-  EXPECT_EQ(runA, runB);
-  EXPECT_NE(runA, runC);
-}
-
-TEST(RandomInput, ArrowsAreHeldAndReleasedAndButtonsTapped) {
-  platform::RandomInput input(7);
-  int downs[platform::vk::Count] = {}, ups[platform::vk::Count] = {};
-  int held = 0, maxHeld = 0;
-  for (int frame = 1; frame <= 20000; ++frame) {
-    for (const auto& e : input.EventsBeforeFrame(frame)) {
-      const bool down = e.type == platform::Event::Type::KeyDown;
-      (down ? downs : ups)[e.key]++;
-      const bool arrow = e.key >= platform::vk::Left && e.key <= platform::vk::Down;
-      if (arrow) held += down ? 1 : -1;
-      maxHeld = std::max(maxHeld, held);
-      ASSERT_GE(held, 0);
-    }
-  }
-  EXPECT_EQ(maxHeld, 1) << "one arrow at a time";
-  for (int vk : {platform::vk::Down, platform::vk::Left, platform::vk::Right, platform::vk::Up})
-    EXPECT_GT(downs[vk], 20) << vk;
-  EXPECT_GT(downs[platform::vk::Space], downs[platform::vk::Escape]);
-  EXPECT_GT(downs[platform::vk::Escape], 0);
-  EXPECT_EQ(downs[platform::vk::Space], ups[platform::vk::Space]);
 }

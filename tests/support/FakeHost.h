@@ -48,6 +48,7 @@ class FakeHost final : public platform::Host {
     ++framesEnded;
     NotifyFrameListeners();
   }
+  void SceneChanged(std::string_view name) override { scenesTold.emplace_back(name); }
   void ShowMessage(const std::string& t, const std::string& text) override {
     messages.push_back(t + ": " + text);
   }
@@ -78,6 +79,7 @@ class FakeHost final : public platform::Host {
   std::string title;
   int presents = 0;
   int framesEnded = 0;
+  std::vector<std::string> scenesTold;  // the scene names the game told, in order
   std::vector<std::string> messages;
   std::optional<platform::JoystickCaps> joystickCaps;
   std::optional<platform::JoystickState> joystick;

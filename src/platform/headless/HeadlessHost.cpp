@@ -47,6 +47,9 @@ class HeadlessHost final : public Host {
   std::optional<uint32_t> ScriptSeed() const override { return scriptSeed_; }
   void SetScriptCheckRunner(ScriptCheckRunner runner) override { checkRunner_ = std::move(runner); }
   void UseRandomInput(uint32_t seed) override { random_.emplace(seed); }
+  void SceneChanged(std::string_view name) override {
+    if (random_) random_->SetScene(RandomSceneNamed(name));
+  }
 
   Clock& GetClock() override { return clock_; }
   bool IsHeadless() const override { return true; }
