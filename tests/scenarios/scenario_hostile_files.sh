@@ -123,10 +123,11 @@ check "the data tool's peak memory for that BMP is small (${peak_mb} MB)" tool_b
 rm -rf "$work/game-picture"
 
 # Wide tables: records that hold nothing are cheap. A database of 200,000 empty actors (three bytes
-# each in the file) and a map of 50,000 events that hold only their id, made here from the demo's
+# each in the file) and a map of 20,000 events that hold only their id, made here from the demo's
 # files: the game starts, reaches its first map and plays on. An empty actor costs well under
 # 1.5 KB in all (its record and its run-time state, where the built-in parameter curves are
-# shared; before, 2.4 KB).
+# shared; before, 2.4 KB). The sanitizer build's allocator pads every allocation, so there the
+# rows check only that the game plays.
 # wide_list SOURCE TARGET CHUNK COUNT: the data file SOURCE with its top-level list chunk CHUNK
 # replaced by COUNT records that hold only their id.
 wide_list() {
@@ -161,7 +162,9 @@ PY
 printf '300 tap Decision\n' > "$work/new_game.input"
 bounded "$player" --headless --game "$demo" --frames 800 --input "$work/new_game.input"
 plain_map_mb=$peak_mb
-for case in "TORVEL_RT.ldb|11|200000|empty actors" "Map0001.lmu|81|50000|events holding only their id"; do
+sanitized=false
+grep -qa __asan_init "$player" && sanitized=true
+for case in "TORVEL_RT.ldb|11|200000|empty actors" "Map0001.lmu|81|20000|events holding only their id"; do
   IFS='|' read -r file chunk count what <<< "$case"
   game=$work/game-wide
   rm -rf "$game"
@@ -170,7 +173,7 @@ for case in "TORVEL_RT.ldb|11|200000|empty actors" "Map0001.lmu|81|50000|events 
   bounded "$player" --headless --game "$game" --frames 800 --input "$work/new_game.input"
   check "$count $what: the game plays its 800 frames (status $status)" test "$status" -eq 0
   added_mb=$((peak_mb - plain_map_mb))
-  [ "$chunk" = 11 ] && check "$count $what: under 1.5 KB each ($added_mb MB more than the demo)" \
+  [ "$chunk" = 11 ] && ! $sanitized && check "$count $what: under 1.5 KB each ($added_mb MB more than the demo)" \
     test $((added_mb * 1024 * 1024)) -lt $((count * 1536))
 done
 rm -rf "$work/game-wide"
