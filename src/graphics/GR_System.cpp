@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -63,17 +64,36 @@ void TLcfSystemGraphic::LoadPictures(const std::string& systemName, const std::s
 void TLcfSystemGraphic::SetFont(int fontKind) {
   FontKind = fontKind;
   const int kind = fontKind == 0 ? 0 : 1;
-  if (kind == openFontKind_ && font_) return;
-  const platform::GameFontFiles files = platform::DefaultGameFontFiles(kind);
-  font_ = platform::OpenGameFont(files);
+  const int codePage = platform::GameCodePage();
+  if (kind == openFontKind_ && codePage == codePage_ && font_) return;
+  const platform::GameFontFiles files = platform::DefaultGameFontFiles(kind, codePage);
+  font_ = platform::OpenGameFont(files, codePage);
   openFontKind_ = kind;
+  UseCodePage(codePage);
   // Without a font every window would be empty: the game cannot be played.
   if (!font_->HasFonts()) throw std::runtime_error(platform::MissingFontsMessage(files));
 }
 
-void TLcfSystemGraphic::SetGameFont(std::unique_ptr<platform::GameFont> font) {
+void TLcfSystemGraphic::SetGameFont(std::unique_ptr<platform::GameFont> font, int codePage) {
   font_ = std::move(font);
   openFontKind_ = -1;
+  UseCodePage(codePage);
+}
+
+void TLcfSystemGraphic::UseCodePage(int codePage) {
+  codePage_ = codePage;
+  // The four full-width marks that may sit in the last cell of a line: "、", "。", "，", "．".
+  for (size_t i = 0; i < wideStops_.size(); ++i) {
+    static const char* const marks[] = {"\xE3\x80\x81", "\xE3\x80\x82", "\xEF\xBC\x8C", "\xEF\xBC\x8E"};
+    const auto bytes = platform::IsDoubleByteCodePage(codePage) ? platform::FromUtf8(codePage, marks[i]) : std::nullopt;
+    wideStops_[i] = bytes && bytes->size() == 2 ? *bytes : std::string();
+  }
+}
+
+bool TLcfSystemGraphic::IsWideStop(std::string_view character) const {
+  for (const std::string& mark : wideStops_)
+    if (mark == character) return true;
+  return false;
 }
 
 uint32_t TLcfSystemGraphic::BackgroundColor() const {
@@ -173,15 +193,17 @@ int TLcfSystemGraphic::NextCharacter(std::string_view text, size_t at, Glyph& gl
     glyph.visible = font_ && font_->Glyph("$", glyph.mask);
     return hasNext && next == '$' ? 2 : 1;
   }
-  if (platform::IsShiftJisLead(b) && hasNext) {
+  const bool lead = platform::IsLeadByte(codePage_, b);
+  if (lead && hasNext) {
     glyph.visible = font_ && font_->Glyph(text.substr(at, 2), glyph.mask);
     glyph.fitBytes = 2;
     glyph.advance = 12;
-    glyph.punctuation = b == 0x81 && next >= 0x41 && next <= 0x44;
+    glyph.punctuation = IsWideStop(text.substr(at, 2));
     return 2;
   }
-  // A lead byte at the very end has no character: drawn as a blank.
-  glyph.visible = !platform::IsShiftJisLead(b) && b != ' ' && font_ && font_->Glyph(text.substr(at, 1), glyph.mask);
+  // A lead byte at the very end has no character: a blank in Shift-JIS games, the font's
+  // replacement glyph in the others.
+  glyph.visible = (!lead || codePage_ != 932) && b != ' ' && font_ && font_->Glyph(text.substr(at, 1), glyph.mask);
   return 1;
 }
 

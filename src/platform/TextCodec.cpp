@@ -1,5 +1,7 @@
 #include "platform/TextCodec.h"
 
+#include "platform/CodePage.h"
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -61,24 +63,71 @@ bool IsValidUtf8(std::string_view text) {
 
 std::string DisplayText(std::string_view text) {
   if (IsValidUtf8(text)) return std::string(text);
-  return ShiftJisToUtf8(text).value_or(std::string(text));
+  return platform::ToUtf8(platform::GameCodePage(), text).value_or(std::string(text));
 }
 
 bool IsShiftJisLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
-size_t CharacterLength(std::string_view text, size_t offset, bool shiftJis) {
-  const bool doubleByte =
-      shiftJis && offset + 1 < text.size() && IsShiftJisLeadByte(static_cast<unsigned char>(text[offset]));
-  return doubleByte ? 2 : 1;
+size_t CharacterLength(std::string_view text, size_t offset, bool inCodePage) {
+  return inCodePage ? platform::CharacterLengthIn(platform::GameCodePage(), text, offset) : 1;
 }
 
 std::string FoldAsciiCase(std::string_view text) {
-  const bool shiftJis = !IsValidUtf8(text);
+  const bool inCodePage = !IsValidUtf8(text);
   std::string out(text);
   for (size_t i = 0; i < out.size();) {
-    const size_t length = CharacterLength(out, i, shiftJis);
+    const size_t length = CharacterLength(out, i, inCodePage);
     if (length == 1 && out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
     i += length;
+  }
+  return out;
+}
+
+namespace {
+
+char32_t LowerCase(char32_t c) {
+  if (c >= 'A' && c <= 'Z') return c + 0x20;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;  // Latin-1 capitals
+  if (c >= 0x410 && c <= 0x42F) return c + 0x20;             // Cyrillic А-Я
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;             // Cyrillic Ѐ-Џ
+  if (c == 0x178) return 0xFF;                               // Ÿ
+  // Latin Extended-A pairs a capital with its small letter: even-odd, except the odd-even runs
+  // 0x139-0x148 and 0x179-0x17E, and the letters without a pair (0x130, 0x131, 0x138, 0x149).
+  const bool oddFirst = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F)
+    return (c % 2 == (oddFirst ? 1u : 0u)) ? c + 1 : c;
+  return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string FoldUtf8Case(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    // Two-byte sequences hold every letter folded here; the rest is copied as it is.
+    if ((c >> 5) == 0x6 && i + 1 < text.size()) {
+      const char32_t code = (char32_t{c} & 0x1F) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3F);
+      AppendUtf8(out, LowerCase(code));
+      i += 2;
+    } else {
+      out += static_cast<char>(c < 0x80 ? LowerCase(c) : c);
+      ++i;
+    }
   }
   return out;
 }

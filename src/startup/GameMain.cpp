@@ -10,6 +10,8 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "data/RecordTexts.h"
+#include "platform/CodePage.h"
 #include "platform/Random.h"
 #include "platform/TextCodec.h"
 #include "platform/UserSettings.h"
@@ -19,6 +21,7 @@
 #include "scenes/LS_Title.h"
 #include "script/LGD_Scripter.h"
 #include "startup/BattleTest.h"
+#include "startup/GameCodePage.h"
 #include "startup/GameFiles.h"
 #include "startup/GameScenes.h"
 #include "startup/GameState.h"
@@ -234,6 +237,23 @@ void TFormLcfGameMain::LoadGameData() {
 
   database_ = std::make_unique<TSTJMBPCWUWX>();
   ReadNamingTheFile("The database \"TORVEL_RT.ldb\"", [this] { database_->LoadFile(GameDataFile("TORVEL_RT.ldb")); });
+  UseGameCodePage();
+}
+
+void TFormLcfGameMain::UseGameCodePage() {
+  const CodePageChoice choice = ChooseGameCodePage(options_.codePage, [this] {
+    std::vector<std::string> texts;
+    CollectDatabaseTexts(*database_, texts);
+    CollectListTexts(*MapTree, texts);
+    return texts;
+  });
+  platform::SetGameCodePage(choice.codePage);
+  GameDraw->ApplicationTitle = DisplayText(ReadGameTitle());
+  host_.SetTitle(GameDraw->ApplicationTitle);
+  if (host_.IsHeadless()) {
+    std::printf("%s\n", DescribeCodePageChoice(choice).c_str());
+    std::fflush(stdout);
+  }
 }
 
 bool TFormLcfGameMain::FormCloseQuery() {

@@ -22,7 +22,7 @@ int ParseNumber(const std::string& option, const std::string& text, long long mi
 const char* PlayerUsage() {
   return "usage: torvel-rt [--game DIR] [--headless] [--frames N] [--seed N] [--input FILE]\n"
          "                 [--screenshot FRAME:FILE.png]... [--audio-out FILE.wav] [--zoom N]\n"
-         "                 [--save-on-exit FILE] [--record FILE] [--random-input SEED] [--]\n"
+         "                 [--save-on-exit FILE] [--record FILE] [--random-input SEED] [--code-page N] [--]\n"
          "                 [STJMBPCW|BattleTest [HideTitle [Window [TROOP BACK COND TERRAIN]]]]\n";
 }
 
@@ -70,6 +70,8 @@ PlayerOptions ParsePlayerOptions(const std::vector<std::string>& args) {
       options.recordPath = value();
     } else if (arg == "--random-input") {
       options.randomInput = static_cast<uint32_t>(ParseNumber(arg, value(), 0, 2147483647));
+    } else if (arg == "--code-page") {
+      options.codePage = ParseNumber(arg, value(), 1, 65535);
     } else {
       throw std::invalid_argument("unknown option " + arg);
     }
