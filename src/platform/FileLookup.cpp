@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/CodePage.h"
 #include "platform/TextCodec.h"
 
 namespace platform {
@@ -44,6 +45,7 @@ bool KindMatches(EntryKind wanted, EntryKind actual) { return wanted == EntryKin
 struct FolderListing {
   struct timespec modified {};
   bool listed = false;
+  int codePage = 0;  // the code page the name keys were made in
   std::map<std::string, EntryKind> entries;            // name on disk -> its kind
   std::map<std::string, std::set<std::string>> byKey;  // name key -> names on disk, in byte order
 };
@@ -56,10 +58,11 @@ class ListingCache {
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
     std::lock_guard lock(mutex_);
     FolderListing& listing = listings_[folder];
-    if (!listing.listed || listing.modified.tv_sec != info.st_mtim.tv_sec ||
+    if (!listing.listed || listing.codePage != GameCodePage() || listing.modified.tv_sec != info.st_mtim.tv_sec ||
         listing.modified.tv_nsec != info.st_mtim.tv_nsec) {
       Refresh(folder, listing);
       listing.modified = info.st_mtim;
+      listing.codePage = GameCodePage();
     }
     if (auto exact = listing.entries.find(std::string(name));
         exact != listing.entries.end() && KindMatches(kind, exact->second))
