@@ -93,7 +93,8 @@ class TLcfSystemGraphic {
   void PrepareSpecialGlyphs();
   // Takes the lead-byte rule and the line-end punctuation of the text's code page.
   void UseCodePage(int codePage);
-  bool IsWideStop(std::string_view character) const;
+  bool IsWideStop(uint8_t lead, uint8_t trail) const;
+  static uint16_t PairKey(uint8_t lead, uint8_t trail) { return static_cast<uint16_t>(lead << 8 | trail); }
   // The System sheet has its full size (it is only ever smaller after FreePixels).
   bool SystemPictureReady() const { return SystemSheet.Width() >= 160 && SystemSheet.Height() >= 80; }
 
@@ -101,6 +102,7 @@ class TLcfSystemGraphic {
   std::unique_ptr<platform::GameFont> font_;
   int openFontKind_ = -1;
   int codePage_ = 932;                       // the code page of the text drawn
-  std::array<std::string, 4> wideStops_{};  // "、", "。", "，", "．" in that code page
+  std::array<bool, 256> leadBytes_{};      // the code page's lead bytes
+  std::array<uint16_t, 4> wideStops_{};    // "、", "。", "，", "．" in that code page (0: none)
   std::array<platform::GlyphBitmap, 52> specialGlyphs_{};  // EXFONT, "A".."Z" then "a".."z"
 };

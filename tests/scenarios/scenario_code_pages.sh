@@ -42,6 +42,8 @@ for cp in 1252 1251 949; do
   "$tool" dump "$game/Save01.lsd" > "$work/save.json" && "$tool" build "$work/save.json" -o "$work/rebuilt"
   check "cp$cp save round trip" cmp -s "$game/Save01.lsd" "$work/rebuilt"
 done
+# A text with a byte that is no character of 1251 ("Меч" and 0x98) stays in hexadecimal.
+check "undecodable text kept as bytes" grep -q '"Name": {"hex":"cce5f798"}' <("$tool" dump "$work/cp1251/TORVEL_RT.ldb")
 # The name typed in the Cyrillic game is saved in code page 1251.
 check "typed name saved in 1251" grep -q '"Ёжикб"' <("$tool" dump "$work/cp1251/Save01.lsd")
 check "its bytes" python3 -c 'import sys; sys.exit(b"\xa8\xe6\xe8\xea\xe1" not in open(sys.argv[1], "rb").read())' \

@@ -133,24 +133,27 @@ class FreeTypeGameFont final : public GameFont {
 
   bool Glyph(std::string_view character, GlyphBitmap& glyph) override {
     if (character.empty() || character.size() > 2 || !library_) return false;
-    const auto key = static_cast<uint16_t>(character.size() == 2
-                                               ? (static_cast<uint8_t>(character[0]) << 8) | static_cast<uint8_t>(character[1])
-                                               : static_cast<uint8_t>(character[0]));
-    if (auto found = cache_.find(key); found != cache_.end()) {
-      glyph = found->second.glyph;
-      return found->second.present;
+    Entry* entry = nullptr;
+    if (character.size() == 1) {
+      // Single bytes, a line's every character in single-byte code pages: a table, no hashing.
+      entry = &singleBytes_[static_cast<uint8_t>(character[0])];
+    } else {
+      const auto key = static_cast<uint16_t>(static_cast<uint8_t>(character[0]) << 8 | static_cast<uint8_t>(character[1]));
+      entry = &cache_[key];
     }
-    Entry entry;
-    entry.present = Render(character, entry.glyph);
-    cache_.emplace(key, entry);
-    glyph = entry.glyph;
-    return entry.present;
+    if (!entry->known) {
+      entry->present = Render(character, entry->glyph);
+      entry->known = true;
+    }
+    glyph = entry->glyph;
+    return entry->present;
   }
 
  private:
   struct Entry {
     GlyphBitmap glyph;
     bool present = false;
+    bool known = false;  // rendered (or found missing) already
   };
 
   bool RenderWith(FontFace& face, std::string_view character, GlyphBitmap& glyph) {
@@ -191,6 +194,7 @@ class FreeTypeGameFont final : public GameFont {
   int codePage_;
   FT_Library library_ = nullptr;
   std::unique_ptr<FontFace> full_, half_;
+  std::array<Entry, 256> singleBytes_{};
   std::unordered_map<uint16_t, Entry> cache_;
 };
 
