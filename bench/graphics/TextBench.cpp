@@ -35,7 +35,8 @@ void DrawFourLines(benchmark::State& state, TLcfSystemGraphic& graphic, const st
   state.counters["us_per_four_lines"] = seconds * 1e6 / static_cast<double>(state.iterations());
   // The pixels written (glyphs and shadows): the cost of a line grows with them, so fonts whose
   // glyphs have more ink draw more slowly.
-  state.counters["pixels"] = static_cast<double>(std::count_if(window.Pixels(), window.Pixels() + 320 * 80, [](uint8_t p) { return p != 0; }));
+  const auto ink = std::count_if(window.Pixels(), window.Pixels() + 320 * 80, [](uint8_t p) { return p != 0; });
+  state.counters["pixels"] = static_cast<double>(ink);
 }
 
 void FourLinesOfText(benchmark::State& state) {

@@ -15,17 +15,14 @@ struct CodePageInfo {
   int number;
   const char* converterName;  // glibc iconv's name
   const char* label;
-  uint8_t leadLow, leadHigh;      // first lead-byte range (0, 0: single-byte)
-  uint8_t leadLow2, leadHigh2;    // second range (0, 0: none)
+  uint8_t leadLow, leadHigh;    // first lead-byte range (0, 0: single-byte)
+  uint8_t leadLow2, leadHigh2;  // second range (0, 0: none)
 };
 
 constexpr CodePageInfo kCodePages[] = {
-    {932, "CP932", "Japanese", 0x81, 0x9F, 0xE0, 0xFC},
-    {1252, "CP1252", "Western European", 0, 0, 0, 0},
-    {1250, "CP1250", "Central European", 0, 0, 0, 0},
-    {1251, "CP1251", "Cyrillic", 0, 0, 0, 0},
-    {936, "CP936", "Simplified Chinese", 0x81, 0xFE, 0, 0},
-    {949, "CP949", "Korean", 0x81, 0xFE, 0, 0},
+    {932, "CP932", "Japanese", 0x81, 0x9F, 0xE0, 0xFC},      {1252, "CP1252", "Western European", 0, 0, 0, 0},
+    {1250, "CP1250", "Central European", 0, 0, 0, 0},        {1251, "CP1251", "Cyrillic", 0, 0, 0, 0},
+    {936, "CP936", "Simplified Chinese", 0x81, 0xFE, 0, 0},  {949, "CP949", "Korean", 0x81, 0xFE, 0, 0},
     {950, "CP950", "Traditional Chinese", 0x81, 0xFE, 0, 0},
 };
 
@@ -111,7 +108,8 @@ int DoubleByteScore(int codePage, uint8_t lead, uint8_t trail, char32_t c) {
       if (IsCjkIdeograph(c)) return lead <= 0x98 ? 2 : 1;  // level 1 kanji below lead 0x99
       return IsWideSymbol(c) ? 1 : -1;
     case 936:
-      if (IsCjkIdeograph(c)) return lead >= 0xB0 && lead <= 0xD7 && trail >= 0xA1 ? 2 : lead >= 0xD8 && trail >= 0xA1 ? 1 : 0;
+      if (IsCjkIdeograph(c))
+        return lead >= 0xB0 && lead <= 0xD7 && trail >= 0xA1 ? 2 : lead >= 0xD8 && trail >= 0xA1 ? 1 : 0;
       return IsWideSymbol(c) ? 1 : -1;
     case 950:
       if (IsCjkIdeograph(c)) return lead >= 0xA4 && lead <= 0xC6 ? 2 : lead >= 0xC9 ? 1 : 0;
@@ -144,8 +142,10 @@ constexpr int kUndecodable = -3;
 const char* CommonCharacters(int codePage) {
   switch (codePage) {
     case 949: return "이다는의에가고하을를요서지기나한으로도게사리자들그것수있어주만해니아시라";
-    case 936: return "的一是不了在人有我他这个们中来上大为和国地到以说时要就出会可也你对生能而子那得于着下自之年过发后作里";
-    case 950: return "的一是不了在人有我他這個們中來上大為和國地到以說時要就出會可也你對生能而子那得於著下自之年過發後作裡";
+    case 936:
+      return "的一是不了在人有我他这个们中来上大为和国地到以说时要就出会可也你对生能而子那得于着下自之年过发后作里";
+    case 950:
+      return "的一是不了在人有我他這個們中來上大為和國地到以說時要就出會可也你對生能而子那得於著下自之年過發後作裡";
     default: return "";
   }
 }
@@ -166,7 +166,9 @@ std::u32string CodePoints(std::string_view utf8) {
 class Scorer {
  public:
   explicit Scorer(int codePage)
-      : codePage_(codePage), decode_("UTF-32LE", Need(codePage).converterName), common_(CodePoints(CommonCharacters(codePage))) {}
+      : codePage_(codePage),
+        decode_("UTF-32LE", Need(codePage).converterName),
+        common_(CodePoints(CommonCharacters(codePage))) {}
 
   int Score(std::string_view text) {
     int score = 0;

@@ -2,48 +2,12 @@
 
 #include "platform/CodePage.h"
 
-#include <iconv.h>
+std::optional<std::string> ShiftJisToUtf8(std::string_view text) { return platform::ToUtf8(932, text); }
 
-#include <cerrno>
-#include <memory>
-
-namespace {
-
-// glibc's converter for code page 932; opened per call, so the functions are thread-safe.
-std::optional<std::string> Convert(const char* to, const char* from, std::string_view text) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::unique_ptr<void, int (*)(iconv_t)> closer(cd, iconv_close);
-  std::string out(text.size() * 3 + 4, '\0');
-  char* in = const_cast<char*>(text.data());
-  size_t inLeft = text.size();
-  char* outPtr = out.data();
-  size_t outLeft = out.size();
-  while (inLeft > 0) {
-    if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
-      if (errno != E2BIG) return std::nullopt;
-      size_t used = static_cast<size_t>(outPtr - out.data());
-      out.resize(out.size() * 2);
-      outPtr = out.data() + used;
-      outLeft = out.size() - used;
-    }
-  }
-  out.resize(static_cast<size_t>(outPtr - out.data()));
-  return out;
-}
-
-}  // namespace
-
-std::optional<std::string> ShiftJisToUtf8(std::string_view text) { return Convert("UTF-8", "CP932", text); }
-
-std::optional<std::string> Utf8ToShiftJis(std::string_view text) { return Convert("CP932", "UTF-8", text); }
+std::optional<std::string> Utf8ToShiftJis(std::string_view text) { return platform::FromUtf8(932, text); }
 
 std::optional<std::string> ShiftJisToUtf8RoundTrip(std::string_view text) {
-  auto utf8 = ShiftJisToUtf8(text);
-  if (!utf8) return std::nullopt;
-  auto back = Utf8ToShiftJis(*utf8);
-  if (!back || *back != text) return std::nullopt;
-  return utf8;
+  return platform::ToUtf8RoundTrip(932, text);
 }
 
 bool IsValidUtf8(std::string_view text) {

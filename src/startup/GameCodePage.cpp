@@ -28,7 +28,8 @@ int Supported(int codePage) {
 
 }  // namespace
 
-CodePageChoice ChooseGameCodePage(std::optional<int> option, const std::function<std::vector<std::string>()>& gameTexts) {
+CodePageChoice ChooseGameCodePage(std::optional<int> option,
+                                  const std::function<std::vector<std::string>()>& gameTexts) {
   if (option) return {Supported(*option), CodePageSource::Option};
   if (auto fromIni = IniCodePage()) return {Supported(*fromIni), CodePageSource::IniFile};
   return {platform::DetectCodePage(gameTexts()), CodePageSource::Detected};

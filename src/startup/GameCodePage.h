@@ -23,6 +23,7 @@ struct CodePageChoice {
 
 // Applies the rule above. `gameTexts` is asked only when neither the option nor the ini file
 // names a code page. Raises std::invalid_argument with the unsupported-code-page message.
-CodePageChoice ChooseGameCodePage(std::optional<int> option, const std::function<std::vector<std::string>()>& gameTexts);
+CodePageChoice ChooseGameCodePage(std::optional<int> option,
+                                  const std::function<std::vector<std::string>()>& gameTexts);
 // The report line of a headless run: "code page: 1252 (Western European), detected".
 std::string DescribeCodePageChoice(const CodePageChoice& choice);

@@ -189,14 +189,14 @@ TEST_F(SystemGraphic, OtherCodePagesTakeTheirOwnLeadBytesAndGlyphs) {
   useCodePage(949);
   // "안" is one 12-pixel character; "a" follows at 12.
   EXPECT_FALSE(Blank(Text("\xBE\xC8")));
-  EXPECT_TRUE(Same(Text("\xBE\xC8" "a"), pieces({{0, "\xBE\xC8"}, {12, "a"}})));
+  EXPECT_TRUE(Same(Text(std::string("\xBE\xC8") + "a"), pieces({{0, "\xBE\xC8"}, {12, "a"}})));
   // "$A" and byte 1 keep their meaning.
   EXPECT_TRUE(Same(Text("$A\x01\xBE\xC8"), pieces({{0, "$A"}, {15, "\xBE\xC8"}})));
   // A lead byte at the end and a byte that is no character draw the replacement glyph.
   const TTesselSheet lone = Text("a\xB0");
   EXPECT_FALSE(Blank(lone));
   EXPECT_FALSE(Same(lone, Text("a")));
-  EXPECT_TRUE(Same(Text("\xFF" "a"), pieces({{0, "\xFF"}, {6, "a"}})));
+  EXPECT_TRUE(Same(Text(std::string("\xFF") + "a"), pieces({{0, "\xFF"}, {6, "a"}})));
   EXPECT_FALSE(Blank(Text("\xFF")));
 
   useCodePage(1252);

@@ -17,11 +17,10 @@ TEST(CodePage, LeadBytesFollowEachCodePage) {
     uint8_t byte;
     bool lead;
   } cases[] = {
-      {932, 0x81, true},   {932, 0x9F, true},   {932, 0xA0, false}, {932, 0xB1, false},  // half-width kana
-      {932, 0xE0, true},   {932, 0xFC, true},   {932, 0xFD, false}, {936, 0x81, true},
-      {936, 0xA0, true},   {936, 0xFE, true},   {936, 0xFF, false}, {949, 0xB0, true},
-      {950, 0xA4, true},   {950, 0x80, false},  {1252, 0xE9, false}, {1251, 0xCF, false},
-      {1250, 0x9A, false},
+      {932, 0x81, true},   {932, 0x9F, true},   {932, 0xA0, false},  {932, 0xB1, false},  // half-width kana
+      {932, 0xE0, true},   {932, 0xFC, true},   {932, 0xFD, false},  {936, 0x81, true},  {936, 0xA0, true},
+      {936, 0xFE, true},   {936, 0xFF, false},  {949, 0xB0, true},   {950, 0xA4, true},  {950, 0x80, false},
+      {1252, 0xE9, false}, {1251, 0xCF, false}, {1250, 0x9A, false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsLeadByte(c.codePage, c.byte), c.lead) << c.codePage << " " << int(c.byte);
   // A lead byte at the end of the text is one byte long: nothing past the text is read.
@@ -36,9 +35,10 @@ TEST(CodePage, ConvertsEachCodePageToUtf8AndBack) {
     const char* bytes;
     const char* utf8;
   } cases[] = {
-      {932, "\x82\xA0\x83\x41", "あア"}, {1252, "caf\xE9 \x80", "café €"},   {1250, "\x9Aplh\xE1\xF8", "šplhář"},
-      {1251, "\xCF\xF0\xE8\xE2\xE5\xF2", "Привет"}, {936, "\xC4\xE3\xBA\xC3", "你好"},
-      {949, "\xBE\xC8\xB3\xE7", "안녕"},             {950, "\xA7\x41\xA6\x6E", "你好"},
+      {932, "\x82\xA0\x83\x41", "あア"},   {1252, "caf\xE9 \x80", "café €"},
+      {1250, "\x9Aplh\xE1\xF8", "šplhář"}, {1251, "\xCF\xF0\xE8\xE2\xE5\xF2", "Привет"},
+      {936, "\xC4\xE3\xBA\xC3", "你好"},   {949, "\xBE\xC8\xB3\xE7", "안녕"},
+      {950, "\xA7\x41\xA6\x6E", "你好"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ToUtf8(c.codePage, c.bytes), std::optional<std::string>(c.utf8)) << c.codePage;
@@ -65,7 +65,8 @@ TEST(CodePage, DetectionPicksTheCodePageTheTextsReadBestIn) {
     int codePage;
     std::vector<std::string> texts;
   } cases[] = {
-      {"Japanese", 932, In(932, {"勇者", "はじめから", "つづきから", "ゲームをやめる", "ポーション", "スライムがあらわれた！"})},
+      {"Japanese", 932,
+       In(932, {"勇者", "はじめから", "つづきから", "ゲームをやめる", "ポーション", "スライムがあらわれた！"})},
       {"French", 1252, In(1252, {"Épée", "Nouvelle partie", "Vous êtes arrivé à la forêt.", "Crème brûlée"})},
       {"German", 1252, In(1252, {"Schwert", "Größe", "Zurück zum Anfang", "Tür öffnen"})},
       {"Czech", 1250, In(1250, {"Meč", "Nová hra", "Příliš žluťoučký kůň úpěl ďábelské ódy.", "Štít"})},

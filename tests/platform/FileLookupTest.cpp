@@ -85,9 +85,9 @@ class FileLookupCodePageTest : public testing::Test {
 
 TEST_F(FileLookupCodePageTest, NamesInTheGamesCodePageFindUtf8AndByteNamedFiles) {
   TempFolder game;
-  const std::string hero = game.Write("CharSet/Герой.png", "a");        // UTF-8 on disk
-  const std::string cafe = game.Write("Picture/Caf\xE9.png", "b");      // Windows-1252 bytes on disk
-  const std::string sword = game.Write("Picture/\x81\x5C.png", "c");    // a GBK character ending in 0x5C
+  const std::string hero = game.Write("CharSet/Герой.png", "a");      // UTF-8 on disk
+  const std::string cafe = game.Write("Picture/Caf\xE9.png", "b");    // Windows-1252 bytes on disk
+  const std::string sword = game.Write("Picture/\x81\x5C.png", "c");  // a GBK character ending in 0x5C
   platform::SetGameCodePage(1251);
   EXPECT_EQ(FindFileNoCase(game.Path() + "CharSet", "\xC3\xE5\xF0\xEE\xE9.png"), hero);  // "Герой"
   EXPECT_EQ(FindFileNoCase(game.Path() + "CharSet", "\xC3\xC5\xD0\xCE\xC9.PNG"), hero);  // "ГЕРОЙ"

@@ -76,16 +76,16 @@ TEST_F(NameScene, TypesOnBothPagesAndConfirms) {
 // A game in a single-byte code page has a third page with its own letters, between the letters
 // and the symbols; the name keeps the code page's bytes. Other games keep two pages.
 TEST_F(NameScene, SingleByteCodePagesAddAPageOfTheirLetters) {
+  // The third page's first capital (cell 0, 0) and last small letter, in the code page: À and ÿ
+  // at (8, 6) for 1252, Á and ż at (9, 7) for 1250, А and я at (7, 6) for 1251.
   struct Case {
     int codePage;
     int pages;
-    const char* firstCapital;  // cell (0, 0) of the third page, in the code page
-    const char* lastSmall;     // cell (9, 7) or the last letter
+    const char* firstCapital;
+    const char* lastSmall;
   } cases[] = {
-      {932, 2, nullptr, nullptr},       {949, 2, nullptr, nullptr},
-      {1252, 3, "\xC0", "\xFF"},        // À, ÿ at (8, 6)
-      {1250, 3, "\xC1", "\xBF"},        // Á, ż at (9, 7)
-      {1251, 3, "\xC0", "\xFF"},        // А, я at (7, 6)
+      {932, 2, nullptr, nullptr}, {949, 2, nullptr, nullptr}, {1252, 3, "\xC0", "\xFF"},
+      {1250, 3, "\xC1", "\xBF"},  {1251, 3, "\xC0", "\xFF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codePage);

@@ -55,7 +55,8 @@ std::optional<int> GameFolderCodePage(const std::string& folder) {
   if (database.empty() || tree.empty()) return std::nullopt;
   const std::string ini = platform::FindFileNoCase(folder, "TORVEL_RT.ini", platform::EntryKind::File);
   if (!ini.empty())
-    if (auto key = platform::IniFile::Load(ini).Integer("TORVEL_RT", "CodePage"); key && *key != 0) return Supported(*key);
+    if (auto key = platform::IniFile::Load(ini).Integer("TORVEL_RT", "CodePage"); key && *key != 0)
+      return Supported(*key);
   std::vector<std::string> texts = FileTexts(DataFileKind::Database, ReadSibling(database));
   for (std::string& text : FileTexts(DataFileKind::MapTree, ReadSibling(tree))) texts.push_back(std::move(text));
   return platform::DetectCodePage(texts);
