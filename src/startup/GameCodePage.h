@@ -25,5 +25,5 @@ struct CodePageChoice {
 // names a code page. Raises std::invalid_argument with the unsupported-code-page message.
 CodePageChoice ChooseGameCodePage(std::optional<int> option,
                                   const std::function<std::vector<std::string>()>& gameTexts);
-// The report line of a headless run: "code page: 1252 (Western European), detected".
+// The first report line of a headless run: "code page: 1252 (Western European), detected".
 std::string DescribeCodePageChoice(const CodePageChoice& choice);

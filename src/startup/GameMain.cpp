@@ -135,6 +135,11 @@ uint32_t TFormLcfGameMain::ChooseSeed() const {
 }
 
 int TFormLcfGameMain::FinishScenarioRun() {
+  // The report of a headless run starts with the code page the game's text was read in.
+  if (host_.IsHeadless() && !codePageReport_.empty()) {
+    std::printf("%s\n", codePageReport_.c_str());
+    std::fflush(stdout);
+  }
   if (!checkFailure_.empty()) {
     std::fprintf(stderr, "torvel-rt: check failed\n%s\n", checkFailure_.c_str());
     return 1;
@@ -250,10 +255,7 @@ void TFormLcfGameMain::UseGameCodePage() {
   platform::SetGameCodePage(choice.codePage);
   GameDraw->ApplicationTitle = DisplayText(ReadGameTitle());
   host_.SetTitle(GameDraw->ApplicationTitle);
-  if (host_.IsHeadless()) {
-    std::printf("%s\n", DescribeCodePageChoice(choice).c_str());
-    std::fflush(stdout);
-  }
+  codePageReport_ = DescribeCodePageChoice(choice);
 }
 
 bool TFormLcfGameMain::FormCloseQuery() {

@@ -120,4 +120,6 @@ class TFormLcfGameMain {
   int framesDone_ = 0;        // frames ended so far (as the backend counts them)
   uint32_t scenesSeen_ = 0;   // bit n: a frame ended in scene n
   std::string checkFailure_;  // the report of the script checks that failed
+  // The code page chosen and how, the first line of a headless run's report.
+  std::string codePageReport_;
 };
