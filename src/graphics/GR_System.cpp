@@ -1,8 +1,11 @@
 #include "graphics/GR_System.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -63,17 +66,36 @@ void TLcfSystemGraphic::LoadPictures(const std::string& systemName, const std::s
 void TLcfSystemGraphic::SetFont(int fontKind) {
   FontKind = fontKind;
   const int kind = fontKind == 0 ? 0 : 1;
-  if (kind == openFontKind_ && font_) return;
-  const platform::GameFontFiles files = platform::DefaultGameFontFiles(kind);
-  font_ = platform::OpenGameFont(files);
+  const int codePage = platform::GameCodePage();
+  if (kind == openFontKind_ && codePage == codePage_ && font_) return;
+  const platform::GameFontFiles files = platform::DefaultGameFontFiles(kind, codePage);
+  font_ = platform::OpenGameFont(files, codePage);
   openFontKind_ = kind;
+  UseCodePage(codePage);
   // Without a font every window would be empty: the game cannot be played.
   if (!font_->HasFonts()) throw std::runtime_error(platform::MissingFontsMessage(files));
 }
 
-void TLcfSystemGraphic::SetGameFont(std::unique_ptr<platform::GameFont> font) {
+void TLcfSystemGraphic::SetGameFont(std::unique_ptr<platform::GameFont> font, int codePage) {
   font_ = std::move(font);
   openFontKind_ = -1;
+  UseCodePage(codePage);
+}
+
+void TLcfSystemGraphic::UseCodePage(int codePage) {
+  codePage_ = codePage;
+  for (int b = 0; b < 256; ++b) leadBytes_[b] = platform::IsLeadByte(codePage, static_cast<uint8_t>(b));
+  // The four full-width marks that may sit in the last cell of a line: "、", "。", "，", "．".
+  for (size_t i = 0; i < wideStops_.size(); ++i) {
+    static const char* const marks[] = {"\xE3\x80\x81", "\xE3\x80\x82", "\xEF\xBC\x8C", "\xEF\xBC\x8E"};
+    const auto bytes = platform::IsDoubleByteCodePage(codePage) ? platform::FromUtf8(codePage, marks[i]) : std::nullopt;
+    wideStops_[i] = bytes && bytes->size() == 2 ? PairKey(static_cast<uint8_t>((*bytes)[0]), static_cast<uint8_t>((*bytes)[1])) : 0;
+  }
+}
+
+bool TLcfSystemGraphic::IsWideStop(uint8_t lead, uint8_t trail) const {
+  const uint16_t key = PairKey(lead, trail);
+  return std::find(wideStops_.begin(), wideStops_.end(), key) != wideStops_.end();
 }
 
 uint32_t TLcfSystemGraphic::BackgroundColor() const {
@@ -173,15 +195,17 @@ int TLcfSystemGraphic::NextCharacter(std::string_view text, size_t at, Glyph& gl
     glyph.visible = font_ && font_->Glyph("$", glyph.mask);
     return hasNext && next == '$' ? 2 : 1;
   }
-  if (platform::IsShiftJisLead(b) && hasNext) {
+  const bool lead = leadBytes_[b];
+  if (lead && hasNext) {
     glyph.visible = font_ && font_->Glyph(text.substr(at, 2), glyph.mask);
     glyph.fitBytes = 2;
     glyph.advance = 12;
-    glyph.punctuation = b == 0x81 && next >= 0x41 && next <= 0x44;
+    glyph.punctuation = IsWideStop(b, next);
     return 2;
   }
-  // A lead byte at the very end has no character: drawn as a blank.
-  glyph.visible = !platform::IsShiftJisLead(b) && b != ' ' && font_ && font_->Glyph(text.substr(at, 1), glyph.mask);
+  // A lead byte at the very end has no character: a blank in Shift-JIS games, the font's
+  // replacement glyph in the others.
+  glyph.visible = (!lead || codePage_ != 932) && b != ' ' && font_ && font_->Glyph(text.substr(at, 1), glyph.mask);
   return 1;
 }
 
@@ -189,11 +213,23 @@ void TLcfSystemGraphic::PutGlyph(TTesselSheet& sheet, int pen, int y, const plat
   const uint8_t shadow = SystemSheet.ScanLine(32)[16];
   const int patternX = 16 * Mod(color, 10) + 2, patternY = 52 + 16 * Mod(color / 10, 2);
   const int width = sheet.Width(), height = sheet.Height();
+  // A glyph and its shadow wholly inside the sheet (nearly every one) need no test per pixel.
+  const bool inside = pen >= 0 && pen + GlyphSize + 1 <= width && y + 2 >= 0 && y + GlyphSize + 3 <= height;
   for (int i = 0; i < GlyphSize; ++i) {
-    const uint16_t bits = mask.Rows[i];
+    unsigned bits = mask.Rows[i] & ((1u << GlyphSize) - 1);
     if (!bits) continue;
     const uint8_t* pattern = SystemSheet.ScanLine(patternY + i) + patternX;
     const int shadowY = y + i + 3, glyphY = y + i + 2;
+    if (inside) {
+      uint8_t* shadowRow = sheet.ScanLine(shadowY) + pen + 1;
+      uint8_t* glyphRow = sheet.ScanLine(glyphY) + pen;
+      for (; bits; bits &= bits - 1) {
+        const int j = std::countr_zero(bits);
+        if (shadow != 0) shadowRow[j] = shadow;
+        glyphRow[j] = pattern[j];
+      }
+      continue;
+    }
     for (int j = 0; j < GlyphSize; ++j) {
       if (!(bits & (1u << j))) continue;
       if (shadow != 0 && shadowY >= 0 && shadowY < height && pen + j + 1 >= 0 && pen + j + 1 < width)

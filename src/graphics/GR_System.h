@@ -35,7 +35,7 @@ class TLcfSystemGraphic {
   // player's message when no font file of it can be read.
   void SetFont(int fontKind);
   // Replaces the font (tests, or a font named by the user's settings).
-  void SetGameFont(std::unique_ptr<platform::GameFont> font);
+  void SetGameFont(std::unique_ptr<platform::GameFont> font, int codePage = 932);
   // The 24-bit colour (0xRRGGBB) of System pixel (0, 32): the backdrop of menu-like scenes.
   uint32_t BackgroundColor() const;
 
@@ -91,11 +91,18 @@ class TLcfSystemGraphic {
   void DrawKeyed(int x, int y, const TRect& source);
   void DrawGaugeFrom(TTesselSheet& sheet, int x, int y, int fill, int top);
   void PrepareSpecialGlyphs();
+  // Takes the lead-byte rule and the line-end punctuation of the text's code page.
+  void UseCodePage(int codePage);
+  bool IsWideStop(uint8_t lead, uint8_t trail) const;
+  static uint16_t PairKey(uint8_t lead, uint8_t trail) { return static_cast<uint16_t>(lead << 8 | trail); }
   // The System sheet has its full size (it is only ever smaller after FreePixels).
   bool SystemPictureReady() const { return SystemSheet.Width() >= 160 && SystemSheet.Height() >= 80; }
 
   TTesselBoard& board_;
   std::unique_ptr<platform::GameFont> font_;
   int openFontKind_ = -1;
+  int codePage_ = 932;                   // the code page of the text drawn
+  std::array<bool, 256> leadBytes_{};    // the code page's lead bytes
+  std::array<uint16_t, 4> wideStops_{};  // "、", "。", "，", "．" in that code page (0: none)
   std::array<platform::GlyphBitmap, 52> specialGlyphs_{};  // EXFONT, "A".."Z" then "a".."z"
 };

@@ -8,20 +8,21 @@
 #include <set>
 #include <vector>
 
+#include "platform/CodePage.h"
 #include "platform/TextCodec.h"
 
 namespace platform {
 namespace {
 
-// Splits at '/' and '\\', character by character, so that the second byte of a Shift-JIS
-// character such as "\x83\x5C" never splits a name.
+// Splits at '/' and '\\', character by character of the game's code page, so that the second
+// byte of a double-byte character such as Shift-JIS "\x83\x5C" never splits a name.
 std::vector<std::string_view> SplitComponents(std::string_view name) {
-  const bool shiftJis = !IsValidUtf8(name);
+  const bool inCodePage = !IsValidUtf8(name);
   std::vector<std::string_view> parts;
   size_t start = 0;
   size_t i = 0;
   while (i < name.size()) {
-    const size_t length = CharacterLength(name, i, shiftJis);
+    const size_t length = CharacterLength(name, i, inCodePage);
     if (length == 1 && (name[i] == '/' || name[i] == '\\')) {
       parts.push_back(name.substr(start, i - start));
       start = i + 1;
@@ -32,10 +33,11 @@ std::vector<std::string_view> SplitComponents(std::string_view name) {
   return parts;
 }
 
-// The keys a name is filed under: its UTF-8 spelling (converted from Shift-JIS when it is not
-// UTF-8 already) and its own bytes, both with ASCII letters folded to lower case.
+// The keys a name is filed under: its UTF-8 spelling (converted from the game's code page when
+// it is not UTF-8 already) with its letters folded to lower case, and its own bytes with ASCII
+// letters folded.
 std::set<std::string> NameKeys(std::string_view name) {
-  return {FoldAsciiCase(DisplayText(name)), FoldAsciiCase(name)};
+  return {FoldUtf8Case(DisplayText(name)), FoldAsciiCase(name)};
 }
 
 bool KindMatches(EntryKind wanted, EntryKind actual) { return wanted == EntryKind::Any || wanted == actual; }
@@ -43,6 +45,7 @@ bool KindMatches(EntryKind wanted, EntryKind actual) { return wanted == EntryKin
 struct FolderListing {
   struct timespec modified {};
   bool listed = false;
+  int codePage = 0;  // the code page the name keys were made in
   std::map<std::string, EntryKind> entries;            // name on disk -> its kind
   std::map<std::string, std::set<std::string>> byKey;  // name key -> names on disk, in byte order
 };
@@ -55,10 +58,11 @@ class ListingCache {
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
     std::lock_guard lock(mutex_);
     FolderListing& listing = listings_[folder];
-    if (!listing.listed || listing.modified.tv_sec != info.st_mtim.tv_sec ||
+    if (!listing.listed || listing.codePage != GameCodePage() || listing.modified.tv_sec != info.st_mtim.tv_sec ||
         listing.modified.tv_nsec != info.st_mtim.tv_nsec) {
       Refresh(folder, listing);
       listing.modified = info.st_mtim;
+      listing.codePage = GameCodePage();
     }
     if (auto exact = listing.entries.find(std::string(name));
         exact != listing.entries.end() && KindMatches(kind, exact->second))

@@ -1,11 +1,11 @@
 #pragma once
-// File names as games store them: looked up without regard to ASCII letter case, accepting
-// names stored as Shift-JIS bytes or as UTF-8 for files whose names on disk are either. Names
-// that come from data never leave their folder.
+// File names as games store them: looked up without regard to letter case, accepting names
+// stored as bytes of the game's code page (platform/CodePage.h) or as UTF-8 for files whose
+// names on disk are either. Names that come from data never leave their folder.
 //
-// A name is taken as UTF-8 when it is well-formed UTF-8, else as Shift-JIS; a Shift-JIS name is
-// split and case-folded per character, since the second byte of a character may be '\\' or a
-// letter.
+// A name is taken as UTF-8 when it is well-formed UTF-8, else as the game's code page; such a
+// name is split and case-folded per character, since the second byte of a double-byte character
+// may be '\\' or a letter. Letter case is folded for ASCII, accented Latin and Cyrillic letters.
 
 #include <string>
 #include <string_view>

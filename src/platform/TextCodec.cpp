@@ -1,47 +1,13 @@
 #include "platform/TextCodec.h"
 
-#include <iconv.h>
+#include "platform/CodePage.h"
 
-#include <cerrno>
-#include <memory>
+std::optional<std::string> ShiftJisToUtf8(std::string_view text) { return platform::ToUtf8(932, text); }
 
-namespace {
-
-// glibc's converter for code page 932; opened per call, so the functions are thread-safe.
-std::optional<std::string> Convert(const char* to, const char* from, std::string_view text) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::unique_ptr<void, int (*)(iconv_t)> closer(cd, iconv_close);
-  std::string out(text.size() * 3 + 4, '\0');
-  char* in = const_cast<char*>(text.data());
-  size_t inLeft = text.size();
-  char* outPtr = out.data();
-  size_t outLeft = out.size();
-  while (inLeft > 0) {
-    if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
-      if (errno != E2BIG) return std::nullopt;
-      size_t used = static_cast<size_t>(outPtr - out.data());
-      out.resize(out.size() * 2);
-      outPtr = out.data() + used;
-      outLeft = out.size() - used;
-    }
-  }
-  out.resize(static_cast<size_t>(outPtr - out.data()));
-  return out;
-}
-
-}  // namespace
-
-std::optional<std::string> ShiftJisToUtf8(std::string_view text) { return Convert("UTF-8", "CP932", text); }
-
-std::optional<std::string> Utf8ToShiftJis(std::string_view text) { return Convert("CP932", "UTF-8", text); }
+std::optional<std::string> Utf8ToShiftJis(std::string_view text) { return platform::FromUtf8(932, text); }
 
 std::optional<std::string> ShiftJisToUtf8RoundTrip(std::string_view text) {
-  auto utf8 = ShiftJisToUtf8(text);
-  if (!utf8) return std::nullopt;
-  auto back = Utf8ToShiftJis(*utf8);
-  if (!back || *back != text) return std::nullopt;
-  return utf8;
+  return platform::ToUtf8RoundTrip(932, text);
 }
 
 bool IsValidUtf8(std::string_view text) {
@@ -61,24 +27,71 @@ bool IsValidUtf8(std::string_view text) {
 
 std::string DisplayText(std::string_view text) {
   if (IsValidUtf8(text)) return std::string(text);
-  return ShiftJisToUtf8(text).value_or(std::string(text));
+  return platform::ToUtf8(platform::GameCodePage(), text).value_or(std::string(text));
 }
 
 bool IsShiftJisLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
-size_t CharacterLength(std::string_view text, size_t offset, bool shiftJis) {
-  const bool doubleByte =
-      shiftJis && offset + 1 < text.size() && IsShiftJisLeadByte(static_cast<unsigned char>(text[offset]));
-  return doubleByte ? 2 : 1;
+size_t CharacterLength(std::string_view text, size_t offset, bool inCodePage) {
+  return inCodePage ? platform::CharacterLengthIn(platform::GameCodePage(), text, offset) : 1;
 }
 
 std::string FoldAsciiCase(std::string_view text) {
-  const bool shiftJis = !IsValidUtf8(text);
+  const bool inCodePage = !IsValidUtf8(text);
   std::string out(text);
   for (size_t i = 0; i < out.size();) {
-    const size_t length = CharacterLength(out, i, shiftJis);
+    const size_t length = CharacterLength(out, i, inCodePage);
     if (length == 1 && out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
     i += length;
+  }
+  return out;
+}
+
+namespace {
+
+char32_t LowerCase(char32_t c) {
+  if (c >= 'A' && c <= 'Z') return c + 0x20;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;  // Latin-1 capitals
+  if (c >= 0x410 && c <= 0x42F) return c + 0x20;             // Cyrillic А-Я
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;             // Cyrillic Ѐ-Џ
+  if (c == 0x178) return 0xFF;                               // Ÿ
+  // Latin Extended-A pairs a capital with its small letter: even-odd, except the odd-even runs
+  // 0x139-0x148 and 0x179-0x17E, and the letters without a pair (0x130, 0x131, 0x138, 0x149).
+  const bool oddFirst = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+  if (c >= 0x100 && c <= 0x17F && c != 0x130 && c != 0x131 && c != 0x138 && c != 0x149 && c != 0x17F)
+    return (c % 2 == (oddFirst ? 1u : 0u)) ? c + 1 : c;
+  return c;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string FoldUtf8Case(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    // Two-byte sequences hold every letter folded here; the rest is copied as it is.
+    if ((c >> 5) == 0x6 && i + 1 < text.size()) {
+      const char32_t code = (char32_t{c} & 0x1F) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3F);
+      AppendUtf8(out, LowerCase(code));
+      i += 2;
+    } else {
+      out += static_cast<char>(c < 0x80 ? LowerCase(c) : c);
+      ++i;
+    }
   }
   return out;
 }

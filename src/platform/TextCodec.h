@@ -1,7 +1,8 @@
 #pragma once
-// TextCodec: conversion between the games' Shift-JIS text (Windows code page 932) and UTF-8, for
-// the places where a person reads the text or a file system needs a name. Game data itself keeps
-// its bytes unchanged.
+// TextCodec: conversion between the games' text and UTF-8, for the places where a person reads
+// the text or a file system needs a name. Game data itself keeps its bytes unchanged. The
+// Shift-JIS functions convert code page 932 whatever the game's; the others use the game's code
+// page (platform/CodePage.h).
 
 #include <optional>
 #include <string>
@@ -15,7 +16,7 @@ std::optional<std::string> Utf8ToShiftJis(std::string_view text);
 // True when `text` is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
 // Text for a person to read: `text` itself when it is UTF-8 already, else its UTF-8 form from
-// Shift-JIS, else the bytes unchanged.
+// the game's code page, else the bytes unchanged.
 std::string DisplayText(std::string_view text);
 // The UTF-8 form of `text` only when converting it back gives the same bytes again.
 std::optional<std::string> ShiftJisToUtf8RoundTrip(std::string_view text);
@@ -23,11 +24,15 @@ std::optional<std::string> ShiftJisToUtf8RoundTrip(std::string_view text);
 // True for a byte that starts a two-byte Shift-JIS character (0x81-0x9F, 0xE0-0xFC). Its second
 // byte may be any of 0x40-0xFC, '\\' and ASCII letters included.
 bool IsShiftJisLeadByte(unsigned char byte);
-// The number of bytes of the character that starts at `offset`: 2 for a Shift-JIS double-byte
-// character when `shiftJis` is set and a second byte follows, else 1. UTF-8 text is walked byte
-// by byte, which is safe because its multi-byte characters never hold an ASCII byte.
-size_t CharacterLength(std::string_view text, size_t offset, bool shiftJis);
+// The number of bytes of the character that starts at `offset`: 2 for a double-byte character
+// of the game's code page when `inCodePage` is set and a second byte follows, else 1. UTF-8 text
+// is walked byte by byte, which is safe because its multi-byte characters never hold an ASCII
+// byte.
+size_t CharacterLength(std::string_view text, size_t offset, bool inCodePage);
 // `text` with ASCII letters folded to lower case, character by character: text that is not
-// UTF-8 is taken as Shift-JIS, whose second bytes are kept as they are (so "\x83\x4A" stays
-// apart from "\x83\x6A").
+// UTF-8 is taken as the game's code page, whose second bytes are kept as they are (so in
+// Shift-JIS "\x83\x4A" stays apart from "\x83\x6A").
 std::string FoldAsciiCase(std::string_view text);
+// UTF-8 `text` with letters folded to lower case: ASCII, the accented Latin letters and Cyrillic,
+// the letters the single-byte code pages hold. Other characters are kept.
+std::string FoldUtf8Case(std::string_view text);

@@ -109,7 +109,7 @@ void TLcfNameScene::Decide(TLcfgPlayerItem& actor) {
     Leave();
   } else if (row == kNameCommandRow && col == kNamePageSwitchColumn) {
     GameSystem->PlaySystemSound(ssDecision);
-    StartPage = 1 - InputWindow.Page;
+    StartPage = NextNamePage(InputWindow.Page);
     InputWindow.SetPage(StartPage);
   } else if (const char* cell = InputWindow.CurrentCell()) {
     if (ViewWindow.Text.size() > kNameMaxBytes - 2) {

@@ -30,7 +30,7 @@ class TLcfNameScene : public TLcfScene {
 
   // --- Set-up (filled by the name command) -------------------------------------------------------
   int ActorId = 0;
-  int StartPage = 0;             // 0 letters, 1 symbols; follows the player's page changes
+  int StartPage = 0;             // 0 letters, 1 symbols, 2 the code page's letters; follows page changes
   bool ShowCurrentName = false;  // the name starts as the actor's current name
 
   bool Started = false;

@@ -1,9 +1,13 @@
 #include "scenes/NameWindows.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "input/MultiInput.h"
+#include "platform/CodePage.h"
 #include "platform/TextCodec.h"
 
 // clang-format off
@@ -34,6 +38,69 @@ const char* const NameChars[kNamePages][kNameRows][kNameColumns] = {
 // clang-format on
 
 namespace {
+
+// The letters of each single-byte code page, as UTF-8: capitals in the left half of rows 0-7,
+// small letters in the right half, five a row; "" leaves a blank cell.
+struct LetterRows {
+  int codePage;
+  const char* capitals[8][5];
+  const char* smalls[8][5];
+};
+
+// clang-format off
+const LetterRows kLetterPages[] = {
+  {1252,
+   {{"À", "Á", "Â", "Ã", "Ä"}, {"Å", "Æ", "Ç", "È", "É"}, {"Ê", "Ë", "Ì", "Í", "Î"}, {"Ï", "Ð", "Ñ", "Ò", "Ó"},
+    {"Ô", "Õ", "Ö", "Ø", "Ù"}, {"Ú", "Û", "Ü", "Ý", "Þ"}, {"Œ", "Š", "Ž", "Ÿ", ""}, {"", "", "", "", ""}},
+   {{"à", "á", "â", "ã", "ä"}, {"å", "æ", "ç", "è", "é"}, {"ê", "ë", "ì", "í", "î"}, {"ï", "ð", "ñ", "ò", "ó"},
+    {"ô", "õ", "ö", "ø", "ù"}, {"ú", "û", "ü", "ý", "þ"}, {"œ", "š", "ž", "ÿ", "ß"}, {"", "", "", "", ""}}},
+  {1250,
+   {{"Á", "Â", "Ă", "Ä", "Ą"}, {"Ć", "Č", "Ç", "Ď", "Đ"}, {"É", "Ę", "Ë", "Ě", "Í"}, {"Î", "Ĺ", "Ľ", "Ł", "Ń"},
+    {"Ň", "Ó", "Ô", "Ő", "Ö"}, {"Ŕ", "Ř", "Ś", "Š", "Ş"}, {"Ť", "Ţ", "Ú", "Ů", "Ű"}, {"Ü", "Ý", "Ź", "Ž", "Ż"}},
+   {{"á", "â", "ă", "ä", "ą"}, {"ć", "č", "ç", "ď", "đ"}, {"é", "ę", "ë", "ě", "í"}, {"î", "ĺ", "ľ", "ł", "ń"},
+    {"ň", "ó", "ô", "ő", "ö"}, {"ŕ", "ř", "ś", "š", "ş"}, {"ť", "ţ", "ú", "ů", "ű"}, {"ü", "ý", "ź", "ž", "ż"}}},
+  {1251,
+   {{"А", "Б", "В", "Г", "Д"}, {"Е", "Ё", "Ж", "З", "И"}, {"Й", "К", "Л", "М", "Н"}, {"О", "П", "Р", "С", "Т"},
+    {"У", "Ф", "Х", "Ц", "Ч"}, {"Ш", "Щ", "Ъ", "Ы", "Ь"}, {"Э", "Ю", "Я", "", ""}, {"", "", "", "", ""}},
+   {{"а", "б", "в", "г", "д"}, {"е", "ё", "ж", "з", "и"}, {"й", "к", "л", "м", "н"}, {"о", "п", "р", "с", "т"},
+    {"у", "ф", "х", "ц", "ч"}, {"ш", "щ", "ъ", "ы", "ь"}, {"э", "ю", "я", "", ""}, {"", "", "", "", ""}}},
+};
+// clang-format on
+
+// A page of the grid whose texts are bytes of one code page.
+struct CodePageLetterPage {
+  std::string texts[kNameRows][kNameColumns];
+  const char* cells[kNameRows][kNameColumns] = {};
+};
+
+// The letter page of `codePage`, made once from the UTF-8 table; nullptr when it has none.
+const CodePageLetterPage* LetterPageFor(int codePage) {
+  static std::mutex mutex;
+  static std::map<int, std::unique_ptr<CodePageLetterPage>> pages;
+  std::lock_guard lock(mutex);
+  if (auto found = pages.find(codePage); found != pages.end()) return found->second.get();
+  const LetterRows* rows = nullptr;
+  for (const auto& candidate : kLetterPages)
+    if (candidate.codePage == codePage) rows = &candidate;
+  std::unique_ptr<CodePageLetterPage> page;
+  if (rows) {
+    page = std::make_unique<CodePageLetterPage>();
+    for (int row = 0; row < kNameRows; ++row)
+      for (int col = 0; col < kNameColumns; ++col) {
+        std::string& text = page->texts[row][col];
+        if (row < 8) {
+          const char* utf8 = col < 5 ? rows->capitals[row][col] : rows->smalls[row][col - 5];
+          text = *utf8 ? platform::FromUtf8(codePage, utf8).value_or(" ") : " ";
+        } else {
+          // The command row: the switch now leads to the symbols.
+          text = col == kNamePageSwitchColumn ? "<Symbol>" : col == kNameDoneColumn ? "<Done>" : " ";
+        }
+        const bool skipped = row == kNameCommandRow && (col == kNamePageSwitchColumn + 1 || col == kNameDoneColumn + 1);
+        page->cells[row][col] = skipped ? nullptr : text.c_str();
+      }
+  }
+  return (pages[codePage] = std::move(page)).get();
+}
 
 constexpr int kNameCellsShown = kNameMaxBytes / 2;
 
@@ -72,8 +139,26 @@ void TLcfNameViewWindow::Refresh() {
 
 // --- Character grid ----------------------------------------------------------------------------
 
+int NamePageCount() { return LetterPageFor(platform::GameCodePage()) ? 3 : 2; }
+
+const char* NameCell(int page, int row, int col) {
+  if (row < 0 || row >= kNameRows || col < 0 || col >= kNameColumns) return nullptr;
+  if (page == 0 || page == 1) {
+    // With a page of the code page's letters, the letters page's switch leads there first.
+    if (page == 0 && row == kNameCommandRow && col == kNamePageSwitchColumn && NamePageCount() == 3) return "<More>";
+    return NameChars[page][row][col];
+  }
+  const CodePageLetterPage* letters = page == kNameCodePageLetters ? LetterPageFor(platform::GameCodePage()) : nullptr;
+  return letters ? letters->cells[row][col] : nullptr;
+}
+
+int NextNamePage(int page) {
+  if (NamePageCount() == 2) return 1 - page;
+  return page == 0 ? kNameCodePageLetters : page == kNameCodePageLetters ? 1 : 0;
+}
+
 void TLcfNameInputWindow::SetPage(int page) {
-  Page = page == 1 ? 1 : 0;
+  Page = page >= 0 && page < NamePageCount() ? page : 0;
   Refresh();
 }
 
@@ -97,7 +182,7 @@ void TLcfNameInputWindow::Refresh() {
   if (!HasImage()) return;
   for (int row = 0; row < kNameRows; ++row)
     for (int col = 0; col < kNameColumns; ++col)
-      if (const char* cell = NameChars[Page][row][col]) DrawText(CellLeft(col), 16 * row + 8, cell, 0, true);
+      if (const char* cell = NameCell(Page, row, col)) DrawText(CellLeft(col), 16 * row + 8, cell, 0, true);
   DrawItemCell(0, CursorVisible);
 }
 
@@ -112,10 +197,10 @@ void TLcfNameInputWindow::Update() {
   if (up) row = (row + kNameRows - 1) % kNameRows;
   if (right) col = (col + 1) % kNameColumns;
   if (left) col = (col + kNameColumns - 1) % kNameColumns;
-  if (!NameChars[Page][row][col]) {
+  if (!NameCell(Page, row, col)) {
     if (right) col = (col + 1) % kNameColumns;
     if (left) col = (col + kNameColumns - 1) % kNameColumns;
-    if (!NameChars[Page][row][col]) col = (col + kNameColumns - 1) % kNameColumns;
+    if (!NameCell(Page, row, col)) col = (col + kNameColumns - 1) % kNameColumns;
   }
   if (col == CursorCol && row == CursorRow) return;
   context_.PlayCursorSound();

@@ -1,6 +1,8 @@
 #pragma once
 // The windows of the name input scene: the name typed so far, and the grid of characters the
-// player picks from, with its two pages (letters and digits; symbols and special glyphs).
+// player picks from, with its two pages (letters and digits; symbols and special glyphs). Games
+// in a single-byte code page have a third page with the letters of their code page: accented
+// Latin letters for 1252 and 1250, Cyrillic for 1251.
 
 #include <string>
 #include <string_view>
@@ -9,9 +11,19 @@
 
 // The character grid: pages, rows and columns.
 inline constexpr int kNamePages = 2, kNameRows = 9, kNameColumns = 10;
-// The grid's cells: nullptr for a cell the cursor skips. Texts are Shift-JIS bytes; "$" and a
-// letter is a special glyph.
+// The grid's cells: nullptr for a cell the cursor skips. Texts are ASCII; "$" and a letter is a
+// special glyph.
 extern const char* const NameChars[kNamePages][kNameRows][kNameColumns];
+// The page of the code page's own letters, when the game's code page has one.
+inline constexpr int kNameCodePageLetters = 2;
+// The number of pages for the game's code page: 3 for a single-byte code page, else 2.
+int NamePageCount();
+// The text of a cell (bytes in the game's code page), nullptr for a cell the cursor skips or a
+// page out of range.
+const char* NameCell(int page, int row, int col);
+// The page the page switch leads to: letters, the code page's letters (when there are), symbols,
+// and round again.
+int NextNamePage(int page);
 // The cells of the page switch and of confirming the name (the same on both pages).
 inline constexpr int kNamePageSwitchColumn = 6, kNameDoneColumn = 8, kNameCommandRow = 8;
 // The longest name in bytes.
@@ -38,7 +50,7 @@ class TLcfNameInputWindow : public TLcfWindow {
   // Moves the cursor box to a cell: 20 pixels wide over a character, 44 over a command.
   void SetCursorPos(int col, int row);
   // The text of the cursor's cell on the current page, nullptr for none.
-  const char* CurrentCell() const { return NameChars[Page][CursorRow][CursorCol]; }
+  const char* CurrentCell() const { return NameCell(Page, CursorRow, CursorCol); }
   void Refresh() override;
   // The base update, then the cursor follows the repeated arrows (with the cursor sound).
   void Update() override;

@@ -10,6 +10,8 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "data/RecordTexts.h"
+#include "platform/CodePage.h"
 #include "platform/Random.h"
 #include "platform/TextCodec.h"
 #include "platform/UserSettings.h"
@@ -19,6 +21,7 @@
 #include "scenes/LS_Title.h"
 #include "script/LGD_Scripter.h"
 #include "startup/BattleTest.h"
+#include "startup/GameCodePage.h"
 #include "startup/GameFiles.h"
 #include "startup/GameScenes.h"
 #include "startup/GameState.h"
@@ -135,6 +138,11 @@ uint32_t TFormLcfGameMain::ChooseSeed() const {
 }
 
 int TFormLcfGameMain::FinishScenarioRun() {
+  // The report of a headless run starts with the code page the game's text was read in.
+  if (host_.IsHeadless() && !codePageReport_.empty()) {
+    std::printf("%s\n", codePageReport_.c_str());
+    std::fflush(stdout);
+  }
   if (!checkFailure_.empty()) {
     std::fprintf(stderr, "torvel-rt: check failed\n%s\n", checkFailure_.c_str());
     return 1;
@@ -237,6 +245,20 @@ void TFormLcfGameMain::LoadGameData() {
 
   database_ = std::make_unique<TSTJMBPCWUWX>();
   ReadNamingTheFile("The database \"TORVEL_RT.ldb\"", [this] { database_->LoadFile(GameDataFile("TORVEL_RT.ldb")); });
+  UseGameCodePage();
+}
+
+void TFormLcfGameMain::UseGameCodePage() {
+  const CodePageChoice choice = ChooseGameCodePage(options_.codePage, [this] {
+    std::vector<std::string> texts;
+    CollectDatabaseTexts(*database_, texts);
+    CollectListTexts(*MapTree, texts);
+    return texts;
+  });
+  platform::SetGameCodePage(choice.codePage);
+  GameDraw->ApplicationTitle = DisplayText(ReadGameTitle());
+  host_.SetTitle(GameDraw->ApplicationTitle);
+  codePageReport_ = DescribeCodePageChoice(choice);
 }
 
 bool TFormLcfGameMain::FormCloseQuery() {

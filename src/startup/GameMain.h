@@ -93,6 +93,8 @@ class TFormLcfGameMain {
   // Creates the map tree, the current map and the database and loads their
   // files.
   void LoadGameData();
+  // Chooses the code page of the game's text (startup/GameCodePage.h) once its data is loaded.
+  void UseGameCodePage();
   // The random seed of the run: --seed, else the seed an input script was recorded with, else
   // the headless default or the clock.
   uint32_t ChooseSeed() const;
@@ -122,4 +124,6 @@ class TFormLcfGameMain {
   int framesDone_ = 0;        // frames ended so far (as the backend counts them)
   TScenesReached scenesReached_;
   std::string checkFailure_;  // the report of the script checks that failed
+  // The code page chosen and how, the first line of a headless run's report.
+  std::string codePageReport_;
 };

@@ -32,6 +32,7 @@ struct PlayerOptions {
   std::string saveOnExit;               // the state is written here as a save file when the run ends
   std::string recordPath;               // the player's input is written here as an input script
   std::optional<uint32_t> randomInput;  // headless: random presses drawn from this seed
+  std::optional<int> codePage;          // the game's code page, over its ini file and detection
   std::vector<std::string> arguments;   // the game's positional arguments
 
   // Positional argument `index` (1-based); missing ones read as the empty string.

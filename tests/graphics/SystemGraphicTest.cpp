@@ -174,6 +174,41 @@ TEST_F(SystemGraphic, WithoutFontFilesTextDrawsNoGlyphsButSpecialGlyphs) {
   EXPECT_FALSE(Blank(Text("$a")));
 }
 
+// Text in other code pages: each code page's lead bytes decide the cell widths (6 pixels for one
+// byte, 12 for two), glyphs come from the character the bytes stand for, and bytes that are no
+// character show a replacement glyph without reading past the text.
+TEST_F(SystemGraphic, OtherCodePagesTakeTheirOwnLeadBytesAndGlyphs) {
+  auto useCodePage = [&](int codePage) {
+    graphic.SetGameFont(platform::OpenGameFont(platform::DefaultGameFontFiles(0, codePage), codePage), codePage);
+  };
+  auto pieces = [&](std::initializer_list<std::pair<int, std::string_view>> parts) {
+    TTesselSheet out(320, 16);
+    for (const auto& [x, text] : parts) graphic.DrawText(out, x, 0, text, 0);
+    return out;
+  };
+  useCodePage(949);
+  // "안" is one 12-pixel character; "a" follows at 12.
+  EXPECT_FALSE(Blank(Text("\xBE\xC8")));
+  EXPECT_TRUE(Same(Text(std::string("\xBE\xC8") + "a"), pieces({{0, "\xBE\xC8"}, {12, "a"}})));
+  // "$A" and byte 1 keep their meaning.
+  EXPECT_TRUE(Same(Text("$A\x01\xBE\xC8"), pieces({{0, "$A"}, {15, "\xBE\xC8"}})));
+  // A lead byte at the end and a byte that is no character draw the replacement glyph.
+  const TTesselSheet lone = Text("a\xB0");
+  EXPECT_FALSE(Blank(lone));
+  EXPECT_FALSE(Same(lone, Text("a")));
+  EXPECT_TRUE(Same(Text(std::string("\xFF") + "a"), pieces({{0, "\xFF"}, {6, "a"}})));
+  EXPECT_FALSE(Blank(Text("\xFF")));
+
+  useCodePage(1252);
+  // "é" is one half-width character, never a lead byte; 0x81 is no character of 1252.
+  EXPECT_TRUE(Same(Text("caf\xE9!"), pieces({{0, "caf"}, {18, "\xE9"}, {24, "!"}})));
+  EXPECT_FALSE(Same(Text("\xE9"), Text("e")));
+  EXPECT_FALSE(Blank(Text("\x81")));
+
+  useCodePage(1251);
+  EXPECT_TRUE(Same(Text("\xC3\xE5\xF0\xEE\xE9"), pieces({{0, "\xC3\xE5"}, {12, "\xF0\xEE"}, {24, "\xE9"}})));
+}
+
 TEST_F(SystemGraphic, StretchedBackgroundRepeatsColumnsTiledRepeatsPattern) {
   TTesselSheet target(64, 32);
   graphic.DrawWindowFill(target, 0, 0, 64, 32);

@@ -2,6 +2,7 @@
 // character, exact spellings first, and files never matched by folders.
 #include <gtest/gtest.h>
 
+#include "platform/CodePage.h"
 #include "platform/FileLookup.h"
 #include "platform/TextCodec.h"
 #include "support/TempFolder.h"
@@ -73,4 +74,30 @@ TEST(FileLookupTest, FoldersNeverMatchFiles) {
   // A file is no folder to look inside.
   game.Write("Music", "x");
   EXPECT_EQ(FindFileNoCase(game.Path(), "Music/x.mid"), "");
+}
+
+// Names in the game's code page reach files named in UTF-8 or in the same bytes, with letter case
+// folded per character of that code page.
+class FileLookupCodePageTest : public testing::Test {
+ protected:
+  void TearDown() override { platform::SetGameCodePage(932); }
+};
+
+TEST_F(FileLookupCodePageTest, NamesInTheGamesCodePageFindUtf8AndByteNamedFiles) {
+  TempFolder game;
+  const std::string hero = game.Write("CharSet/Герой.png", "a");      // UTF-8 on disk
+  const std::string cafe = game.Write("Picture/Caf\xE9.png", "b");    // Windows-1252 bytes on disk
+  const std::string sword = game.Write("Picture/\x81\x5C.png", "c");  // a GBK character ending in 0x5C
+  platform::SetGameCodePage(1251);
+  EXPECT_EQ(FindFileNoCase(game.Path() + "CharSet", "\xC3\xE5\xF0\xEE\xE9.png"), hero);  // "Герой"
+  EXPECT_EQ(FindFileNoCase(game.Path() + "CharSet", "\xC3\xC5\xD0\xCE\xC9.PNG"), hero);  // "ГЕРОЙ"
+  EXPECT_EQ(FindFileNoCase(game.Path() + "CharSet", "\xE3\xE5\xF0\xEE\xE9.png"), hero);  // "герой"
+  platform::SetGameCodePage(1252);
+  EXPECT_EQ(FindFileNoCase(game.Path() + "Picture", "CAF\xC9.png"), cafe);  // "CAFÉ"
+  // The listing made in another code page is not reused.
+  EXPECT_EQ(FindFileNoCase(game.Path() + "CharSet", "\xC3\xE5\xF0\xEE\xE9.png"), "");
+  platform::SetGameCodePage(936);
+  EXPECT_EQ(FindFileNoCase(game.Path(), "picture\\\x81\x5C.png"), sword);
+  // Path safety is unchanged: a ".." component is still refused.
+  EXPECT_EQ(FindFileNoCase(game.Path() + "CharSet", "..\\Picture\\\x81\x5C.png"), "");
 }

@@ -1,6 +1,7 @@
 // The name input scene: typing on both pages of the grid, the cursor's way around empty cells,
 // the length limit, Cancel, confirming only a name that is not empty, and an actor the game
 // lacks; golden pictures of both pages.
+#include "platform/CodePage.h"
 #include "scenes/LS_Name.h"
 #include "scenes/SceneHarness.h"
 
@@ -70,6 +71,50 @@ TEST_F(NameScene, TypesOnBothPagesAndConfirms) {
   EXPECT_FALSE(name.Started);
   EXPECT_EQ(name.ActorId, 0);
   EXPECT_EQ(recorder.Take().back(), "decision");
+}
+
+// A game in a single-byte code page has a third page with its own letters, between the letters
+// and the symbols; the name keeps the code page's bytes. Other games keep two pages.
+TEST_F(NameScene, SingleByteCodePagesAddAPageOfTheirLetters) {
+  // The third page's first capital (cell 0, 0) and last small letter, in the code page: À and ÿ
+  // at (8, 6) for 1252, Á and ż at (9, 7) for 1250, А and я at (7, 6) for 1251.
+  struct Case {
+    int codePage;
+    int pages;
+    const char* firstCapital;
+    const char* lastSmall;
+  } cases[] = {
+      {932, 2, nullptr, nullptr}, {949, 2, nullptr, nullptr}, {1252, 3, "\xC0", "\xFF"},
+      {1250, 3, "\xC1", "\xBF"},  {1251, 3, "\xC0", "\xFF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    platform::SetGameCodePage(c.codePage);
+    EXPECT_EQ(NamePageCount(), c.pages);
+    EXPECT_EQ(NextNamePage(1), 0);
+    if (c.pages == 2) {
+      EXPECT_EQ(NextNamePage(0), 1);
+      EXPECT_EQ(NameCell(2, 0, 0), nullptr);
+      continue;
+    }
+    EXPECT_EQ(NextNamePage(0), 2);
+    EXPECT_EQ(NextNamePage(2), 1);
+    EXPECT_STREQ(NameCell(2, 0, 0), c.firstCapital);
+    const int lastCol = c.codePage == 1252 ? 8 : c.codePage == 1250 ? 9 : 7;
+    EXPECT_STREQ(NameCell(2, c.codePage == 1250 ? 7 : 6, lastCol), c.lastSmall);
+    EXPECT_STREQ(NameCell(2, kNameCommandRow, kNamePageSwitchColumn), "<Symbol>");
+    EXPECT_EQ(NameCell(2, kNameCommandRow, kNamePageSwitchColumn + 1), nullptr);
+  }
+  // Typing on the Cyrillic page: "Б" is one byte of code page 1251.
+  platform::SetGameCodePage(1251);
+  Frame(name);
+  Type(6, 8);  // "<More>"
+  EXPECT_EQ(name.InputWindow.Page, 2);
+  Type(1, 0);
+  EXPECT_EQ(Text(), "\xC1");
+  Type(6, 8);  // "<Symbol>"
+  EXPECT_EQ(name.InputWindow.Page, 1);
+  platform::SetGameCodePage(932);
 }
 
 TEST_F(NameScene, CursorSkipsEmptyCells) {

@@ -12,7 +12,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_MoveRoute.h"
-#include "platform/TextCodec.h"
+#include "platform/CodePage.h"
 
 namespace {
 
@@ -385,15 +385,15 @@ void ListFromJson(TCatalog& List, const Json& Value, const std::string& Path) {
 // --- Text -----------------------------------------------------------------------------------
 
 Json TextToJson(const std::string& Bytes) {
-  if (auto utf8 = ShiftJisToUtf8RoundTrip(Bytes)) return *utf8;
+  if (auto utf8 = platform::ToUtf8RoundTrip(platform::GameCodePage(), Bytes)) return *utf8;
   return Json{{"hex", ToHex({reinterpret_cast<const uint8_t*>(Bytes.data()), Bytes.size()})}};
 }
 
 std::string TextFromJson(const Json& Value, const std::string& Path) {
   if (Value.is_string()) {
-    auto sjis = Utf8ToShiftJis(Value.get_ref<const std::string&>());
-    if (!sjis) Fail(Path, "text has characters that Shift-JIS lacks");
-    return *sjis;
+    auto bytes = platform::FromUtf8(platform::GameCodePage(), Value.get_ref<const std::string&>());
+    if (!bytes) Fail(Path, "text has characters that code page " + std::to_string(platform::GameCodePage()) + " lacks");
+    return *bytes;
   }
   auto* hex = Value.is_object() ? Member(Value, "hex") : nullptr;
   if (!hex) Fail(Path, "expected a string or {\"hex\": ...}");
@@ -516,6 +516,12 @@ std::vector<uint8_t> MapUnitFromJson(const Json& value) {
 
 std::vector<uint8_t> DataFileFromJson(const Json& Value) {
   if (!Value.is_object()) Fail("", "expected an object");
+  if (Value.contains("codePage")) {
+    // The code page is the tool's choice, not a part of the file's records.
+    Json records = Value;
+    records.erase("codePage");
+    return DataFileFromJson(records);
+  }
   auto* format = Member(Value, "format");
   std::string kind = format && format->is_string() ? format->get<std::string>() : "";
   if (kind == "database") return DatabaseFromJson(Value);

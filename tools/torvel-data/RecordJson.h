@@ -46,8 +46,9 @@ void RecordFromJson(TCatalogBaseItem& Record, const Json& Value, const std::stri
 Json ListToJson(TCatalog& List);
 void ListFromJson(TCatalog& List, const Json& Value, const std::string& Path);
 
-// Text as JSON: a UTF-8 string when the Shift-JIS bytes convert and convert back unchanged,
-// otherwise {"hex": "..."} with the raw bytes.
+// Text as JSON: a UTF-8 string when the bytes, read in the tool's code page
+// (platform::GameCodePage, 932 unless chosen), convert and convert back unchanged, otherwise
+// {"hex": "..."} with the raw bytes.
 Json TextToJson(const std::string& Bytes);
 std::string TextFromJson(const Json& Value, const std::string& Path);
 

@@ -2,13 +2,16 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "DataToolCommand.h"
+#include "DumpCodePage.h"
 #include "RecordJson.h"
+#include "platform/CodePage.h"
 
 namespace {
 
-int RunBuild(const std::string& input, const std::string& output) {
+int RunBuild(const std::string& input, const std::string& output, std::optional<int> codePageOption) {
   std::ifstream in(input, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "%s: cannot open\n", input.c_str());
@@ -23,6 +26,7 @@ int RunBuild(const std::string& input, const std::string& output) {
   }
   std::vector<uint8_t> bytes;
   try {
+    platform::SetGameCodePage(ChooseBuildCodePage(json, codePageOption));
     bytes = DataFileFromJson(json);
   } catch (const EJsonFormatError& error) {
     std::fprintf(stderr, "%s: %s\n", input.c_str(), error.what());
@@ -45,8 +49,10 @@ const RegisterDataToolCommand kBuild{{
       auto input = std::make_shared<std::string>();
       auto output = std::make_shared<std::string>();
       sub.add_option("FILE", *input, "JSON file")->required();
+      auto codePage = std::make_shared<std::optional<int>>();
       sub.add_option("-o,--output", *output, "data file to write")->required();
-      return [input, output] { return RunBuild(*input, *output); };
+      sub.add_option("--code-page", *codePage, "code page of the texts (default: the JSON's \"codePage\", else 932)");
+      return [input, output, codePage] { return RunBuild(*input, *output, *codePage); };
     },
 }};
 

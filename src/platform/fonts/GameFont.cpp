@@ -1,12 +1,11 @@
 #include "platform/fonts/GameFont.h"
 
+#include "platform/CodePage.h"
 #include "platform/SafeFile.h"
 #include "platform/UserSettings.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-
-#include <iconv.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -105,26 +104,18 @@ class FontFace {
   bool jisCoded_ = false;
 };
 
-// Shift-JIS bytes to a Unicode code point through iconv; 0 when not convertible.
-unsigned long ShiftJisToUnicode(std::string_view bytes) {
-  iconv_t cd = iconv_open("UTF-32LE", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
-  char in[2] = {};
-  bytes.copy(in, 2);
-  char out[8] = {};
-  char* inPtr = in;
-  char* outPtr = out;
-  size_t inLeft = bytes.size(), outLeft = sizeof out;
-  const size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  if (result == static_cast<size_t>(-1) || outLeft != 4) return 0;
-  const auto* u = reinterpret_cast<const unsigned char*>(out);
-  return u[0] | u[1] << 8 | u[2] << 16 | static_cast<unsigned long>(u[3]) << 24;
+// A box the size of a half-width cell: the glyph of bytes that are no character of the game's
+// code page when the fonts have no replacement character.
+GlyphBitmap BoxGlyph() {
+  GlyphBitmap box;
+  box.Rows[2] = box.Rows[10] = 0x1F;
+  for (int y = 3; y < 10; ++y) box.Rows[y] = 0x11;
+  return box;
 }
 
 class FreeTypeGameFont final : public GameFont {
  public:
-  explicit FreeTypeGameFont(const GameFontFiles& files) {
+  FreeTypeGameFont(const GameFontFiles& files, int codePage) : codePage_(codePage) {
     if (FT_Init_FreeType(&library_) != 0) {
       library_ = nullptr;
       return;
@@ -142,32 +133,36 @@ class FreeTypeGameFont final : public GameFont {
 
   bool Glyph(std::string_view character, GlyphBitmap& glyph) override {
     if (character.empty() || character.size() > 2 || !library_) return false;
-    const auto key = static_cast<uint16_t>(character.size() == 2
-                                               ? (static_cast<uint8_t>(character[0]) << 8) | static_cast<uint8_t>(character[1])
-                                               : static_cast<uint8_t>(character[0]));
-    if (auto found = cache_.find(key); found != cache_.end()) {
-      glyph = found->second.glyph;
-      return found->second.present;
+    Entry* entry = nullptr;
+    if (character.size() == 1) {
+      // Single bytes, a line's every character in single-byte code pages: a table, no hashing.
+      entry = &singleBytes_[static_cast<uint8_t>(character[0])];
+    } else {
+      const auto key = static_cast<uint16_t>(static_cast<uint8_t>(character[0]) << 8 | static_cast<uint8_t>(character[1]));
+      entry = &cache_[key];
     }
-    Entry entry;
-    entry.present = Render(character, entry.glyph);
-    cache_.emplace(key, entry);
-    glyph = entry.glyph;
-    return entry.present;
+    if (!entry->known) {
+      entry->present = Render(character, entry->glyph);
+      entry->known = true;
+    }
+    glyph = entry->glyph;
+    return entry->present;
   }
 
  private:
   struct Entry {
     GlyphBitmap glyph;
     bool present = false;
+    bool known = false;  // rendered (or found missing) already
   };
 
   bool RenderWith(FontFace& face, std::string_view character, GlyphBitmap& glyph) {
     if (!face.Open()) return false;
     if (!face.JisCoded()) {
-      const unsigned long code = ShiftJisToUnicode(character);
+      const unsigned long code = DecodeCharacter(codePage_, character);
       return code != 0 && face.Render(code, glyph);
     }
+    if (codePage_ != 932) return false;  // JIS codes reach Shift-JIS text only
     if (character.size() == 2) {
       const int jis = ShiftJisToJis(static_cast<uint8_t>(character[0]), static_cast<uint8_t>(character[1]));
       return jis != 0 && face.Render(static_cast<unsigned long>(jis), glyph);
@@ -176,6 +171,12 @@ class FreeTypeGameFont final : public GameFont {
   }
 
   bool Render(std::string_view character, GlyphBitmap& glyph) {
+    // Bytes that are no character of the code page show a replacement glyph, except in
+    // Shift-JIS games, which have always shown nothing there.
+    if (codePage_ != 932 && DecodeCharacter(codePage_, character) == 0) {
+      if (!Replacement(glyph)) glyph = BoxGlyph();
+      return true;
+    }
     FontFace& first = character.size() == 2 ? *full_ : *half_;
     FontFace& second = character.size() == 2 ? *half_ : *full_;
     if (RenderWith(first, character, glyph)) return true;
@@ -183,8 +184,17 @@ class FreeTypeGameFont final : public GameFont {
     return !second.JisCoded() && RenderWith(second, character, glyph);
   }
 
+  // U+FFFD from either face; false when neither has it.
+  bool Replacement(GlyphBitmap& glyph) {
+    for (FontFace* face : {half_.get(), full_.get()})
+      if (face->Open() && !face->JisCoded() && face->Render(0xFFFD, glyph)) return true;
+    return false;
+  }
+
+  int codePage_;
   FT_Library library_ = nullptr;
   std::unique_ptr<FontFace> full_, half_;
+  std::array<Entry, 256> singleBytes_{};
   std::unordered_map<uint16_t, Entry> cache_;
 };
 
@@ -205,9 +215,15 @@ int ShiftJisToJis(uint8_t lead, uint8_t trail) {
   return high << 8 | low;
 }
 
-GameFontFiles DefaultGameFontFiles(int fontKind) {
+GameFontFiles DefaultGameFontFiles(int fontKind, int codePage) {
   const std::string folder = FontFolder;
   GameFontFiles files;
+  if (codePage != 932) {
+    // One Unicode font in two widths covers Latin, Cyrillic, Hangul and hanzi alike.
+    files.fullWidth = FromSettings(fontKind == 0 ? "Font_Gothic" : "Font_Mincho", folder + "f12.pcf.gz");
+    files.halfWidth = FromSettings("Font_HalfWidth", folder + "h12.pcf.gz");
+    return files;
+  }
   files.fullWidth = fontKind == 0 ? FromSettings("Font_Gothic", folder + "shnmk12.pcf.gz")
                                   : FromSettings("Font_Mincho", folder + "shnmk12min.pcf.gz");
   files.halfWidth = FromSettings("Font_HalfWidth", folder + "shnm6x12r.pcf.gz");
@@ -216,13 +232,14 @@ GameFontFiles DefaultGameFontFiles(int fontKind) {
 
 std::string MissingFontsMessage(const GameFontFiles& files) {
   return "No font for the game's text could be read (tried " + files.fullWidth + " and " + files.halfWidth +
-         ").\n\nInstall Debian's xfonts-shinonome package, or name 12-pixel font files as Font_Gothic, "
+         ").\n\nInstall Debian's xfonts-shinonome package (xfonts-efont-unicode for games in other code pages than "
+         "932), or name 12-pixel font files as Font_Gothic, "
          "Font_Mincho and Font_HalfWidth in the [TORVELKIT] section of " +
          UserSettingsPath() + " (or in TORVEL_FONT_GOTHIC, TORVEL_FONT_MINCHO and TORVEL_FONT_HALFWIDTH).";
 }
 
-std::unique_ptr<GameFont> OpenGameFont(const GameFontFiles& files) {
-  return std::make_unique<FreeTypeGameFont>(files);
+std::unique_ptr<GameFont> OpenGameFont(const GameFontFiles& files, int codePage) {
+  return std::make_unique<FreeTypeGameFont>(files, codePage);
 }
 
 }  // namespace platform
