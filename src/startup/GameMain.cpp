@@ -110,7 +110,8 @@ void TFormLcfGameMain::ConnectScenarioRun() {
   host_.AddFrameListener([this] {
     ++framesDone_;
     if (recorder_) recorder_->FrameEnded();
-    if (GameSystem) scenesReached_.FrameEnded();
+    // Only a random-input run reports the scenes it reached; other runs need not follow them.
+    if (GameSystem && options_.randomInput) scenesReached_.FrameEnded();
   });
   host_.SetScriptCheckRunner(
       [this](const std::vector<platform::ScriptCheck>& due, const platform::PresentedPicture& picture) {

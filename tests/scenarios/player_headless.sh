@@ -6,15 +6,7 @@ set -u
 player=$1
 demo=$2
 tool=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export TORVEL_SETTINGS=$work/settings.ini
-failures=0
-passes=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passes=$((passes + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/scratch_and_checks.sh"
 png_size() { python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"; }
 
 "$player" --headless --frames 120 --game "$demo" --seed 1 --screenshot 60:"$work/a.png" --screenshot 120:"$work/b.png"

@@ -13,15 +13,7 @@ tool=$3
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 golden=$root/tests/golden/movie
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export TORVEL_SETTINGS=$work/settings.ini
-failures=0
-passes=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passes=$((passes + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/scratch_and_checks.sh"
 
 # The game: the field fixture, the demo's pictures, the movie and the event that plays it.
 fixture=$root/tests/fixtures/field_game

@@ -9,15 +9,7 @@ player=$1
 demo=$2
 tool=$3
 root=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export TORVEL_SETTINGS=$work/settings.ini
-failures=0
-passes=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passes=$((passes + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/scratch_and_checks.sh"
 game=$work/game
 mkdir -p "$game"
 for json in "$root"/tests/fixtures/scenario_game/*.json; do

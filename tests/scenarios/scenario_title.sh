@@ -11,15 +11,7 @@ tool=$3
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 golden=$root/tests/golden/title
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export TORVEL_SETTINGS=$work/settings.ini
-failures=0
-passes=0
-check() {  # check NAME CONDITION...
-  local name=$1; shift
-  if "$@"; then passes=$((passes + 1)); else echo "FAIL: $name"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/scratch_and_checks.sh"
 same() { python3 "$here/pngdiff.py" "$1" "$golden/$2"; }
 black() {  # every pixel of the picture is black
   python3 -c 'import sys; sys.path.insert(0, sys.argv[2]); import pngdiff; rows = pngdiff.decode(sys.argv[1])[2]; sys.exit(any(any(r) for r in rows))' "$1" "$here"
