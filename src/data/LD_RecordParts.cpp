@@ -1,7 +1,5 @@
 #include "data/LD_RecordParts.h"
 
-#include <cstring>
-
 #include <algorithm>
 
 #include "data/DataBaseObj.h"
@@ -47,19 +45,19 @@ namespace {
 // Gentle curves that stay inside the game's limits (HP 9999, MP 999, parameters 999) at level 99:
 // HP grows a little faster with level, the others grow evenly.
 const TLcfParameterTable::Rows& BuiltInCurves() {
-  static const auto curves = [] {
-    auto rows = std::make_unique<TLcfParameterTable::Rows>();
+  static const TLcfParameterTable::Rows curves = [] {
+    TLcfParameterTable::Rows rows{};
     for (int n = 0; n < TLcfParameterTable::kLevels; ++n) {  // n = level - 1
-      rows->Values[0][n] = static_cast<uint16_t>(50 + 30 * n + n * n / 4);
-      rows->Values[1][n] = static_cast<uint16_t>(20 + 9 * n);
-      rows->Values[2][n] = static_cast<uint16_t>(15 + 5 * n);
-      rows->Values[3][n] = static_cast<uint16_t>(12 + 4 * n);
-      rows->Values[4][n] = static_cast<uint16_t>(10 + 4 * n);
-      rows->Values[5][n] = static_cast<uint16_t>(10 + 4 * n);
+      rows.Values[0][n] = static_cast<uint16_t>(50 + 30 * n + n * n / 4);
+      rows.Values[1][n] = static_cast<uint16_t>(20 + 9 * n);
+      rows.Values[2][n] = static_cast<uint16_t>(15 + 5 * n);
+      rows.Values[3][n] = static_cast<uint16_t>(12 + 4 * n);
+      rows.Values[4][n] = static_cast<uint16_t>(10 + 4 * n);
+      rows.Values[5][n] = static_cast<uint16_t>(10 + 4 * n);
     }
     return rows;
   }();
-  return *curves;
+  return curves;
 }
 
 }  // namespace
@@ -77,28 +75,19 @@ void TLcfParameterTable::Set(int Row, int Level, uint16_t Value) {
 }
 
 TLcfParameterTable& TLcfParameterTable::operator=(const TLcfParameterTable& Other) {
-  if (this == &Other) return *this;
-  if (!Other.own_) {
-    own_.reset();
-  } else {
-    if (!own_) own_ = std::make_unique<Rows>();
-    std::memcpy(own_.get(), Other.own_.get(), sizeof(Rows));
-  }
+  if (this != &Other) own_ = Other.own_ ? std::make_unique<Rows>(*Other.own_) : nullptr;
   return *this;
 }
 
 void* TLcfParameterTable::BytesToRead() {
-  if (!own_) {
-    own_ = std::make_unique<Rows>();
-    std::memcpy(own_.get(), &BuiltInCurves(), sizeof(Rows));
-  }
+  if (!own_) own_ = std::make_unique<Rows>(BuiltInCurves());
   return own_.get();
 }
 
 void* TLcfParameterTable::BytesToWrite() const {
   if (own_) return own_.get();
   thread_local Rows scratch;
-  std::memcpy(&scratch, &BuiltInCurves(), sizeof(Rows));
+  scratch = BuiltInCurves();
   return &scratch;
 }
 
