@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/movie/FFmpegLibrary.h"
 #include "platform/movie/MovieFile.h"
 #include "support/TempFolder.h"
 
@@ -217,6 +218,22 @@ TEST(MovieFile, DamagedFramesAndHeadersEndTheMovieOrRefuseIt) {
   const std::vector<uint8_t> good = ReadAll(Fixture("good.mpg"));
   for (size_t cut : {size_t(4), size_t(12), size_t(100), size_t(2048), good.size() / 2})
     PlayToEndOrRefuse(std::vector<uint8_t>(good.begin(), good.begin() + ptrdiff_t(cut)));
+}
+
+// The player is not linked with FFmpeg: its libraries are opened by name when a movie first
+// plays, and a machine without one of them gets a message that names it and its package.
+TEST(FFmpegLibrary, AMissingLibraryIsNamedWithItsPackage) {
+  platform::FFmpegSonames sonames = platform::BuiltFFmpegSonames();
+  EXPECT_EQ(sonames.avformat, "libavformat.so." + std::to_string(LIBAVFORMAT_VERSION_MAJOR));
+  sonames.swscale = "libswscale.so.999";
+  platform::FFmpegApi api;
+  std::string whyNot;
+  EXPECT_FALSE(platform::LoadFFmpegFrom(sonames, api, whyNot));
+  EXPECT_EQ(whyNot, "FFmpeg's library libswscale.so.999 is not installed (Debian's package libswscale999).");
+  // The libraries built against load whole.
+  EXPECT_TRUE(platform::LoadFFmpegFrom(platform::BuiltFFmpegSonames(), api, whyNot)) << whyNot;
+  EXPECT_NE(api.avformat_open_input, nullptr);
+  EXPECT_NE(api.sws_scale, nullptr);
 }
 
 }  // namespace

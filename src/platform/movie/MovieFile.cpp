@@ -1,13 +1,5 @@
 #include "platform/movie/MovieFile.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/mem.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,9 +13,14 @@ extern "C" {
 #include <mutex>
 
 #include "platform/SafeFile.h"
+#include "platform/movie/FFmpegLibrary.h"
 
 namespace platform {
 namespace {
+
+// FFmpeg's functions. Every movie is opened through OpenState, which checks that they loaded,
+// before anything here calls them.
+const FFmpegApi& Ff() { return *LoadFFmpeg(); }
 
 // The containers a game's movie comes in. Everything else (playlists, image sequences, formats
 // that name other files) is refused before it is parsed.
@@ -181,12 +178,12 @@ class QueuedSoundSource final : public StreamSource {
 // --- FFmpeg objects, freed by their own calls ----------------------------------------------------
 
 struct FrameDeleter {
-  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+  void operator()(AVFrame* frame) const { Ff().av_frame_free(&frame); }
 };
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
 struct CodecDeleter {
-  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+  void operator()(AVCodecContext* context) const { Ff().avcodec_free_context(&context); }
 };
 using CodecPtr = std::unique_ptr<AVCodecContext, CodecDeleter>;
 
@@ -198,7 +195,7 @@ struct PendingPicture {
 // A timestamp in whole microseconds, then milliseconds: a picture due at 300 ms compares equal to
 // a frame of the display at 300 ms, with no rounding either way.
 double ToMs(int64_t timestamp, AVRational timeBase) {
-  return double(av_rescale_q(timestamp, timeBase, AVRational{1, 1000000})) / 1000.0;
+  return double(Ff().av_rescale_q(timestamp, timeBase, AVRational{1, 1000000})) / 1000.0;
 }
 
 }  // namespace
@@ -240,13 +237,13 @@ struct MovieFile::State {
   std::vector<int16_t> converted;
 
   ~State() {
-    sws_freeContext(scaler);
-    swr_free(&resampler);
-    av_channel_layout_uninit(&resamplerLayout);
-    av_packet_free(&packet);
-    avformat_close_input(&format);
-    if (io) av_freep(&io->buffer);
-    avio_context_free(&io);
+    Ff().sws_freeContext(scaler);
+    Ff().swr_free(&resampler);
+    Ff().av_channel_layout_uninit(&resamplerLayout);
+    Ff().av_packet_free(&packet);
+    Ff().avformat_close_input(&format);
+    if (io) Ff().av_freep(&io->buffer);
+    Ff().avio_context_free(&io);
   }
 
   double SoundMs() const { return double(soundFrames) / FramesPerMs; }
@@ -254,26 +251,26 @@ struct MovieFile::State {
   void Open(int wantWidth, int wantHeight, MovieSound wantSound) {
     // Damage in a game's movie is handled here; FFmpeg's own reports would only fill the
     // player's terminal.
-    av_log_set_level(AV_LOG_QUIET);
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
+    Ff().av_log_set_level(AV_LOG_QUIET);
+    auto* buffer = static_cast<unsigned char*>(Ff().av_malloc(kIoBufferBytes));
     if (!buffer) throw std::bad_alloc();
-    io = avio_alloc_context(buffer, kIoBufferBytes, 0, input.get(), &ReadPacket, nullptr, &SeekInput);
+    io = Ff().avio_alloc_context(buffer, kIoBufferBytes, 0, input.get(), &ReadPacket, nullptr, &SeekInput);
     if (!io) {
-      av_free(buffer);
+      Ff().av_free(buffer);
       throw std::bad_alloc();
     }
-    format = avformat_alloc_context();
+    format = Ff().avformat_alloc_context();
     if (!format) throw std::bad_alloc();
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     format->io_open = &RefuseNestedOpen;
-    format->format_whitelist = av_strdup(kMovieContainers);
+    format->format_whitelist = Ff().av_strdup(kMovieContainers);
     // On failure avformat_open_input frees the context itself.
-    if (avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) {
+    if (Ff().avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) {
       format = nullptr;
       throw EMovieError(EMovieError::kInvalidFormat, "Not a movie file.");
     }
-    if (avformat_find_stream_info(format, nullptr) < 0 || format->nb_streams == 0)
+    if (Ff().avformat_find_stream_info(format, nullptr) < 0 || format->nb_streams == 0)
       throw EMovieError(EMovieError::kInvalidFormat, "Damaged movie headers.");
     startMs = format->start_time == AV_NOPTS_VALUE ? 0.0 : ToMs(format->start_time, AVRational{1, AV_TIME_BASE});
 
@@ -287,7 +284,7 @@ struct MovieFile::State {
     keepSound = wantSound == MovieSound::Decode;
     videoIndex = OpenDecoder(AVMEDIA_TYPE_VIDEO, video);
     if (video) {
-      const AVRational rate = av_guess_frame_rate(format, format->streams[videoIndex], nullptr);
+      const AVRational rate = Ff().av_guess_frame_rate(format, format->streams[videoIndex], nullptr);
       if (rate.num > 0 && rate.den > 0 && av_q2d(rate) >= 1.0) pictureMs = 1000.0 / av_q2d(rate);
       videoDone = false;
     }
@@ -295,23 +292,23 @@ struct MovieFile::State {
     audioDone = !audio;
     if (!video && !audio)
       throw EMovieError(EMovieError::kUnsupportedStream, "The movie has no stream that can be decoded.");
-    packet = av_packet_alloc();
+    packet = Ff().av_packet_alloc();
     if (!packet) throw std::bad_alloc();
   }
 
   // The best stream of `type` with its decoder opened; -1 and no decoder when there is none.
   int OpenDecoder(AVMediaType type, CodecPtr& decoder) {
     const AVCodec* codec = nullptr;
-    const int index = av_find_best_stream(format, type, -1, -1, &codec, 0);
+    const int index = Ff().av_find_best_stream(format, type, -1, -1, &codec, 0);
     if (index < 0 || !codec) return -1;
-    CodecPtr context(avcodec_alloc_context3(codec));
+    CodecPtr context(Ff().avcodec_alloc_context3(codec));
     if (!context) throw std::bad_alloc();
-    if (avcodec_parameters_to_context(context.get(), format->streams[index]->codecpar) < 0) return -1;
+    if (Ff().avcodec_parameters_to_context(context.get(), format->streams[index]->codecpar) < 0) return -1;
     // One thread: the same pictures on every run, and the game's own cores stay free.
     context->thread_count = 1;
     context->max_pixels = kMaxDecodedPixels;
     context->pkt_timebase = format->streams[index]->time_base;
-    if (avcodec_open2(context.get(), codec, nullptr) < 0) return -1;
+    if (Ff().avcodec_open2(context.get(), codec, nullptr) < 0) return -1;
     format->streams[index]->discard = AVDISCARD_DEFAULT;
     decoder = std::move(context);
     return index;
@@ -329,7 +326,7 @@ struct MovieFile::State {
 
   void Fill(double ms) {
     while (NeedsMore(ms)) {
-      const int result = av_read_frame(format, packet);
+      const int result = Ff().av_read_frame(format, packet);
       if (result < 0) {
         // The end, or damage the demuxer cannot read past: what was decoded plays out.
         inputEnded = true;
@@ -344,18 +341,18 @@ struct MovieFile::State {
         Decode(video.get(), packet);
       else if (audio && packet->stream_index == audioIndex)
         Decode(audio.get(), packet);
-      av_packet_unref(packet);
+      Ff().av_packet_unref(packet);
     }
   }
 
   // Sends one packet (nullptr: the end) and takes every frame it gives. Damaged packets are
   // passed over.
   void Decode(AVCodecContext* decoder, const AVPacket* input) {
-    if (avcodec_send_packet(decoder, input) < 0 && input) return;
+    if (Ff().avcodec_send_packet(decoder, input) < 0 && input) return;
     for (;;) {
-      FramePtr frame(av_frame_alloc());
+      FramePtr frame(Ff().av_frame_alloc());
       if (!frame) throw std::bad_alloc();
-      if (avcodec_receive_frame(decoder, frame.get()) < 0) return;
+      if (Ff().avcodec_receive_frame(decoder, frame.get()) < 0) return;
       if (decoder == video.get())
         TakePicture(std::move(frame));
       else
@@ -388,12 +385,12 @@ struct MovieFile::State {
       const double lead = ToMs(frame.best_effort_timestamp, format->streams[audioIndex]->time_base) - startMs;
       if (lead > 0 && lead < kMaxTimestampJumpMs) PushSilence(int64_t(lead * FramesPerMs));
     }
-    const int room = swr_get_out_samples(resampler, frame.nb_samples);
+    const int room = Ff().swr_get_out_samples(resampler, frame.nb_samples);
     if (room <= 0) return;
     converted.resize(size_t(room) * 2);
     uint8_t* out[] = {reinterpret_cast<uint8_t*>(converted.data())};
     const int got =
-        swr_convert(resampler, out, room, const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
+        Ff().swr_convert(resampler, out, room, const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
     if (got > 0) Push(got);
   }
 
@@ -401,22 +398,22 @@ struct MovieFile::State {
   // changes its format on the way.
   bool PrepareResampler(const AVFrame& frame) {
     if (resampler && resamplerFormat == frame.format && resamplerRate == frame.sample_rate &&
-        av_channel_layout_compare(&resamplerLayout, &frame.ch_layout) == 0)
+        Ff().av_channel_layout_compare(&resamplerLayout, &frame.ch_layout) == 0)
       return true;
-    swr_free(&resampler);
-    av_channel_layout_uninit(&resamplerLayout);
-    if (av_channel_layout_copy(&resamplerLayout, &frame.ch_layout) < 0) return false;
+    Ff().swr_free(&resampler);
+    Ff().av_channel_layout_uninit(&resamplerLayout);
+    if (Ff().av_channel_layout_copy(&resamplerLayout, &frame.ch_layout) < 0) return false;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     AVChannelLayout in{};
     if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-      av_channel_layout_default(&in, frame.ch_layout.nb_channels);
+      Ff().av_channel_layout_default(&in, frame.ch_layout.nb_channels);
     else
-      av_channel_layout_copy(&in, &frame.ch_layout);
-    const int made = swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, MixRate, &in,
+      Ff().av_channel_layout_copy(&in, &frame.ch_layout);
+    const int made = Ff().swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, MixRate, &in,
                                          AVSampleFormat(frame.format), frame.sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&in);
-    if (made < 0 || swr_init(resampler) < 0) {
-      swr_free(&resampler);
+    Ff().av_channel_layout_uninit(&in);
+    if (made < 0 || Ff().swr_init(resampler) < 0) {
+      Ff().swr_free(&resampler);
       return false;
     }
     resamplerFormat = frame.format;
@@ -441,11 +438,11 @@ struct MovieFile::State {
   // What the resampler still holds, then the end mark.
   void FinishSound() {
     if (resampler) {
-      const int room = swr_get_out_samples(resampler, 0);
+      const int room = Ff().swr_get_out_samples(resampler, 0);
       if (room > 0) {
         converted.resize(size_t(room) * 2);
         uint8_t* out[] = {reinterpret_cast<uint8_t*>(converted.data())};
-        const int got = swr_convert(resampler, out, room, nullptr, 0);
+        const int got = Ff().swr_convert(resampler, out, room, nullptr, 0);
         if (got > 0) Push(got);
       }
     }
@@ -468,7 +465,7 @@ struct MovieFile::State {
 
   void Convert(const AVFrame& frame) {
     if (width <= 0 || height <= 0) return;
-    scaler = sws_getCachedContext(scaler, frame.width, frame.height, AVPixelFormat(frame.format), width, height,
+    scaler = Ff().sws_getCachedContext(scaler, frame.width, frame.height, AVPixelFormat(frame.format), width, height,
                                   AV_PIX_FMT_RGB565, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr,
                                   nullptr);
     if (!scaler) return;  // a picture format the scaler cannot take shows nothing new
@@ -477,7 +474,7 @@ struct MovieFile::State {
     scaled.resize(size_t(scaledStride) * size_t(height + 2));
     uint8_t* out[] = {reinterpret_cast<uint8_t*>(scaled.data()), nullptr, nullptr, nullptr};
     const int outStride[] = {scaledStride * 2, 0, 0, 0};
-    if (sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, out, outStride) <= 0) return;
+    if (Ff().sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, out, outStride) <= 0) return;
     picture.resize(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y)
       std::copy_n(scaled.begin() + ptrdiff_t(y) * scaledStride, width, picture.begin() + ptrdiff_t(y) * width);
@@ -490,6 +487,7 @@ MovieFile::~MovieFile() = default;
 namespace {
 
 std::unique_ptr<MovieFile::State> OpenState(std::unique_ptr<ByteInput> input, int width, int height, MovieSound sound) {
+  if (std::string whyNot; !LoadFFmpeg(&whyNot)) throw EMovieError(EMovieError::kUnreadable, whyNot);
   auto state = std::make_unique<MovieFile::State>();
   state->input = std::move(input);
   state->Open(width, height, sound);
