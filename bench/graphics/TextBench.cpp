@@ -26,6 +26,9 @@ void PrepareSystemSheet(TLcfSystemGraphic& graphic) {
 // Processor time of the whole loop, so that other programs on the machine do not count.
 void DrawFourLines(benchmark::State& state, TLcfSystemGraphic& graphic, const std::string (&lines)[4]) {
   TTesselSheet window(320, 80);
+  // The lines once before the clock starts: the first use of a glyph renders it from the font
+  // file (for the large fonts, after unpacking the file), which is start-up work, not drawing.
+  for (int line = 0; line < 4; ++line) graphic.DrawText(window, 8, 4 + 16 * line, lines[line], line);
   const std::clock_t start = std::clock();
   for (auto _ : state) {
     for (int line = 0; line < 4; ++line) graphic.DrawText(window, 8, 4 + 16 * line, lines[line], line);

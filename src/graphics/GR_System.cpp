@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "graphics/GlyphDraw.h"
 #include "platform/CodePage.h"
 
 namespace {
@@ -210,34 +211,20 @@ int TLcfSystemGraphic::NextCharacter(std::string_view text, size_t at, Glyph& gl
 }
 
 void TLcfSystemGraphic::PutGlyph(TTesselSheet& sheet, int pen, int y, const platform::GlyphBitmap& mask, int color) {
-  const uint8_t shadow = SystemSheet.ScanLine(32)[16];
   const int patternX = 16 * Mod(color, 10) + 2, patternY = 52 + 16 * Mod(color / 10, 2);
-  const int width = sheet.Width(), height = sheet.Height();
+  const TGlyphInk ink{SystemSheet.ScanLine(patternY) + patternX, size_t(SystemSheet.Width()), SystemSheet.ScanLine(32)[16]};
+  const int top = y + 2;
   // A glyph and its shadow wholly inside the sheet (nearly every one) need no test per pixel.
-  const bool inside = pen >= 0 && pen + GlyphSize + 1 <= width && y + 2 >= 0 && y + GlyphSize + 3 <= height;
-  for (int i = 0; i < GlyphSize; ++i) {
-    unsigned bits = mask.Rows[i] & ((1u << GlyphSize) - 1);
-    if (!bits) continue;
-    const uint8_t* pattern = SystemSheet.ScanLine(patternY + i) + patternX;
-    const int shadowY = y + i + 3, glyphY = y + i + 2;
-    if (inside) {
-      uint8_t* shadowRow = sheet.ScanLine(shadowY) + pen + 1;
-      uint8_t* glyphRow = sheet.ScanLine(glyphY) + pen;
-      for (; bits; bits &= bits - 1) {
-        const int j = std::countr_zero(bits);
-        if (shadow != 0) shadowRow[j] = shadow;
-        glyphRow[j] = pattern[j];
-      }
-      continue;
-    }
-    for (int j = 0; j < GlyphSize; ++j) {
-      if (!(bits & (1u << j))) continue;
-      if (shadow != 0 && shadowY >= 0 && shadowY < height && pen + j + 1 >= 0 && pen + j + 1 < width)
-        sheet.ScanLine(shadowY)[pen + j + 1] = shadow;
-      if (glyphY >= 0 && glyphY < height && pen + j >= 0 && pen + j < width)
-        sheet.ScanLine(glyphY)[pen + j] = pattern[j];
-    }
-  }
+  const bool inside = pen >= 0 && pen + GlyphSize + 1 <= sheet.Width() && top >= 0 && top + GlyphSize + 1 <= sheet.Height();
+  // Drawn line by line a glyph costs the same whatever its ink; the sparse glyphs of half-width
+  // letters (no ink right of the sixth column) are faster pixel by pixel.
+  const bool wide = std::ranges::any_of(mask.Rows, [](uint16_t row) { return row & 0xFC0; });
+  if (inside && wide && CanDrawGlyphByLines())
+    DrawGlyphByLines(sheet.ScanLine(top) + pen, size_t(sheet.Width()), mask, ink);
+  else if (inside)
+    DrawGlyphBySetPixels(sheet.ScanLine(top) + pen, size_t(sheet.Width()), mask, ink);
+  else
+    DrawGlyphClipped(sheet, pen, top, mask, ink);
 }
 
 void TLcfSystemGraphic::DrawText(TTesselSheet& sheet, int x, int y, std::string_view text, int color) {
