@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 
-// Closes the descriptor on every way out of ReadRegularFile.
+// Closes the descriptor on every way out (unless handed over).
 struct FileDescriptor {
   int fd;
   ~FileDescriptor() {
@@ -29,7 +29,7 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::vector<uint8_t> ReadRegularFile(const std::string& path, size_t maxBytes) {
+OpenedFile OpenRegularFile(const std::string& path, size_t maxBytes) {
   if (path.empty()) Refuse(path, "no file name");
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
   FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
@@ -38,8 +38,15 @@ std::vector<uint8_t> ReadRegularFile(const std::string& path, size_t maxBytes) {
   if (::fstat(file.fd, &info) != 0) Refuse(path, "cannot examine it");
   if (!S_ISREG(info.st_mode)) Refuse(path, "not a regular file");
   if (info.st_size < 0 || uint64_t(info.st_size) > maxBytes) Refuse(path, "file too large");
+  const OpenedFile opened{file.fd, uint64_t(info.st_size)};
+  file.fd = -1;  // handed over
+  return opened;
+}
 
-  std::vector<uint8_t> bytes(size_t(info.st_size));
+std::vector<uint8_t> ReadRegularFile(const std::string& path, size_t maxBytes) {
+  const OpenedFile opened = OpenRegularFile(path, maxBytes);
+  FileDescriptor file{opened.fd};
+  std::vector<uint8_t> bytes(size_t(opened.size));
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t got = ::read(file.fd, bytes.data() + done, bytes.size() - done);

@@ -32,6 +32,16 @@ class EFileRefused : public std::runtime_error {
 // True when `path` names an existing regular file (after following symbolic links).
 bool IsRegularFile(const std::string& path);
 
+// An open file and its size; the caller closes `fd`.
+struct OpenedFile {
+  int fd = -1;
+  uint64_t size = 0;
+};
+
+// Opens the regular file `path` for reading under the rules of ReadRegularFile, for a reader
+// that reads it in place. Raises EFileRefused.
+OpenedFile OpenRegularFile(const std::string& path, size_t maxBytes = MaxResourceBytes);
+
 // Reads the whole of the regular file `path`. Raises EFileRefused when the path does not exist,
 // is not a regular file (it is opened without blocking, so a pipe never hangs the caller), or is
 // larger than `maxBytes`.

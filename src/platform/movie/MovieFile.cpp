@@ -58,14 +58,15 @@ class ByteInput {
 class FileInput final : public ByteInput {
  public:
   explicit FileInput(const std::string& path) {
-    // O_NONBLOCK: a pipe or device under a game's name must not hang the player. The type is
+    // Opened without waiting (a pipe under a game's name must not hang the player), and the type
     // checked on the open descriptor, so the file cannot be swapped in between.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0) throw EMovieError(EMovieError::kUnreadable, "Cannot open \"" + path + "\".");
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) Fail(path, "not a regular file");
-    if (info.st_size < 0 || uint64_t(info.st_size) > MaxResourceBytes) Fail(path, "file too large");
-    size_ = info.st_size;
+    try {
+      const OpenedFile file = OpenRegularFile(path);
+      fd_ = file.fd;
+      size_ = int64_t(file.size);
+    } catch (const EFileRefused& refused) {
+      throw EMovieError(EMovieError::kUnreadable, refused.what());
+    }
   }
   ~FileInput() override {
     if (fd_ >= 0) ::close(fd_);
@@ -87,11 +88,6 @@ class FileInput final : public ByteInput {
   int64_t Tell() const override { return position_; }
 
  private:
-  [[noreturn]] void Fail(const std::string& path, const char* why) {
-    ::close(fd_);
-    fd_ = -1;
-    throw EMovieError(EMovieError::kUnreadable, "Cannot read \"" + path + "\": " + why + ".");
-  }
   int fd_ = -1;
   int64_t size_ = 0;
   int64_t position_ = 0;

@@ -1,0 +1,155 @@
+#include "platform/archive/ZipArchive.h"
+
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/SafeFile.h"
+
+namespace platform {
+
+struct ZipArchive::Handle {
+  zip_t* archive = nullptr;
+  std::vector<uint8_t> bytes;  // an archive opened from memory: libzip reads these in place
+  ~Handle() {
+    if (archive) zip_discard(archive);  // opened read-only: nothing to write back
+  }
+};
+
+namespace {
+
+// Reading a member this much at a time keeps a bomb's cost at the cap, not at its claim.
+constexpr size_t kReadChunkBytes = 64 * 1024;
+// Memory set aside before inflating: the directory's claim, but never more than this.
+constexpr size_t kMaxReservedBytes = size_t(16) << 20;
+
+std::string ErrorText(zip_error_t& error) {
+  std::string text = zip_error_strerror(&error);
+  zip_error_fini(&error);
+  return text;
+}
+
+[[noreturn]] void Refuse(const std::string& label, const std::string& why) {
+  throw EArchiveRefused("Cannot read the archive \"" + label + "\": " + why + ".");
+}
+
+// libzip's words for what is wrong with an archive that does not open, in the player's words.
+std::string WhyNotOpened(zip_error_t& error) {
+  switch (zip_error_code_zip(&error)) {
+    case ZIP_ER_NOZIP: zip_error_fini(&error); return "not a zip archive";
+    case ZIP_ER_INCONS: zip_error_fini(&error); return "its directory is damaged";
+    case ZIP_ER_MEMORY: zip_error_fini(&error); return "not enough memory";
+    default: return "damaged (" + ErrorText(error) + ")";
+  }
+}
+
+bool HasHighBytes(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+}
+
+}  // namespace
+
+ZipArchive::ZipArchive(std::unique_ptr<Handle> handle, std::string label)
+    : handle_(std::move(handle)), label_(std::move(label)) {
+  ReadDirectory();
+}
+
+ZipArchive::~ZipArchive() = default;
+
+std::unique_ptr<ZipArchive> ZipArchive::OpenFile(const std::string& path) {
+  const OpenedFile file = OpenRegularFile(path, MaxArchiveBytes);
+  int code = 0;
+  // ZIP_CHECKCONS: the directory is checked against the members' own headers.
+  zip_t* archive = zip_fdopen(file.fd, ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  if (!archive) {
+    ::close(file.fd);  // libzip keeps the descriptor only when it opens the archive
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    Refuse(path, WhyNotOpened(error));
+  }
+  auto handle = std::make_unique<Handle>();
+  handle->archive = archive;
+  return std::unique_ptr<ZipArchive>(new ZipArchive(std::move(handle), path));
+}
+
+std::unique_ptr<ZipArchive> ZipArchive::OpenBytes(std::vector<uint8_t> bytes, const std::string& label) {
+  auto handle = std::make_unique<Handle>();
+  handle->bytes = std::move(bytes);
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(handle->bytes.data(), handle->bytes.size(), 0, &error);
+  if (!source) Refuse(label, WhyNotOpened(error));
+  handle->archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  if (!handle->archive) {
+    zip_source_free(source);
+    Refuse(label, WhyNotOpened(error));
+  }
+  zip_error_fini(&error);
+  return std::unique_ptr<ZipArchive>(new ZipArchive(std::move(handle), label));
+}
+
+void ZipArchive::ReadDirectory() {
+  const zip_int64_t count = zip_get_num_entries(handle_->archive, 0);
+  if (count < 0) Refuse(label_, "its directory cannot be read");
+  members_.reserve(size_t(count));
+  for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
+    const char* raw = zip_get_name(handle_->archive, i, ZIP_FL_ENC_RAW);
+    zip_stat_t stat;
+    if (!raw || zip_stat_index(handle_->archive, i, ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+      Refuse(label_, "its directory is damaged");
+    Member member;
+    member.name = raw;
+    // A name marked UTF-8 reads the same under the zip rules as stored; any other name with
+    // bytes above 127 is converted from the old DOS code page under those rules, and differs.
+    const char* strict = zip_get_name(handle_->archive, i, ZIP_FL_ENC_STRICT);
+    member.utf8 = strict && HasHighBytes(member.name) && member.name == strict;
+    member.folder = !member.name.empty() && member.name.back() == '/';
+    member.size = stat.size;
+    members_.push_back(std::move(member));
+  }
+}
+
+std::vector<uint8_t> ZipArchive::Read(size_t index, size_t maxBytes) const {
+  if (index >= members_.size()) throw std::out_of_range("no such member");
+  const std::string& name = members_[index].name;
+  const auto refuse = [&](const std::string& why) {
+    throw EArchiveRefused("Cannot read \"" + name + "\" in the archive \"" + label_ + "\": " + why + ".");
+  };
+  if (members_[index].size > maxBytes) refuse("too large");
+  zip_file_t* file = zip_fopen_index(handle_->archive, index, 0);
+  if (!file) {
+    zip_error_t* error = zip_get_error(handle_->archive);
+    const int code = zip_error_code_zip(error);
+    const std::string why = code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD ? "encrypted"
+                            : code == ZIP_ER_COMPNOTSUPP                         ? "compressed in a way not supported"
+                                                                                  : zip_error_strerror(error);
+    zip_error_clear(handle_->archive);
+    refuse(why);
+  }
+  std::vector<uint8_t> bytes;
+  bytes.reserve(size_t(std::min<uint64_t>({members_[index].size, maxBytes, kMaxReservedBytes})));
+  std::vector<uint8_t> chunk(kReadChunkBytes);
+  std::string why;
+  for (;;) {
+    const zip_int64_t got = zip_fread(file, chunk.data(), chunk.size());
+    if (got < 0) {
+      why = zip_error_code_zip(zip_file_get_error(file)) == ZIP_ER_CRC ? "damaged (its checksum does not match)"
+                                                                         : "damaged";
+      break;
+    }
+    if (got == 0) break;
+    if (bytes.size() + size_t(got) > maxBytes) {
+      why = "too large";
+      break;
+    }
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
+  }
+  const int closed = zip_fclose(file);
+  if (why.empty() && closed != 0) why = closed == ZIP_ER_CRC ? "damaged (its checksum does not match)" : "damaged";
+  if (!why.empty()) refuse(why);
+  return bytes;
+}
+
+}  // namespace platform

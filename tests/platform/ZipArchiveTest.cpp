@@ -1,0 +1,163 @@
+// Zip archives read in place: members and their names as stored, and hostile archives (a bomb,
+// damage, ten thousand members, encryption, things that are no archive) each refused with a
+// message that says why. The archives are made here with libzip's writer.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/SafeFile.h"
+#include "platform/archive/ZipArchive.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using platform::EArchiveRefused;
+using platform::ZipArchive;
+
+struct NewMember {
+  std::string name;
+  std::string bytes;
+  zip_int32_t method = ZIP_CM_DEFLATE;
+  zip_flags_t nameEncoding = ZIP_FL_ENC_CP437;  // stored as the bytes given, not marked UTF-8
+  bool encrypted = false;
+};
+
+// Writes an archive of `members` to `path`.
+void WriteArchive(const std::string& path, const std::vector<NewMember>& members) {
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(archive, nullptr);
+  for (const NewMember& m : members) {
+    zip_int64_t index;
+    if (!m.name.empty() && m.name.back() == '/') {
+      index = zip_dir_add(archive, m.name.c_str(), m.nameEncoding);
+    } else {
+      zip_source_t* source = zip_source_buffer(archive, m.bytes.data(), m.bytes.size(), 0);
+      index = zip_file_add(archive, m.name.c_str(), source, m.nameEncoding);
+      ASSERT_GE(index, 0) << m.name;
+      ASSERT_EQ(zip_set_file_compression(archive, zip_uint64_t(index), m.method, 0), 0);
+      if (m.encrypted) {
+        ASSERT_EQ(zip_file_set_encryption(archive, zip_uint64_t(index), ZIP_EM_AES_256, "secret"), 0);
+      }
+    }
+    ASSERT_GE(index, 0) << m.name;
+  }
+  ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const ZipArchive::Member* Find(const ZipArchive& archive, const std::string& name, size_t* index = nullptr) {
+  for (size_t i = 0; i < archive.Members().size(); ++i)
+    if (archive.Members()[i].name == name) {
+      if (index) *index = i;
+      return &archive.Members()[i];
+    }
+  return nullptr;
+}
+
+TEST(ZipArchive, MembersKeepTheirBytesAndTheNamesAsStored) {
+  TempFolder folder;
+  const std::string path = folder.Path() + "game.zip";
+  // "ソ" in Shift-JIS ends in the byte of '\', which must stay part of the name.
+  const std::string shiftJis = "Game/Picture/\x83\x5C\x83\x8B.png";
+  const std::string utf8 = "Game/Music/Gr\xC3\xBC\xC3\x9F" "e.mid";
+  std::string large(300000, '\0');
+  for (size_t i = 0; i < large.size(); ++i) large[i] = char(i * 7 % 251);
+  WriteArchive(path, {{"Game/", ""},
+                      {"Game/TORVEL_RT.ini", "[TORVEL_RT]\r\nGameTitle=Zip\r\n", ZIP_CM_STORE},
+                      {shiftJis, large},
+                      {utf8, "MThd", ZIP_CM_DEFLATE, ZIP_FL_ENC_UTF_8}});
+
+  const auto archive = ZipArchive::OpenFile(path);
+  ASSERT_EQ(archive->Members().size(), 4u);
+  size_t ini = 0, picture = 0, music = 0;
+  ASSERT_NE(Find(*archive, "Game/TORVEL_RT.ini", &ini), nullptr);
+  ASSERT_NE(Find(*archive, shiftJis, &picture), nullptr);
+  ASSERT_NE(Find(*archive, utf8, &music), nullptr);
+  EXPECT_TRUE(Find(*archive, "Game/")->folder);
+  EXPECT_FALSE(archive->Members()[picture].folder);
+  EXPECT_FALSE(archive->Members()[picture].utf8);
+  EXPECT_TRUE(archive->Members()[music].utf8);
+  EXPECT_FALSE(archive->Members()[ini].utf8);
+  EXPECT_EQ(archive->Members()[picture].size, large.size());
+
+  const auto iniBytes = archive->Read(ini, 1000);
+  EXPECT_EQ(std::string(iniBytes.begin(), iniBytes.end()), "[TORVEL_RT]\r\nGameTitle=Zip\r\n");
+  const auto pictureBytes = archive->Read(picture, large.size());
+  EXPECT_EQ(std::string(pictureBytes.begin(), pictureBytes.end()), large);
+  // The same archive from memory.
+  const auto inMemory = ZipArchive::OpenBytes(ReadAll(path), "game.zip");
+  EXPECT_EQ(inMemory->Read(music, 100), std::vector<uint8_t>({'M', 'T', 'h', 'd'}));
+}
+
+TEST(ZipArchive, HostileArchivesAreRefusedWithTheirCause) {
+  TempFolder folder;
+  const std::string dir = folder.Path();
+  // A bomb: 64 MB of zeros in about 64 KB; reading stops at the cap, not at its size.
+  WriteArchive(dir + "bomb.zip", {{"bomb.bin", std::string(64 << 20, '\0')}});
+  // A stored member with one byte of its data changed: its checksum no longer matches.
+  WriteArchive(dir + "damaged.zip", {{"data.bin", std::string(1000, 'a'), ZIP_CM_STORE}});
+  auto damaged = ReadAll(dir + "damaged.zip");
+  damaged[30 + std::string("data.bin").size() + 500] = 'b';  // the local header, then the data
+  // The end of the directory cut off.
+  auto truncated = ReadAll(dir + "damaged.zip");
+  truncated.resize(truncated.size() - 10);
+  WriteArchive(dir + "secret.zip", {{"secret.bin", "hidden", ZIP_CM_DEFLATE, ZIP_FL_ENC_CP437, true}});
+
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"bomb", [&] { ZipArchive::OpenFile(dir + "bomb.zip")->Read(0, 1 << 20); },
+       "Cannot read \"bomb.bin\" in the archive \"" + dir + "bomb.zip\": too large."},
+      {"changed data", [&] { ZipArchive::OpenBytes(damaged, "damaged.zip")->Read(0, 1 << 20); },
+       "Cannot read \"data.bin\" in the archive \"damaged.zip\": damaged (its checksum does not match)."},
+      {"cut directory", [&] { ZipArchive::OpenBytes(truncated, "cut.zip"); },
+       "Cannot read the archive \"cut.zip\": not a zip archive."},
+      {"no archive", [&] { ZipArchive::OpenBytes(std::vector<uint8_t>(5000, 'x'), "text.zip"); },
+       "Cannot read the archive \"text.zip\": not a zip archive."},
+      {"encrypted", [&] { ZipArchive::OpenFile(dir + "secret.zip")->Read(0, 1000); },
+       "Cannot read \"secret.bin\" in the archive \"" + dir + "secret.zip\": encrypted."},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.open();
+      ADD_FAILURE() << c.what << ": not refused";
+    } catch (const EArchiveRefused& e) {
+      EXPECT_EQ(std::string(e.what()), c.message) << c.what;
+    }
+  }
+
+  // A folder or a pipe under an archive's name is no file to read (and the pipe never hangs).
+  ASSERT_EQ(::mkfifo((dir + "pipe.zip").c_str(), 0600), 0);
+  for (const std::string name : {"pipe.zip", ""}) {
+    try {
+      ZipArchive::OpenFile(dir + name);
+      ADD_FAILURE() << name << ": not refused";
+    } catch (const platform::EFileRefused& e) {
+      EXPECT_EQ(e.Reason(), "not a regular file") << name;
+    }
+  }
+}
+
+TEST(ZipArchive, TenThousandMembersAreListedInOrder) {
+  TempFolder folder;
+  std::vector<NewMember> members;
+  for (int i = 0; i < 10000; ++i) members.push_back({"m/" + std::to_string(i), std::to_string(i), ZIP_CM_STORE});
+  WriteArchive(folder.Path() + "many.zip", members);
+  const auto archive = ZipArchive::OpenFile(folder.Path() + "many.zip");
+  ASSERT_EQ(archive->Members().size(), 10000u);
+  EXPECT_EQ(archive->Members()[9999].name, "m/9999");
+  EXPECT_EQ(archive->Read(1234, 100), std::vector<uint8_t>({'1', '2', '3', '4'}));
+}
+
+}  // namespace
