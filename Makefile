@@ -4,6 +4,7 @@ BUILD     ?= build
 ASAN      ?= build-asan
 FUZZBUILD ?= build-fuzz
 GAME      ?= $(BUILD)/demo
+PREFIX    ?= /usr/local
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 SOAK_FRAMES ?= 216000
@@ -20,7 +21,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 # Debug information then names paths relative to the clone; objects match across clones.
 export CCACHE_NOHASHDIR := true
 
-.PHONY: all deps build play test test-release test-asan bench fuzz soak clean
+.PHONY: all deps build play test test-release test-asan bench fuzz soak install package clean
 
 all: build
 
@@ -75,6 +76,15 @@ soak: deps $(ASAN)/build.ninja
 	  SOAK_BATTLE_TESTS="$(SOAK_BOSS_TROOP)" SOAK_REQUIRE_TROOPS="$(SOAK_BOSS_TROOP)" \
 	  bash tests/scenarios/scenario_soak_short.sh $(ASAN)/bin/torvel-rt $(ASAN)/demo $(ASAN)/bin/torvel-data \
 	  $(SOAK_FRAMES) $(SOAK_SEED) $(SOAK_SEEDS)
+
+# The programs, the demo, the docs, the desktop entry, icons and man pages under PREFIX (a staged
+# install: make install DESTDIR=/tmp/stage).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, in $(BUILD)/package/.
+package: build
+	cpack -G DEB --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/package
 
 clean:
 	rm -rf $(BUILD) $(ASAN) $(FUZZBUILD)

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/FileLookup.h"
+#include "startup/GameFiles.h"
 
 #ifndef TORVEL_VERSION
 #define TORVEL_VERSION "unknown"
@@ -172,7 +173,17 @@ std::string ChooseGameFolder(const PlayerOptions& options, const std::string& ex
   return BundledDemoFolder();
 }
 
-std::string BundledDemoFolder() { return TORVEL_DEMO_GAME; }
+std::string BundledDemoFolder() {
+  // Installed, the demo lies in the prefix's share folder beside the program's bin folder; run
+  // from the build tree, in the build folder.
+  static const std::string folder = [] {
+    const std::string installed =
+        (std::filesystem::path(GetExeFolder()) / "../share/torvel/demo/").lexically_normal().string();
+    if (!platform::FindFileNoCase(installed, "TORVEL_RT.ldb", platform::EntryKind::File).empty()) return installed;
+    return std::string(TORVEL_DEMO_GAME);
+  }();
+  return folder;
+}
 
 SaveFolderChoice ChooseSaveFolder(const std::string& gameFolder, bool gameFolderWritable, bool headless) {
   if (!gameFolderWritable) return SaveFolderChoice::InUserFolder;

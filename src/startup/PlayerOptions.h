@@ -68,7 +68,8 @@ std::string PlayerVersion();
 // else the bundled demo game.
 std::string ChooseGameFolder(const PlayerOptions& options, const std::string& exeFolder);
 
-// The folder of the bundled demo game, which lies in the build folder.
+// The folder of the bundled demo game: share/torvel/demo/ of the install prefix when the player
+// is installed, else the one in the build folder.
 std::string BundledDemoFolder();
 // Where the saves of a game go: its own folder, or the user's data folder (GetPersonalFolder)
 // for a game folder that cannot be written, and for the bundled demo played in a window (the

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The installed player: a staged install (DESTDIR) holds the programs, the demo, the docs, the
+# desktop entry, the icons and the man pages, and the installed player started with no game plays
+# the installed demo (not the build folder's). The Debian package holds the same files and names
+# what the player needs at run time.
+#   scenario_install.sh PLAYER DEMO_GAME DATA_TOOL
+set -u
+player=$1
+build=$(cd "$(dirname "$player")/.." && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/scratch_and_checks.sh"
+
+stage=$work/stage
+DESTDIR=$stage cmake --install "$build" --prefix /usr > "$work/install.log" 2>&1
+check "the install runs" test $? -eq 0
+installed=(
+  usr/bin/torvel-rt usr/bin/torvel-data
+  usr/share/torvel/demo/TORVEL_RT.ldb usr/share/torvel/demo/TORVEL_RT.lmt usr/share/torvel/demo/Map0001.lmu
+  usr/share/torvel/demo/Music/Title.mid usr/share/torvel/demo/System/Demo.png
+  usr/share/doc/torvel/README.md usr/share/doc/torvel/docs/headless.md
+  usr/share/applications/torvel-rt.desktop
+  usr/share/icons/hicolor/16x16/apps/torvel.png usr/share/icons/hicolor/256x256/apps/torvel.png
+  usr/share/man/man6/torvel-rt.6 usr/share/man/man6/torvel-data.6
+)
+for file in "${installed[@]}"; do check "installed: $file" test -s "$stage/$file"; done
+check "the man page is the player's help" grep -q 'code\\-page' "$stage/usr/share/man/man6/torvel-rt.6"
+
+# Started with no game, the installed player plays the demo it was installed with ...
+"$stage/usr/bin/torvel-rt" --headless --frames 400 > "$work/run.out" 2>&1
+check "the installed player plays the installed demo" test $? -eq 0
+# ... which it shows by failing, naming that folder, once the demo's map tree is gone.
+rm "$stage/usr/share/torvel/demo/TORVEL_RT.lmt"
+"$stage/usr/bin/torvel-rt" --headless --frames 10 > "$work/broken.out" 2>&1
+status=$?
+check "without the installed demo's map tree the player stops" test $status -ne 0
+check "... naming the installed demo's folder" grep -q "\"$stage/usr/share/torvel/demo/\" holds no game" "$work/broken.out"
+
+# The Debian package.
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" > "$work/cpack.log" 2>&1
+check "the package is built" test $? -eq 0
+deb=$(ls "$work"/package/torvel_*.deb 2>/dev/null | head -1)
+check "the package file exists" test -n "$deb"
+if [ -n "$deb" ]; then
+  dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' > "$work/contents"
+  for file in "${installed[@]}"; do check "packaged: $file" grep -qx "$file" "$work/contents"; done
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for needed in libsdl2 libfluidsynth libfreetype libavformat libswscale timgm6mb-soundfont \
+                xfonts-shinonome xfonts-efont-unicode; do
+    check "the package depends on $needed" grep -q "$needed" <<< "$depends"
+  done
+  check "the package is the player's version" test "$(dpkg-deb -f "$deb" Version)" = "$("$player" --version | awk '{print $2}')"
+fi
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
