@@ -2,7 +2,7 @@
 
 #include "battle/BattleActions.h"
 
-#include "scenes/GameWindowContext.h"
+#include "windows/GameWindowContext.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,11 +14,11 @@
 #include "input/MultiInput.h"
 #include "platform/Random.h"
 #include "scenes/LS_Field.h"
-#include "startup/GameMain.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
+#include "world/RunGlobals.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "scenes/LS_Shop.h"
 
-#include "scenes/GameWindowContext.h"
+#include "windows/GameWindowContext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,9 +10,9 @@
 #include "graphics/GR_System.h"
 #include "graphics/TesselDraw.h"
 #include "input/MultiInput.h"
-#include "startup/GameMain.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
+#include "world/RunGlobals.h"
 
 namespace {
 
