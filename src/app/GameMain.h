@@ -83,7 +83,7 @@ class TFormLcfGameMain {
   // Creates the map tree, the current map and the database and loads their
   // files.
   void LoadGameData();
-  // Chooses the code page of the game's text (startup/GameCodePage.h) once its data is loaded.
+  // Chooses the code page of the game's text (files/GameCodePage.h) once its data is loaded.
   void UseGameCodePage();
   // The random seed of the run: --seed, else the seed an input script was recorded with, else
   // the headless default or the clock.

@@ -1,10 +1,9 @@
 #include "scenes/LS_Debug.h"
 
-#include "windows/GameWindowContext.h"
-
 #include "graphics/GR_System.h"
 #include "graphics/TesselDraw.h"
 #include "input/MultiInput.h"
+#include "windows/GameWindowContext.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
 #include "world/RunGlobals.h"

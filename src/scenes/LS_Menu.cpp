@@ -1,12 +1,9 @@
 #include "scenes/LS_Menu.h"
 
-#include "battle/BattleActions.h"
-
-#include "windows/GameWindowContext.h"
-
 #include <algorithm>
 #include <cstdint>
 
+#include "battle/BattleActions.h"
 #include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "graphics/GR_System.h"
@@ -14,6 +11,7 @@
 #include "input/MultiInput.h"
 #include "platform/Random.h"
 #include "scenes/LS_Field.h"
+#include "windows/GameWindowContext.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"

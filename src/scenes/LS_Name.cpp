@@ -1,12 +1,11 @@
 #include "scenes/LS_Name.h"
 
-#include "windows/GameWindowContext.h"
-
 #include "battle/LGD_Player.h"
 #include "graphics/FaceSet.h"
 #include "graphics/GR_System.h"
 #include "graphics/TesselDraw.h"
 #include "input/MultiInput.h"
+#include "windows/GameWindowContext.h"
 #include "world/LGD_System.h"
 #include "world/RunGlobals.h"
 

@@ -1,7 +1,5 @@
 #include "scenes/LS_SaveFile.h"
 
-#include "windows/GameWindowContext.h"
-
 #include <algorithm>
 #include <exception>
 #include <iostream>
@@ -12,6 +10,7 @@
 #include "input/MultiInput.h"
 #include "save/SaveData.h"
 #include "scenes/LS_Field.h"
+#include "windows/GameWindowContext.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_System.h"
 #include "world/RunGlobals.h"

@@ -1,12 +1,5 @@
 #include "scenes/LS_Title.h"
 
-#include "windows/GameWindowContext.h"
-
-#include "save/GameState.h"
-#include "save/SaveData.h"
-#include "scenes/LS_Field.h"
-#include "scenes/LS_SaveFile.h"
-
 #include <algorithm>
 
 #include "data/DataBaseObj.h"
@@ -14,6 +7,11 @@
 #include "graphics/GR_System.h"
 #include "graphics/TesselDraw.h"
 #include "input/MultiInput.h"
+#include "save/GameState.h"
+#include "save/SaveData.h"
+#include "scenes/LS_Field.h"
+#include "scenes/LS_SaveFile.h"
+#include "windows/GameWindowContext.h"
 #include "world/LGD_System.h"
 #include "world/RunGlobals.h"
 
