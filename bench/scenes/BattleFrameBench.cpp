@@ -20,12 +20,12 @@
 #include "data/LD_MonGroup.h"
 #include "data/LD_Monster.h"
 #include "data/LD_Player.h"
+#include "files/GameFiles.h"
 #include "graphics/GR_System.h"
 #include "graphics/TestPictures.h"
 #include "scenes/BattleAnimationPlayer.h"
 #include "scenes/BattleDrawing.h"
 #include "scenes/BattleWindows.h"
-#include "startup/GameFiles.h"
 #include "world/LGD_System.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "data/LD_ChipSet.h"
+#include "files/GameFiles.h"
 #include "graphics/GR_CharSet.h"
 #include "graphics/GR_ChipSet.h"
-#include "startup/GameFiles.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/LGD_Screen.h"
+#include "graphics/MapAnimationGraphic.h"
 #include "graphics/TesselSheet.h"
 
 class TLcfAnimationItem;

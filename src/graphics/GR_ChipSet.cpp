@@ -1,8 +1,8 @@
 #include "graphics/GR_ChipSet.h"
 
 #include "data/LD_ChipSet.h"
+#include "files/GameFiles.h"
 #include "platform/Assertion.h"
-#include "startup/GameFiles.h"
 
 namespace {
 

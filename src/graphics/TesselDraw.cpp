@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "audio/MP3Player.h"
+#include "files/GameFiles.h"
 #include "platform/VirtualKeys.h"
 #include "platform/audio/Mixer.h"
 #include "platform/movie/MovieFile.h"
-#include "startup/GameFiles.h"
 
 namespace vk = platform::vk;
 

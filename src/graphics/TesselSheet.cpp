@@ -8,12 +8,12 @@
 #include <new>
 #include <utility>
 
+#include "files/GameFiles.h"
 #include "graphics/ProgramResources.h"
 #include "graphics/TesselBmp.h"
 #include "graphics/TesselPng.h"
 #include "graphics/TesselXyz.h"
 #include "platform/TextCodec.h"
-#include "startup/GameFiles.h"
 
 namespace {
 

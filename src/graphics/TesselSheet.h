@@ -116,7 +116,7 @@ class TTesselSheet {
   void LoadFromFile(const std::string& fileName, bool raiseErrors) { LoadFromFile(fileName, {}, raiseErrors); }
   // The same for the picture `name` of the game's resource folder `folder` ("ChipSet",
   // "CharSet" ...), found and read through the resource lookup (ReadResourceFile of
-  // startup/GameFiles.h): only regular files inside the game folder or the runtime package are
+  // files/GameFiles.h): only regular files inside the game folder or the runtime package are
   // read. An empty name clears the sheet; a name that is refused or found nowhere raises
   // EResourceNotFound naming the picture, and a broken picture the reader's error with the
   // picture's name added (when `raiseErrors` is set).

@@ -15,12 +15,12 @@
 #include "data/LD_Status.h"
 #include "data/LD_Vocabulary.h"
 #include "graphics/GR_System.h"
-#include "graphics/LGD_Panorama.h"
-#include "graphics/LGD_Screen.h"
 #include "scenes/BattleAnimationPlayer.h"
 #include "scenes/BattlePlacement.h"
 #include "scenes/BattlerMotion.h"
+#include "world/LGD_Panorama.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Screen.h"
 #include "world/LGD_System.h"
 
 namespace {

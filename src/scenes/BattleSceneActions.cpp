@@ -12,9 +12,9 @@
 #include "scenes/BattlerMotion.h"
 #include "scenes/LS_Battle.h"
 #include "script/ScriptCommandsBattle.h"
-#include "startup/GameMain.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
+#include "world/RunGlobals.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/GameWindows.h"
+#include "windows/GameWindows.h"
 
 class TLcfgPlayerItem;
 class TLcfgMonster;

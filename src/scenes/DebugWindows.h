@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "scenes/GameWindows.h"
+#include "windows/GameWindows.h"
 
 // What the debug windows list and where the scene stands in the lists. It lives for the whole
 // run: a game reset keeps it, so the scene reopens on the same list, group and row.

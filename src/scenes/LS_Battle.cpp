@@ -9,19 +9,19 @@
 #include "data/LD_BattleCMD.h"
 #include "data/LD_MonGroup.h"
 #include "data/LD_Monster.h"
-#include "graphics/LGD_Screen.h"
 #include "graphics/TesselDraw.h"
 #include "input/MultiInput.h"
 #include "platform/VirtualKeys.h"
-#include "scenes/GameWindowContext.h"
 #include "scenes/LS_Debug.h"
 #include "scenes/LS_Field.h"
-#include "scenes/MessageWindow.h"
 #include "script/ScriptCommandsBattle.h"
 #include "script/ScriptLinks.h"
-#include "startup/GameMain.h"
+#include "windows/GameWindowContext.h"
+#include "windows/MessageWindow.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Screen.h"
 #include "world/LGD_System.h"
+#include "world/RunGlobals.h"
 
 TLcfBattleScene* BattleScene = nullptr;
 

@@ -14,11 +14,11 @@
 
 #include "battle/BattleActions.h"
 #include "battle/LGD_Monster.h"
+#include "scenebase/LcfScene.h"
 #include "scenes/BattleDrawing.h"
 #include "scenes/BattleWindows.h"
 #include "scenes/MenuWindows.h"
 #include "script/LGD_Scripter.h"
-#include "startup/LcfScene.h"
 
 class TLcfDebugScene;
 

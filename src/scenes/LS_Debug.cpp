@@ -1,13 +1,12 @@
 #include "scenes/LS_Debug.h"
 
-#include "scenes/GameWindowContext.h"
-
 #include "graphics/GR_System.h"
 #include "graphics/TesselDraw.h"
 #include "input/MultiInput.h"
-#include "startup/GameMain.h"
+#include "windows/GameWindowContext.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
+#include "world/RunGlobals.h"
 
 TDebugPosition DebugPosition;
 

@@ -5,9 +5,9 @@
 
 #include <functional>
 
+#include "scenebase/LcfScene.h"
 #include "scenes/DebugWindows.h"
-#include "scenes/GameWindows.h"
-#include "startup/LcfScene.h"
+#include "windows/GameWindows.h"
 
 class TLcfDebugScene : public TLcfScene {
   // Declared first: the windows below keep a reference to it.

@@ -10,22 +10,44 @@
 #include "data/LD_Ground.h"
 #include "data/LD_System.h"
 #include "graphics/GR_System.h"
-#include "graphics/LGD_Panorama.h"
-#include "graphics/LGD_Picture.h"
-#include "graphics/LGD_Screen.h"
 #include "graphics/TesselDraw.h"
 #include "platform/Random.h"
-#include "scenes/MessageWindow.h"
-#include "startup/GameMain.h"
+#include "script/SceneRequests.h"
+#include "windows/MessageWindow.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
+#include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
+#include "world/LGD_Picture.h"
+#include "world/LGD_Screen.h"
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
+#include "world/RunGlobals.h"
 
 TLcfFieldScene* FieldScene = nullptr;
+
+namespace {
+
+// The event commands and the new game reach the field scene through the scene requests:
+// answered here, they follow FieldScene wherever it points, and do nothing while it is nullptr.
+[[maybe_unused]] const bool kFieldRequestsAnswered = [] {
+  TSceneRequests& requests = SceneRequests();
+  requests.Field = []() -> TLcfScene* { return FieldScene; };
+  requests.RequestTeleport = [](int MapId, int X, int Y, int Direction) {
+    if (FieldScene) FieldScene->RequestTeleport(MapId, X, Y, Direction);
+  };
+  requests.ProcessTeleport = [] {
+    if (FieldScene) FieldScene->ProcessTeleport();
+  };
+  requests.StartBattle = [](int Layout, int Terrain) {
+    return FieldScene && FieldScene->StartBattle(Layout, Terrain).ScreenWasDark;
+  };
+  return true;
+}();
+
+}  // namespace
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "startup/LcfScene.h"
+#include "scenebase/LcfScene.h"
 
 class TLcfgCharacter;
 

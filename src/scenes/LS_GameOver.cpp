@@ -1,10 +1,10 @@
 #include "scenes/LS_GameOver.h"
 
 #include "data/DataBaseObj.h"
+#include "files/GameFiles.h"
 #include "graphics/TesselDraw.h"
 #include "input/MultiInput.h"
-#include "startup/GameFiles.h"
-#include "startup/GameMain.h"
+#include "world/RunGlobals.h"
 
 void TLcfGameOverScene::Reset() {
   TLcfScene::Reset();

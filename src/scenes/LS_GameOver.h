@@ -3,7 +3,7 @@
 // is pressed, then a game reset back to the title.
 
 #include "graphics/TesselSheet.h"
-#include "startup/LcfScene.h"
+#include "scenebase/LcfScene.h"
 
 class TLcfGameOverScene : public TLcfScene {
  public:

@@ -1,12 +1,9 @@
 #include "scenes/LS_Menu.h"
 
-#include "battle/BattleActions.h"
-
-#include "scenes/GameWindowContext.h"
-
 #include <algorithm>
 #include <cstdint>
 
+#include "battle/BattleActions.h"
 #include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "graphics/GR_System.h"
@@ -14,11 +11,12 @@
 #include "input/MultiInput.h"
 #include "platform/Random.h"
 #include "scenes/LS_Field.h"
-#include "startup/GameMain.h"
+#include "windows/GameWindowContext.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
+#include "world/RunGlobals.h"
 
 namespace {
 

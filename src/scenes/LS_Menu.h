@@ -12,9 +12,9 @@
 #include <functional>
 #include <vector>
 
-#include "scenes/GameWindows.h"
+#include "scenebase/LcfScene.h"
 #include "scenes/MenuWindows.h"
-#include "startup/LcfScene.h"
+#include "windows/GameWindows.h"
 
 class TLcfgPlayerItem;
 class TLcfgTeleportItem;

@@ -1,14 +1,13 @@
 #include "scenes/LS_Name.h"
 
-#include "scenes/GameWindowContext.h"
-
 #include "battle/LGD_Player.h"
 #include "graphics/FaceSet.h"
 #include "graphics/GR_System.h"
 #include "graphics/TesselDraw.h"
 #include "input/MultiInput.h"
-#include "startup/GameMain.h"
+#include "windows/GameWindowContext.h"
 #include "world/LGD_System.h"
+#include "world/RunGlobals.h"
 
 namespace {
 

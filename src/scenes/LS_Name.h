@@ -5,13 +5,14 @@
 // Cancel removes characters and never leaves.
 
 #include "graphics/TesselSheet.h"
-#include "scenes/GameWindows.h"
+#include "scenebase/LcfScene.h"
 #include "scenes/NameWindows.h"
-#include "startup/LcfScene.h"
+#include "script/SceneRequests.h"
+#include "windows/GameWindows.h"
 
 class TLcfgPlayerItem;
 
-class TLcfNameScene : public TLcfScene {
+class TLcfNameScene : public TLcfScene, public TNameOrder {
   // Declared first: the windows below keep a reference to it.
   TWindowContext windowContext_;
 
@@ -28,10 +29,7 @@ class TLcfNameScene : public TLcfScene {
   // The System picture's background colour, the three windows and the face (once set up).
   void Draw() override;
 
-  // --- Set-up (filled by the name command) -------------------------------------------------------
-  int ActorId = 0;
-  int StartPage = 0;             // 0 letters, 1 symbols, 2 the code page's letters; follows page changes
-  bool ShowCurrentName = false;  // the name starts as the actor's current name
+  // The set-up (ActorId, StartPage, ShowCurrentName) is the name command's order (TNameOrder).
 
   bool Started = false;
   TLcfWindow FaceWindow;

@@ -1,7 +1,5 @@
 #include "scenes/LS_SaveFile.h"
 
-#include "scenes/GameWindowContext.h"
-
 #include <algorithm>
 #include <exception>
 #include <iostream>
@@ -10,13 +8,25 @@
 #include "graphics/GR_System.h"
 #include "graphics/TesselDraw.h"
 #include "input/MultiInput.h"
+#include "save/SaveData.h"
 #include "scenes/LS_Field.h"
-#include "startup/GameMain.h"
-#include "startup/SaveData.h"
+#include "windows/GameWindowContext.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_System.h"
+#include "world/RunGlobals.h"
 
 TLcfSaveFileScene* SaveFileScene = nullptr;
+
+namespace {
+
+// The event command's save screen reaches the scene through the scene requests: answered here,
+// the request follows SaveFileScene wherever it points.
+[[maybe_unused]] const bool kSaveRequestAnswered = [] {
+  SceneRequests().SaveScene = []() -> TSaveOrder* { return SaveFileScene; };
+  return true;
+}();
+
+}  // namespace
 
 namespace {
 

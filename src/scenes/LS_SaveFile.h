@@ -9,12 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "scenes/GameWindows.h"
+#include "save/SaveFile.h"
+#include "scenebase/LcfScene.h"
 #include "scenes/SaveWindows.h"
-#include "startup/LcfScene.h"
-#include "startup/SaveFile.h"
+#include "script/SceneRequests.h"
+#include "windows/GameWindows.h"
 
-class TLcfSaveFileScene : public TLcfScene {
+class TLcfSaveFileScene : public TLcfScene, public TSaveOrder {
   // Declared first: the windows below are built on it.
   TWindowContext windowContext_;
 
@@ -38,8 +39,7 @@ class TLcfSaveFileScene : public TLcfScene {
   TLcfHelpWindow HelpWindow;
   std::array<std::unique_ptr<TLcfSaveFileWindow>, kSaveSlotCount> SlotWindows;
   bool Started = false;
-  bool SaveMode = false;  // true: save into the chosen slot; false: load from it
-  bool FromMenu = false;  // the menu opened the scene (cancel and save return there)
+  // SaveMode and FromMenu are the scene's order (TSaveOrder).
   int TopSlot = 1;
   int Selected = 1;
   int FrameCounter = 0;

@@ -1,7 +1,5 @@
 #include "scenes/LS_Shop.h"
 
-#include "scenes/GameWindowContext.h"
-
 #include <algorithm>
 #include <cstring>
 
@@ -10,9 +8,10 @@
 #include "graphics/GR_System.h"
 #include "graphics/TesselDraw.h"
 #include "input/MultiInput.h"
-#include "startup/GameMain.h"
+#include "windows/GameWindowContext.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
+#include "world/RunGlobals.h"
 
 namespace {
 

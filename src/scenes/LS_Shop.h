@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "graphics/GR_CharSet.h"
-#include "scenes/GameWindows.h"
+#include "scenebase/LcfScene.h"
 #include "scenes/ShopWindows.h"
-#include "startup/LcfScene.h"
+#include "script/SceneRequests.h"
+#include "windows/GameWindows.h"
 
 class TLcfgPlayerItem;
 
-class TLcfShopScene : public TLcfScene {
+class TLcfShopScene : public TLcfScene, public TShopOrder {
   // Declared first: the windows below keep a reference to it.
   TWindowContext windowContext_;
 
@@ -55,14 +56,8 @@ class TLcfShopScene : public TLcfScene {
   // Whether the member may wear the item (a shield never fits a member who holds two weapons).
   static bool MayEquip(const TLcfgPlayerItem& member, int itemId);
 
-  // --- Set-up (filled by the shop command) -------------------------------------------------------
-  int ShopKind = skBuyAndSell;
-  int ShopMessages = 0;    // message set 0 to 2
-  std::vector<int> Goods;  // item ids for sale, in order
-  // The byte the command's branch reads afterwards: 1 when the shop opens, 0 after any trade.
-  // Not owned; nullptr when nobody reads it. The script frame it points into hands the shop a
-  // byte of its own when it ends first (a page change or a map change in the same frame).
-  uint8_t* ShopResult = nullptr;
+  // The set-up (ShopKind, ShopMessages, Goods, ShopResult) is the shop command's order
+  // (TShopOrder).
 
   // --- Run-time state ----------------------------------------------------------------------------
   bool Opened = false;

@@ -1,21 +1,19 @@
 #include "scenes/LS_Title.h"
 
-#include "scenes/GameWindowContext.h"
-
-#include "scenes/LS_Field.h"
-#include "scenes/LS_SaveFile.h"
-#include "startup/GameState.h"
-#include "startup/SaveData.h"
-
 #include <algorithm>
 
 #include "data/DataBaseObj.h"
+#include "files/GameFiles.h"
 #include "graphics/GR_System.h"
 #include "graphics/TesselDraw.h"
 #include "input/MultiInput.h"
-#include "startup/GameFiles.h"
-#include "startup/GameMain.h"
+#include "save/GameState.h"
+#include "save/SaveData.h"
+#include "scenes/LS_Field.h"
+#include "scenes/LS_SaveFile.h"
+#include "windows/GameWindowContext.h"
 #include "world/LGD_System.h"
+#include "world/RunGlobals.h"
 
 namespace {
 

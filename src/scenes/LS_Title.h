@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "graphics/TesselSheet.h"
-#include "scenes/GameWindows.h"
-#include "startup/LcfScene.h"
+#include "scenebase/LcfScene.h"
+#include "windows/GameWindows.h"
 
 class TLcfTitleScene : public TLcfScene {
  public:

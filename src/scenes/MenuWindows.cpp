@@ -8,10 +8,10 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
 #include "input/MultiInput.h"
-#include "startup/GameMain.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
+#include "world/RunGlobals.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/GameWindows.h"
+#include "windows/GameWindows.h"
 
 class TLcfgPlayerItem;
 class TLcfgTeleportItem;

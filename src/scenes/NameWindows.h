@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "scenes/GameWindows.h"
+#include "windows/GameWindows.h"
 
 // The character grid: pages, rows and columns.
 inline constexpr int kNamePages = 2, kNameRows = 9, kNameColumns = 10;

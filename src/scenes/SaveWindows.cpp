@@ -6,7 +6,7 @@
 
 #include "data/DataBaseObj.h"
 #include "graphics/FaceSet.h"
-#include "startup/SaveData.h"
+#include "save/SaveData.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "graphics/TesselSheet.h"
-#include "scenes/GameWindows.h"
+#include "windows/GameWindows.h"
 
 class TLcfgSaveHeader;
 

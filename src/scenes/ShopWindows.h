@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/GameWindows.h"
+#include "windows/GameWindows.h"
 
 // --- Price and count rules ---------------------------------------------------------------------
 

@@ -9,11 +9,10 @@
 #include "data/LD_RecordParts.h"
 #include "input/MultiInput.h"
 #include "platform/Assertion.h"
-#include "scenes/LS_Shop.h"
-#include "scenes/MessageWindow.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptCommandsScene.h"
 #include "script/ScriptLinks.h"
+#include "windows/MessageWindow.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_PartyInfo.h"
@@ -62,7 +61,7 @@ TLcfgScriptData::~TLcfgScriptData() {
   };
   if (TLcfMessageWindow* window = Window()) forget(window->Result);
   const auto& shopTarget = SceneCommandTargets().Shop;
-  if (TLcfShopScene* shop = shopTarget ? shopTarget() : nullptr) forget(shop->ShopResult);
+  if (TShopOrder* shop = shopTarget ? shopTarget() : nullptr) forget(shop->ShopResult);
   forget(BattleSetup.ResultTarget);
 }
 

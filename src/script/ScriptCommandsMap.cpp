@@ -1,8 +1,8 @@
 #include "script/ScriptCommandsMap.h"
 
 #include "data/LD_RecordParts.h"
-#include "scenes/LS_Field.h"
 #include "script/LGD_Scripter.h"
+#include "script/SceneRequests.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptCommandsMapView.h"
 #include "script/ScriptLinks.h"
@@ -55,12 +55,13 @@ void ForgetOwningEvents(TLcfgBaseScripter& Scripter) {
 // the frame, after every script of the frame has run (a parallel script may belong to an event
 // that the new map replaces).
 void TeleportHero(TScriptCall& Call, int MapId, int X, int Y, int Direction) {
-  if (!FieldScene) return;
-  FieldScene->RequestTeleport(MapId, X, Y, Direction);
+  TSceneRequests& field = SceneRequests();
+  if (!field.Field()) return;
+  field.RequestTeleport(MapId, X, Y, Direction);
   if (!IsForeground(Call)) return;
   const TLcfgCharacter* hero = Hero();
   const int oldMapId = hero ? hero->MapId : 0;
-  FieldScene->ProcessTeleport();
+  field.ProcessTeleport();
   if (MapId != oldMapId) ForgetOwningEvents(Call.Scripter);
 }
 
@@ -92,7 +93,7 @@ void MoveRidingHero(TScriptCall& Call, TLcfgCharacter& Hero, int MapId, int X, i
     return;
   }
   if (!IsForeground(Call)) {
-    if (FieldScene) FieldScene->RequestTeleport(MapId, X, Y, 0);
+    SceneRequests().RequestTeleport(MapId, X, Y, 0);
     return;
   }
   Hero.SetPosition(MapId, X, Y);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "scenes/MessageWindow.h"
 #include "script/LGD_Scripter.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptCommandsFlow.h"
 #include "script/ScriptLinks.h"
+#include "windows/MessageWindow.h"
 #include "world/LGD_System.h"
 
 namespace {

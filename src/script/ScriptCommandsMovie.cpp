@@ -3,14 +3,14 @@
 #include <string>
 
 #include "audio/Cadence.h"
+#include "files/GameFiles.h"
 #include "graphics/TesselDraw.h"
 #include "input/MultiInput.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptLinks.h"
 #include "script/ScriptOperands.h"
-#include "startup/GameFiles.h"
-#include "startup/GameMain.h"
 #include "world/LGD_System.h"
+#include "world/RunGlobals.h"
 
 namespace {
 

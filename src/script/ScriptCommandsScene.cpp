@@ -9,22 +9,18 @@
 #include "data/LD_Ground.h"
 #include "data/LD_Vocabulary.h"
 #include "graphics/TesselDraw.h"
-#include "scenes/LS_Field.h"
-#include "scenes/LS_Name.h"
-#include "scenes/LS_SaveFile.h"
-#include "scenes/LS_Shop.h"
-#include "scenes/MessageWindow.h"
+#include "scenebase/LcfScene.h"
 #include "script/LGD_Scripter.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptCommandsFlow.h"
 #include "script/ScriptLinks.h"
 #include "script/ScriptOperands.h"
-#include "startup/GameMain.h"
-#include "startup/LcfScene.h"
+#include "windows/MessageWindow.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
+#include "world/RunGlobals.h"
 
 namespace {
 
@@ -45,20 +41,6 @@ TLcfMessageWindow* Window() { return GameScriptLinks().MessageWindow; }
 
 void SwitchScene(TSceneNumber Scene) {
   if (GameSystem) GameSystem->Scene = Scene;
-}
-
-// The scene object of a scene number as its own class; nullptr when the game has none.
-template <class TScene>
-TScene* SceneAs(TSceneNumber Number) {
-  return dynamic_cast<TScene*>(SceneObject(Number));
-}
-
-TSceneCommandTargets RunningGameScenes() {
-  TSceneCommandTargets targets;
-  targets.Shop = [] { return SceneAs<TLcfShopScene>(scShop); };
-  targets.Name = [] { return SceneAs<TLcfNameScene>(scName); };
-  targets.Battle = [] { return SceneObject(scBattle); };
-  return targets;
 }
 
 TSceneCommandTargets& Targets() { return SceneCommandTargets(); }
@@ -128,8 +110,8 @@ void Battle(TScriptCall& Call) {
   BattleSetup.ResultTarget = &Call.Frame.Branch(Call.Line.Indent);
 
   BattleSetup.ScreenDarkAtStart = false;
-  if (FieldScene) {
-    BattleSetup.ScreenDarkAtStart = FieldScene->StartBattle(layout, BattleSetup.Terrain).ScreenWasDark;
+  if (SceneRequests().Field()) {
+    BattleSetup.ScreenDarkAtStart = SceneRequests().StartBattle(layout, BattleSetup.Terrain);
   } else {
     SwitchScene(scBattle);
   }
@@ -143,7 +125,7 @@ void Battle(TScriptCall& Call) {
 
 void Shop(TScriptCall& Call) {
   if (GameSystem) GameSystem->EventMessage = 1;
-  if (TLcfShopScene* shop = Targets().Shop()) {
+  if (TShopOrder* shop = Targets().Shop()) {
     shop->ShopKind = Call.P(0);
     shop->ShopMessages = Call.P(1);
     shop->ShopResult = &Call.Frame.Branch(Call.Line.Indent);
@@ -206,7 +188,7 @@ void Inn(TScriptCall& Call) {
 }
 
 void NameInput(TScriptCall& Call) {
-  if (TLcfNameScene* name = Targets().Name()) {
+  if (TNameOrder* name = Targets().Name()) {
     name->ActorId = Call.P(0);
     name->StartPage = Call.P(1);
     name->ShowCurrentName = Call.P(2) != 0;
@@ -219,9 +201,9 @@ void NameInput(TScriptCall& Call) {
 
 void OpenSaveScreen(TScriptCall&) {
   SwitchScene(scSaveFile);
-  if (SaveFileScene) {
-    SaveFileScene->SaveMode = true;
-    SaveFileScene->FromMenu = false;
+  if (TSaveOrder* save = SceneRequests().SaveScene()) {
+    save->SaveMode = true;
+    save->FromMenu = false;
   }
 }
 
@@ -238,7 +220,7 @@ void AllowMenu(TScriptCall& Call) {
 void GameOver(TScriptCall&) {
   if (!GameSystem) return;
   GameSystem->PlayMusic(GameSystem->GetGameOverMusic(), false);
-  TLcfScene* current = GameSystem->Scene == scBattle ? Targets().Battle() : FieldScene;
+  TLcfScene* current = GameSystem->Scene == scBattle ? Targets().Battle() : SceneRequests().Field();
   if (current) current->FadeOut(kGameOverFadeStep);
   SwitchScene(scGameOver);
 }
@@ -263,11 +245,11 @@ void DeclinedCase(TScriptCall& Call) { RunScriptCase(Call, 1); }
 }  // namespace
 
 TSceneCommandTargets& SceneCommandTargets() {
-  static TSceneCommandTargets targets = RunningGameScenes();
+  static TSceneCommandTargets targets;
   return targets;
 }
 
-void ResetSceneCommandTargets() { SceneCommandTargets() = RunningGameScenes(); }
+void ResetSceneCommandTargets() { SceneCommandTargets() = TSceneCommandTargets(); }
 
 void RegisterSceneCommands(TScriptCommandTable& Table) {
   Table.Add(10710, &Battle);

@@ -4,21 +4,21 @@
 
 #include <functional>
 
+#include "script/SceneRequests.h"
+
 class TScriptCommandTable;
 class TLcfScene;
-class TLcfShopScene;
-class TLcfNameScene;
 
 void RegisterSceneCommands(TScriptCommandTable& Table);
 
 // The scene objects the hand-over commands fill in or fade, each nullptr when the game has none.
-// The defaults ask the main window for the running game's scenes (SceneObject); tests put their
-// own scenes in and restore the defaults with ResetSceneCommandTargets. The field and save scenes
-// are reached through their globals (FieldScene, SaveFileScene).
+// The scene registry of the running game puts its scenes in while it lives; tests put their own
+// scenes in; ResetSceneCommandTargets goes back to a game without them. The field and save scenes
+// are reached through the scene requests (SceneRequests.h).
 struct TSceneCommandTargets {
-  std::function<TLcfShopScene*()> Shop;
-  std::function<TLcfNameScene*()> Name;
-  std::function<TLcfScene*()> Battle;
+  std::function<TShopOrder*()> Shop = [] { return nullptr; };
+  std::function<TNameOrder*()> Name = [] { return nullptr; };
+  std::function<TLcfScene*()> Battle = [] { return nullptr; };
 };
 TSceneCommandTargets& SceneCommandTargets();
 void ResetSceneCommandTargets();

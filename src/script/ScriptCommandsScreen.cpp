@@ -8,17 +8,18 @@
 #include "audio/Cadence.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Animation.h"
-#include "graphics/LGD_Picture.h"
-#include "graphics/LGD_Screen.h"
 #include "graphics/TesselDraw.h"
-#include "scenes/LS_Field.h"
-#include "scenes/MessageWindow.h"
+#include "scenebase/LcfScene.h"
 #include "script/LGD_Scripter.h"
+#include "script/SceneRequests.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptLinks.h"
 #include "script/ScriptOperands.h"
-#include "startup/GameMain.h"
+#include "windows/MessageWindow.h"
+#include "world/LGD_Picture.h"
+#include "world/LGD_Screen.h"
 #include "world/LGD_System.h"
+#include "world/RunGlobals.h"
 
 namespace {
 
@@ -81,12 +82,12 @@ void EraseScreen(TScriptCall& Call) {
   ReleaseMessageWindow();
   // An erased screen stays erased: no second transition over a black board.
   if (!GameDraw || GameDraw->Board.Brightness == 0) return;
-  if (FieldScene) FieldScene->EraseScreen(TransitionOr(Call.P(0), stTeleportErase));
+  if (TLcfScene* field = SceneRequests().Field()) field->EraseScreen(TransitionOr(Call.P(0), stTeleportErase));
 }
 
 void ShowScreen(TScriptCall& Call) {
   ReleaseMessageWindow();
-  if (FieldScene) FieldScene->ShowScreen(TransitionOr(Call.P(0), stTeleportShow));
+  if (TLcfScene* field = SceneRequests().Field()) field->ShowScreen(TransitionOr(Call.P(0), stTeleportShow));
 }
 
 void TintScreen(TScriptCall& Call) {

@@ -8,8 +8,8 @@
 #include "data/LD_RecordParts.h"
 #include "data/LD_Skill.h"
 #include "data/LD_Status.h"
-#include "scenes/MessageWindow.h"
 #include "script/ScriptLinks.h"
+#include "windows/MessageWindow.h"
 #include "world/LGD_System.h"
 
 namespace {

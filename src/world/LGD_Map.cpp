@@ -7,7 +7,7 @@
 #include "data/LD_MapGenerator.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_RecordParts.h"
-#include "startup/GameFiles.h"
+#include "files/GameFiles.h"
 #include "world/LGD_Character.h"
 
 TLcfgMap* GameMap = nullptr;

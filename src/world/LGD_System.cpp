@@ -5,8 +5,8 @@
 
 #include "audio/Cadence.h"
 #include "data/DataBaseObj.h"
+#include "files/GameFiles.h"
 #include "graphics/GR_System.h"
-#include "startup/GameFiles.h"
 
 TLcfgSystem* GameSystem = nullptr;
 

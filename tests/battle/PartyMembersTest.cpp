@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "battle/ActorTestDatabase.h"
+#include "files/GameFiles.h"
 #include "graphics/TestPictures.h"
-#include "startup/GameFiles.h"
 #include "support/TempFolder.h"
 
 namespace {

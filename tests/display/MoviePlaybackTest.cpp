@@ -13,10 +13,10 @@
 #include <iterator>
 
 #include "audio/MP3Player.h"
+#include "files/GameFiles.h"
 #include "graphics/TesselDraw.h"
 #include "platform/VirtualKeys.h"
 #include "platform/audio/AudioOutput.h"
-#include "startup/GameFiles.h"
 #include "support/FakeHost.h"
 #include "support/TempFolder.h"
 

@@ -10,11 +10,11 @@
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Animation.h"
+#include "files/GameFiles.h"
 #include "graphics/EffectsFixtures.h"
 #include "graphics/GR_Animation.h"
-#include "graphics/LGD_Screen.h"
 #include "graphics/TestPictures.h"
-#include "startup/GameFiles.h"
+#include "world/LGD_Screen.h"
 
 namespace {
 

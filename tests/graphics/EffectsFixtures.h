@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <string>
 
+#include "files/GameFiles.h"
 #include "graphics/TesselBitmap.h"
 #include "graphics/TesselPng.h"
 #include "graphics/TesselSheet.h"
-#include "startup/GameFiles.h"
 #include "support/TempFolder.h"
 
 namespace effects {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The seeds of the play_save fuzz target (fuzz/corpus/play_save/, made by
-# fuzz/startup/make_play_save_corpus.sh) are real saves of the demo game, and the presses the
+# fuzz/app/make_play_save_corpus.sh) are real saves of the demo game, and the presses the
 # fuzz target makes load them: the title's continue on frame 200, Decision on 230 and on 260, and
 # the loaded game on the field, the hero where the save put him, by frame 359, before the fuzzed
 # buttons start on frame 360. When the demo's title or load scene takes longer, this fails and

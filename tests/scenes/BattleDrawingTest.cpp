@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "battle/BattleTestDatabase.h"
+#include "files/GameFiles.h"
 #include "graphics/GR_System.h"
-#include "graphics/LGD_Screen.h"
 #include "graphics/TestPictures.h"
 #include "scenes/BattleAnimationPlayer.h"
 #include "scenes/BattleDrawing.h"
 #include "scenes/BattlePlacement.h"
 #include "scenes/BattlerMotion.h"
 #include "scenes/SceneHarness.h"
-#include "startup/GameFiles.h"
+#include "world/LGD_Screen.h"
 #include "world/LGD_System.h"
 
 namespace {

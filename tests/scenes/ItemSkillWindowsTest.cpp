@@ -11,7 +11,7 @@
 #include "graphics/TestPictures.h"
 #include "input/MultiInput.h"
 #include "platform/Host.h"
-#include "scenes/GameWindows.h"
+#include "windows/GameWindows.h"
 
 namespace fs = std::filesystem;
 

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "save/SaveData.h"
+#include "scenebase/LcfScene.h"
 #include "scenes/LS_SaveFile.h"
 #include "scenes/SceneHarness.h"
-#include "startup/LcfScene.h"
-#include "startup/SaveData.h"
 #include "world/LGD_PartyInfo.h"
 
 namespace {

@@ -15,17 +15,18 @@
 
 #include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
+#include "files/GameFiles.h"
 #include "graphics/GR_System.h"
 #include "graphics/TesselDraw.h"
 #include "graphics/TesselPng.h"
 #include "graphics/TestPictures.h"
 #include "input/MultiInput.h"
 #include "platform/SafeFile.h"
-#include "startup/GameFiles.h"
-#include "startup/GameMain.h"
+#include "scenebase/LcfScene.h"
 #include "support/FakeHost.h"
 #include "support/TempFolder.h"
 #include "world/LGD_System.h"
+#include "world/RunGlobals.h"
 
 namespace scenetest {
 

@@ -18,24 +18,24 @@
 #include <string>
 #include <vector>
 
+#include "app/GameScenes.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "files/GameFiles.h"
 #include "graphics/TesselDraw.h"
 #include "graphics/TesselPng.h"
 #include "graphics/TestPictures.h"
 #include "input/MultiInput.h"
+#include "save/GameState.h"
+#include "scenebase/LcfScene.h"
 #include "scenes/LS_Field.h"
-#include "scenes/MessageWindow.h"
 #include "script/LGD_Scripter.h"
 #include "script/ScriptLinks.h"
-#include "startup/GameFiles.h"
-#include "startup/GameMain.h"
-#include "startup/GameScenes.h"
-#include "startup/GameState.h"
 #include "support/FakeHost.h"
 #include "support/SilentAudio.h"
 #include "support/TempFolder.h"
+#include "windows/MessageWindow.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
@@ -43,6 +43,7 @@
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 #include "world/LGD_Teleport.h"
+#include "world/RunGlobals.h"
 
 namespace mapscript {
 

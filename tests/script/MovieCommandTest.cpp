@@ -6,12 +6,14 @@
 #include <filesystem>
 
 #include "audio/MP3Player.h"
+#include "files/GameFiles.h"
 #include "graphics/TesselDraw.h"
+#include "input/MultiInput.h"
+#include "scenebase/LcfScene.h"
 #include "script/ScriptFixture.h"
-#include "startup/GameFiles.h"
-#include "startup/GameMain.h"
 #include "support/FakeHost.h"
 #include "support/TempFolder.h"
+#include "world/RunGlobals.h"
 
 using namespace scripttest;
 

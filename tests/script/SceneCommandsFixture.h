@@ -11,16 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "graphics/LGD_Picture.h"
-#include "graphics/LGD_Screen.h"
+#include "files/GameFiles.h"
 #include "graphics/TesselDraw.h"
+#include "input/MultiInput.h"
+#include "scenebase/LcfScene.h"
 #include "scenes/LS_Field.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptFixture.h"
-#include "startup/GameFiles.h"
-#include "startup/GameMain.h"
 #include "support/FakeHost.h"
 #include "support/TempFolder.h"
+#include "world/LGD_Picture.h"
+#include "world/LGD_Screen.h"
+#include "world/RunGlobals.h"
 
 namespace scripttest {
 

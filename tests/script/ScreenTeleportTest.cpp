@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "app/GameScenes.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
+#include "files/GameFiles.h"
 #include "graphics/TesselDraw.h"
 #include "graphics/TestPictures.h"
 #include "input/MultiInput.h"
 #include "platform/Random.h"
+#include "save/GameState.h"
+#include "scenebase/LcfScene.h"
 #include "scenes/LS_Field.h"
 #include "script/LGD_Scripter.h"
-#include "startup/GameFiles.h"
-#include "startup/GameMain.h"
-#include "startup/GameScenes.h"
-#include "startup/GameState.h"
 #include "support/FakeHost.h"
 #include "support/FieldGame.h"
 #include "support/SilentAudio.h"
@@ -32,6 +32,7 @@
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_System.h"
+#include "world/RunGlobals.h"
 
 namespace {
 

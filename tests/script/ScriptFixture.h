@@ -17,10 +17,10 @@
 #include "graphics/TestPictures.h"
 #include "input/MultiInput.h"
 #include "platform/Host.h"
-#include "scenes/MessageWindow.h"
 #include "script/LGD_Scripter.h"
 #include "script/ScriptLinks.h"
 #include "support/SilentAudio.h"
+#include "windows/MessageWindow.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_System.h"
 

@@ -5,7 +5,7 @@
 
 #include "TileTestSheets.h"
 #include "data/LD_Map.h"
-#include "startup/GameFiles.h"
+#include "files/GameFiles.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "../graphics/TestPictures.h"
 #include "TileTestSheets.h"
 #include "data/LD_ChipSet.h"
+#include "files/GameFiles.h"
 #include "graphics/GR_ChipSet.h"
 #include "platform/Assertion.h"
-#include "startup/GameFiles.h"
 
 using tiletest::UnitAt;
 using Unit = std::pair<int, int>;

@@ -10,8 +10,8 @@
 #include "data/LD_MapTree.h"
 #include "data/LD_RecordParts.h"
 #include "data/RecordCoding.h"
+#include "files/GameFiles.h"
 #include "platform/Random.h"
-#include "startup/GameFiles.h"
 #include "support/TempFolder.h"
 #include "world/MapWorld.h"
 

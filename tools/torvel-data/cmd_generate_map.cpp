@@ -17,9 +17,9 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapGenerator.h"
 #include "data/LD_MapTree.h"
+#include "files/GameFiles.h"
 #include "graphics/GR_ChipSet.h"
 #include "platform/Random.h"
-#include "startup/GameFiles.h"
 
 namespace fs = std::filesystem;
 

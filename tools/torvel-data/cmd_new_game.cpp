@@ -12,7 +12,7 @@
 
 #include "DataToolCommand.h"
 #include "RecordJson.h"
-#include "startup/GameFiles.h"
+#include "files/GameFiles.h"
 
 namespace fs = std::filesystem;
 

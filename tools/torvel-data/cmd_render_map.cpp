@@ -8,7 +8,7 @@
 #include "MapPicture.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
-#include "startup/GameFiles.h"
+#include "files/GameFiles.h"
 
 namespace {
 

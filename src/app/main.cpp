@@ -1,0 +1,72 @@
+// torvel-rt: the player program.
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "app/GameMain.h"
+#include "app/PlayerOptions.h"
+#include "app/Screenshot.h"
+#include "files/GameFiles.h"
+#include "platform/Host.h"
+#include "platform/MessageText.h"
+#include "platform/UserSettings.h"
+
+namespace {
+
+std::unique_ptr<platform::Host> CreateHost(const PlayerOptions& options) {
+  if (!options.headless) return platform::CreateSdlHost(options.frames);
+  platform::HeadlessOptions headless;
+  headless.frames = options.frames;
+  headless.inputScriptPath = options.inputScript;
+  headless.screenshots = options.screenshots;
+  headless.writeScreenshot = WriteScreenshotPng;
+  return platform::CreateHeadlessHost(headless);
+}
+
+int RunPlayer(const PlayerOptions& options, const char* programPath) {
+  // A headless run is reproducible: the user's own settings play no part in it.
+  if (options.headless) platform::SetUserSettingsEnabled(false);
+  const std::string folder = ChooseGameFolder(options, GetExeFolder());
+  SetGameFolder(folder, programPath);
+
+  std::unique_ptr<platform::Host> host = CreateHost(options);
+  if (const std::optional<GameFolderFault> fault = FindGameFolderFault(folder)) {
+    host->ShowMessage(fault->title, fault->text);
+    return 1;
+  }
+  if (!RuntimePackageAvailable()) {
+    host->ShowMessage("Runtime package missing", RuntimePackageMissingMessage());
+    return 1;
+  }
+  TFormLcfGameMain form(*host, options);
+  return form.Run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PlayerOptions options;
+  try {
+    options = ParsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::invalid_argument& error) {
+    std::fprintf(stderr, "torvel-rt: %s\n%s", error.what(), PlayerUsage().c_str());
+    return 2;
+  }
+  if (options.request != PlayerRequest::Play) {
+    std::fputs((options.request == PlayerRequest::ShowHelp ? PlayerHelp() : PlayerVersion()).c_str(), stdout);
+    return 0;
+  }
+  // Whatever the main window could not show still ends the program with its
+  // message.
+  try {
+    return RunPlayer(options, argv[0]);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "torvel-rt: Insufficient memory.\n");
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "torvel-rt: %s\n", platform::WithPlainLineBreaks(error.what()).c_str());
+  }
+  return 1;
+}

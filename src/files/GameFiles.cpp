@@ -1,0 +1,253 @@
+#include "files/GameFiles.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/FileLookup.h"
+#include "platform/IniFile.h"
+#include "platform/TextCodec.h"
+#include "platform/UserSettings.h"
+
+namespace fs = std::filesystem;
+
+std::string GameFolder;
+std::string GameFolderName;
+std::string ProgramFile;
+
+const TExtList ImageExts = {"bmp", "png", "xyz"};
+const TExtList MusicExts = {"mid", "wav", "mp3"};
+const TExtList SoundExts = {"wav"};
+const TExtList MovieExts = {"avi", "mpg"};
+
+namespace {
+
+constexpr const char* kIniSection = "TORVEL_RT";
+constexpr const char* kRuntimePackageKey = "RuntimePackagePath";
+
+// An ini file of the game folder, found without regard to letter case.
+std::string GameIniPath(const std::string& baseName) {
+  std::string found = platform::FindFileNoCase(GameFolder, baseName + ".ini", platform::EntryKind::File);
+  return found.empty() ? GameFolder + baseName + ".ini" : found;
+}
+
+// The resource as a person reads it in a message: "ChipSet/World".
+std::string ResourceLabel(const std::string& name, const std::string& folder) {
+  return folder + "/" + DisplayText(name);
+}
+
+}  // namespace
+
+void SetGameFolder(const std::string& folder, const std::string& exePath) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(folder, error);
+  GameFolder = AddBackslash(absolute.lexically_normal().string());
+  fs::path trimmed = fs::path(GameFolder).parent_path();
+  GameFolderName = trimmed.filename().string();
+
+  // A player program that sits in the game folder is the game's program file.
+  fs::path exe = fs::weakly_canonical(exePath, error);
+  bool exeInGame = !exePath.empty() && fs::equivalent(exe.parent_path(), GameFolder, error);
+  ProgramFile = GameFolder + (exeInGame ? exe.stem().string() : std::string("TORVEL_RT"));
+}
+
+std::optional<GameFolderFault> FindGameFolderFault(const std::string& folder) {
+  std::error_code error;
+  const fs::file_status status = fs::status(folder, error);
+  if (!fs::exists(status))
+    return GameFolderFault{"No such folder", "The game folder \"" + folder + "\" does not exist."};
+  if (!fs::is_directory(status))
+    return GameFolderFault{"Not a folder",
+                           "\"" + folder + "\" is not a folder. The player opens a game's folder, the one that "
+                           "holds its TORVEL_RT.ldb."};
+  // Any entry of the name will do here: one that is no readable file is the loader's to report.
+  struct DataFile {
+    const char* name;
+    const char* what;
+  };
+  std::string missing;
+  int missingCount = 0;
+  for (const DataFile file : {DataFile{"TORVEL_RT.ldb", "the database"}, DataFile{"TORVEL_RT.lmt", "the map tree"}}) {
+    if (!platform::FindFileNoCase(AddBackslash(folder), file.name, platform::EntryKind::Any).empty()) continue;
+    missing += std::string(missingCount++ ? " and " : "") + file.what + " " + file.name;
+  }
+  if (missingCount == 0) return std::nullopt;
+  const bool both = missingCount > 1;
+  return GameFolderFault{"No game in the folder", "The folder \"" + folder + "\" holds no game: " + missing +
+                                                      (both ? " are" : " is") + " missing."};
+}
+
+std::string ReadIniString(const std::string& path, const std::string& section, const std::string& key,
+                          const std::string& fallback) {
+  return platform::IniFile::Load(path).Value(section, key).value_or(fallback);
+}
+
+int ReadIniInteger(const std::string& path, const std::string& section, const std::string& key, int fallback) {
+  return platform::IniFile::Load(path).Integer(section, key).value_or(fallback);
+}
+
+bool ReadFullPackageFlag() { return ReadIniInteger(GameIniPath("TORVEL_RT"), kIniSection, "FullPackageFlag", 0) != 0; }
+
+std::string ReadGameTitle() {
+  std::string base = fs::path(ProgramFile).filename().string();
+  return ReadIniString(GameIniPath(base), kIniSection, "GameTitle", "Untitled");
+}
+
+std::string GetRuntimePackagePath() { return GetRuntimePackagePath(GetExeFolder()); }
+
+std::string GetRuntimePackagePath(const std::string& exeFolder) {
+  std::string path = platform::ReadUserSetting(kRuntimePackageKey);
+  if (path.empty()) {
+    // A package that travels with the game comes before one beside the player.
+    for (const std::string& folder : {GameFolder, exeFolder}) {
+      if (folder.empty()) continue;
+      path = platform::FindFileNoCase(folder, "RTP", platform::EntryKind::Folder);
+      if (!path.empty()) break;
+    }
+    if (!path.empty()) SetRuntimePackagePath(path);
+  }
+  return path.empty() ? std::string{} : AddBackslash(path);
+}
+
+void SetRuntimePackagePath(const std::string& path) { platform::WriteUserSetting(kRuntimePackageKey, path); }
+
+bool RuntimePackageAvailable() {
+  if (ReadFullPackageFlag()) return true;
+  std::string path = GetRuntimePackagePath();
+  std::error_code error;
+  return !path.empty() && fs::is_directory(path, error);
+}
+
+// A sentence saying that the game's TORVEL_RT.ini was too large to be read, or nothing.
+std::string OversizedGameIniNote() {
+  std::error_code error;
+  const std::string path = GameIniPath("TORVEL_RT");
+  const auto size = fs::file_size(path, error);
+  if (error || size <= platform::IniFile::MaxBytes) return {};
+  return "The game's TORVEL_RT.ini (" + path + ") is larger than " +
+         std::to_string(platform::IniFile::MaxBytes >> 20) + " MiB and was not read.\n\n";
+}
+
+std::string RuntimePackageMissingMessage() {
+  return OversizedGameIniNote() + "This game needs the shared runtime package, and it was not found.\n\n"
+         "Set the package's folder in the environment variable TORVEL_RUNTIMEPACKAGEPATH, or as "
+         "RuntimePackagePath in the [TORVELKIT] section of " +
+         platform::UserSettingsPath() +
+         ", or place it in a folder named RTP in the game folder or beside the player (" + GetExeFolder() +
+         ").\n\nA game that carries every resource itself can say so with "
+         "FullPackageFlag=1 in the [TORVEL_RT] section of its TORVEL_RT.ini.";
+}
+
+namespace {
+
+// The file `name` of the resource folder `folder` below `root`, or nothing. A file of that name
+// that is a link leading out of `root` is no file of the game: nothing is returned, and
+// `leadsOut` (when given) is set.
+std::string LookInRoot(const std::string& root, const std::string& name, const std::string& folder,
+                       const TExtList& exts, bool* leadsOut) {
+  if (root.empty()) return {};
+  std::string dir = platform::FindFileNoCase(root, folder, platform::EntryKind::Folder);
+  if (dir.empty()) return {};
+  for (const auto& ext : exts) {
+    std::string found = platform::FindFileNoCase(dir, name + "." + ext, platform::EntryKind::File);
+    if (found.empty()) continue;
+    if (platform::IsInsideFolder(found, root)) return found;
+    if (leadsOut) *leadsOut = true;
+  }
+  return {};
+}
+
+// FindResourceFile, telling also whether a file of that name was passed over as a link that
+// leads out of its folder.
+std::string FindResource(const std::string& name, const std::string& folder, const TExtList& exts,
+                         bool* leadsOut) {
+  if (name.empty() || !platform::IsSafeRelativeName(name)) return {};
+  if (std::string found = LookInRoot(GameFolder, name, folder, exts, leadsOut); !found.empty()) return found;
+  return LookInRoot(GetRuntimePackagePath(), name, folder, exts, leadsOut);
+}
+
+}  // namespace
+
+std::string FindResourceFile(const std::string& name, const std::string& folder, const TExtList& exts) {
+  return FindResource(name, folder, exts, nullptr);
+}
+
+bool IsResourcePath(const std::string& path) {
+  if (!GameFolder.empty() && platform::IsInsideFolder(path, GameFolder)) return true;
+  const std::string package = GetRuntimePackagePath();
+  return !package.empty() && platform::IsInsideFolder(path, package);
+}
+
+std::vector<uint8_t> ReadFoundResource(const std::string& path, size_t maxBytes) {
+  if (!IsResourcePath(path))
+    throw platform::EFileRefused("Cannot read \"" + path +
+                                 "\": it lies outside the game folder and the runtime package.");
+  return platform::ReadRegularFile(path, maxBytes);
+}
+
+std::vector<uint8_t> ReadResourceFile(const std::string& name, const std::string& folder, const TExtList& exts,
+                                      size_t maxBytes) {
+  if (name.empty()) throw EResourceNotFound("No file name given for a file of the folder " + folder + ".");
+  if (!platform::IsSafeRelativeName(name))
+    throw EResourceNotFound("The file name \"" + ResourceLabel(name, folder) +
+                            "\" was refused: names in game data must stay inside the game's folders.");
+  bool leadsOut = false;
+  const std::string path = FindResource(name, folder, exts, &leadsOut);
+  if (path.empty() && leadsOut)
+    throw EResourceNotFound("The file \"" + ResourceLabel(name, folder) +
+                            "\" was refused: it is a link that leads out of the game's folders.");
+  if (path.empty())
+    throw EResourceNotFound("The file \"" + ResourceLabel(name, folder) +
+                            "\" was not found in the game folder or the runtime package.");
+  return ReadFoundResource(path, maxBytes);
+}
+
+std::string GameDataFile(const std::string& name) {
+  std::string found = platform::FindFileNoCase(GameFolder, name, platform::EntryKind::File);
+  return found.empty() ? GameFolder + name : found;
+}
+
+bool IsRiffFile(const std::string& path) {
+  // A pipe or a device would block or never end; only a regular file is opened.
+  if (!platform::IsRegularFile(path)) return false;
+  std::ifstream in(path, std::ios::binary);
+  char head[4] = {};
+  if (!in.read(head, 4)) return false;
+  return head[0] == 'R' && head[1] == 'I' && head[2] == 'F' && head[3] == 'F';
+}
+
+std::string GetExeFolder() {
+  std::error_code error;
+  fs::path exe = fs::read_symlink("/proc/self/exe", error);
+  if (error) return AddBackslash(fs::current_path(error).string());
+  return AddBackslash(exe.parent_path().string());
+}
+
+std::string GetTempFolder() {
+  std::error_code error;
+  return AddBackslash(fs::temp_directory_path(error).string());
+}
+
+std::string GetPersonalFolder() {
+  std::string base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::string(home) + "/.local/share";
+  } else {
+    base = GetTempFolder();
+  }
+  return AddBackslash(AddBackslash(base) + "torvel");
+}
+
+std::string AddBackslash(const std::string& path) { return platform::WithTrailingSeparator(path); }
+
+int Clamp(int value, int lo, int hi) {
+  if (value < lo) return lo;
+  if (value > hi) return hi;
+  return value;
+}
+
+bool IsAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -1,0 +1,6 @@
+#include "script/SceneRequests.h"
+
+TSceneRequests& SceneRequests() {
+  static TSceneRequests requests;
+  return requests;
+}

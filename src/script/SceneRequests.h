@@ -1,0 +1,57 @@
+#pragma once
+// SceneRequests: what the event commands and the new game ask of the scenes, which sit above the
+// interpreter. The commands fill in the set-up of the shop, name and save scenes through the
+// order records those scenes derive from, and ask the field scene for a teleport, a battle start
+// or its fades through the field requests.
+//
+// The field scene's unit answers the field requests and the save scene's unit the save request,
+// following their globals (FieldScene, SaveFileScene): a program that can point those globals at
+// a scene links that unit, and with it the answers. Until answered, every request acts as a game
+// without that scene.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class TLcfScene;
+
+// The shop's set-up, filled by the shop command.
+struct TShopOrder {
+  int ShopKind = 0;        // 0 buy and sell, 1 buy only, 2 sell only
+  int ShopMessages = 0;    // message set 0 to 2
+  std::vector<int> Goods;  // item ids for sale, in order
+  // The byte the command's branch reads afterwards: 1 when the shop opens, 0 after any trade.
+  // Not owned; nullptr when nobody reads it. The script frame it points into hands the shop a
+  // byte of its own when it ends first (a page change or a map change in the same frame).
+  uint8_t* ShopResult = nullptr;
+};
+
+// The name input's set-up, filled by the name command.
+struct TNameOrder {
+  int ActorId = 0;
+  int StartPage = 0;             // 0 letters, 1 symbols, 2 the code page's letters; follows page changes
+  bool ShowCurrentName = false;  // the name starts as the actor's current name
+};
+
+// How the save scene opens.
+struct TSaveOrder {
+  bool SaveMode = false;  // true: save into the chosen slot; false: load from it
+  bool FromMenu = false;  // the menu opened the scene (cancel and save return there)
+};
+
+struct TSceneRequests {
+  // The field scene as a scene (its fades and transitions); nullptr when the game has none.
+  std::function<TLcfScene*()> Field = [] { return nullptr; };
+  // The field scene's teleport: stores a destination (`Direction`: 0 keep, 1 up, 2 right,
+  // 3 down, 4 left), and carries the stored one out at once. Nothing without a field scene.
+  std::function<void(int MapId, int X, int Y, int Direction)> RequestTeleport = [](int, int, int, int) {};
+  std::function<void()> ProcessTeleport = [] {};
+  // The field scene's start of a battle with the event's layout and terrain; true when the screen
+  // was dark at the start. Called only while Field() answers a scene.
+  std::function<bool(int Layout, int Terrain)> StartBattle = [](int, int) { return false; };
+  // The save scene's set-up; nullptr when the game has none.
+  std::function<TSaveOrder*()> SaveScene = [] { return nullptr; };
+};
+
+// The requests of the running program (see above for who answers them).
+TSceneRequests& SceneRequests();

@@ -1,0 +1,109 @@
+// The command line: our options, then the game's positional arguments, and the start-up
+// flags they set.
+#include "app/PlayerOptions.h"
+
+#include <gtest/gtest.h>
+
+TEST(PlayerOptions, OptionsThenPositionalArguments) {
+  auto o =
+      ParsePlayerOptions({"--game", "g", "--headless", "--frames", "120", "--seed", "7", "--input", "in.txt",
+                          "--screenshot", "60:a.png", "--screenshot", "90:b.png", "STJMBPCW", "HideTitle", "Window"});
+  EXPECT_EQ(o.gameFolder, "g");
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.frames, 120);
+  EXPECT_EQ(o.seed, 7u);
+  EXPECT_EQ(o.inputScript, "in.txt");
+  ASSERT_EQ(o.screenshots.size(), 2u);
+  EXPECT_EQ(o.screenshots[1], std::make_pair(90, std::string("b.png")));
+  EXPECT_EQ(o.Argument(1), "STJMBPCW");
+  EXPECT_EQ(o.Argument(3), "Window");
+  EXPECT_EQ(o.Argument(4), "");
+  EXPECT_EQ(o.Argument(0), "");
+}
+
+TEST(PlayerOptions, DoubleDashEndsOptions) {
+  auto o = ParsePlayerOptions({"--", "--headless"});
+  EXPECT_FALSE(o.headless);
+  EXPECT_EQ(o.Argument(1), "--headless");
+}
+
+TEST(PlayerOptions, MalformedOptionsAreRefused) {
+  for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{"--frames"},
+                                                                             {"--frames", "x"},
+                                                                             {"--frames", "0"},
+                                                                             {"--screenshot", "60"},
+                                                                             {"--screenshot", "a:b.png"},
+                                                                             {"--zoom", "1"},
+                                                                             {"--input", "in.txt"},
+                                                                             {"--screenshot", "60:a.png"},
+                                                                             {"--random-input", "3"},
+                                                                             {"--bogus"}}) {
+    EXPECT_THROW(ParsePlayerOptions(args), std::invalid_argument) << args[0];
+  }
+}
+
+TEST(PlayerOptions, HeadlessRunsHaveASeedOfTheirOwn) {
+  EXPECT_EQ(ParsePlayerOptions({"--headless"}).seed, HeadlessSeed);
+  EXPECT_EQ(ParsePlayerOptions({"--headless", "--seed", "9"}).seed, 9u);
+  EXPECT_FALSE(ParsePlayerOptions({}).seed.has_value());
+}
+
+TEST(PlayerOptions, HelpAndVersionEndTheParsing) {
+  EXPECT_EQ(ParsePlayerOptions({"--help"}).request, PlayerRequest::ShowHelp);
+  EXPECT_EQ(ParsePlayerOptions({"--game", "g", "--version", "--bogus"}).request, PlayerRequest::ShowVersion);
+  EXPECT_EQ(ParsePlayerOptions({"--", "--help"}).request, PlayerRequest::Play);
+  EXPECT_EQ(ParsePlayerOptions({}).request, PlayerRequest::Play);
+}
+
+// The help is made from the option table: every option the parser takes is in it, with its value.
+TEST(PlayerOptions, TheHelpListsEveryOptionTheParserTakes) {
+  const std::string help = PlayerHelp();
+  for (const PlayerOptionInfo& option : PlayerOptionTable()) {
+    std::vector<std::string> args = {option.name};
+    if (*option.value) args.push_back(std::string(option.name) == "--screenshot" ? "1:a.png" : "2");
+    if (std::string(option.name) != "--headless") args.push_back("--headless");
+    EXPECT_NO_THROW(ParsePlayerOptions(args)) << option.name;
+    const std::string line = std::string("  ") + option.name + (*option.value ? std::string(" ") + option.value : "");
+    EXPECT_NE(help.find(line), std::string::npos) << line;
+  }
+}
+
+TEST(PlayerOptions, ScreenModeOfAStart) {
+  using enum ScreenChoice;
+  struct Case {
+    std::vector<std::string> args;
+    const char* remembered;
+    ScreenChoice expected;
+  } cases[] = {
+      {{}, "", Window},                                  // a plain start on a desktop: a window
+      {{}, "FullScreen", FullScreen},                    // unless full screen was chosen before
+      {{}, "fullscreen", Window},                        // the setting's words are exact
+      {{"--fullscreen"}, "Window", FullScreen},          // an option wins over the setting
+      {{"--window"}, "FullScreen", Window},
+      {{"STJMBPCW"}, "", FullScreen},                    // the game's arguments: full screen
+      {{"STJMBPCW", "HideTitle", "Window"}, "FullScreen", Window},  // unless the third is Window
+      {{"Normal", "ShowTitle", "window"}, "", FullScreen},          // in this letter case only
+      {{"--window", "STJMBPCW"}, "", Window},            // and an option wins over them
+      {{"--fullscreen", "a", "b", "Window"}, "", FullScreen},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChooseScreenMode(ParsePlayerOptions(c.args), c.remembered), c.expected)
+        << testing::PrintToString(c.args) << " remembered " << c.remembered;
+  }
+}
+
+// The bundled demo sits in the build folder: saves of it played in a window go to the user's data
+// folder, so that cleaning the build keeps them. Tests (headless) keep them in the game folder.
+TEST(PlayerOptions, SavesOfTheDemoStayOutOfTheBuildFolder) {
+  const std::string demo = BundledDemoFolder();
+  const std::string demoWithoutSlash = demo.substr(0, demo.find_last_not_of('/') + 1);
+  using enum SaveFolderChoice;
+  EXPECT_EQ(ChooseSaveFolder(demo, true, false), InUserFolder);
+  EXPECT_EQ(ChooseSaveFolder(demoWithoutSlash, true, false), InUserFolder);
+  EXPECT_EQ(ChooseSaveFolder(demo + "../demo/.", true, false), InUserFolder);
+  EXPECT_EQ(ChooseSaveFolder(demo, true, true), InGameFolder);
+  EXPECT_EQ(ChooseSaveFolder(demo + "../other-game", true, false), InGameFolder);
+  // A game folder that cannot be written sends its saves to the user's folder in any run.
+  EXPECT_EQ(ChooseSaveFolder(demo + "../other-game", false, false), InUserFolder);
+  EXPECT_EQ(ChooseSaveFolder(demo + "../other-game", false, true), InUserFolder);
+}
