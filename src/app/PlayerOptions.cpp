@@ -5,8 +5,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "files/GameFiles.h"
 #include "platform/FileLookup.h"
-#include "startup/GameFiles.h"
 
 #ifndef TORVEL_VERSION
 #define TORVEL_VERSION "unknown"

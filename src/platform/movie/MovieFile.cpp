@@ -98,6 +98,7 @@ class MemoryInput final : public ByteInput {
   explicit MemoryInput(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
   int Read(uint8_t* out, int size) override {
     const size_t n = std::min(size_t(size), bytes_.size() - position_);
+    if (n == 0) return 0;  // an empty movie has no bytes to copy from at all
     std::memcpy(out, bytes_.data() + position_, n);
     position_ += n;
     return int(n);
