@@ -34,7 +34,7 @@ constexpr std::array kOptions = {
 };
 
 constexpr const char* kSynopsis =
-    "usage: torvel-rt [OPTION]... [--] [STJMBPCW|BattleTest [HideTitle [Window [TROOP BACK COND TERRAIN]]]]\n";
+    "Usage: torvel-rt [OPTION]... [--] [STJMBPCW|BattleTest [HideTitle [Window [TROOP BACK COND TERRAIN]]]]\n";
 
 // The help's second column starts here.
 constexpr size_t kHelpColumn = 31;

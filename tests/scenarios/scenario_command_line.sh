@@ -23,7 +23,7 @@ not() { ! "$@"; }
 # the README's usage lists every option the help lists.
 run "$player" --help
 check "--help exits 0 (status $status)" test "$status" -eq 0
-check "--help prints the usage" printed "usage: torvel-rt [OPTION]..."
+check "--help prints the usage" printed "Usage: torvel-rt [OPTION]..."
 check "--help lists the game's arguments" printed "BattleTest"
 check "--help lists the keys" printed "F12"
 options=$(grep -oE '^  --[a-z-]+' "$work/out.txt" | tr -d ' ')
