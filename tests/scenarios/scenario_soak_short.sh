@@ -93,6 +93,8 @@ for ((n = 0; n < seed_count; ++n)); do
   seed=$((first_seed + n))
   rm -rf "$work/game"
   cp -r "$demo" "$work/game"
+  # Each seed starts with no saves, whatever a run by hand may have left in the demo's folder.
+  rm -f "$work"/game/[Ss][Aa][Vv][Ee]*.[Ll][Ss][Dd]
   if [ $((n % 2)) -eq 0 ]; then mode=(STJMBPCW); label="test play"; else mode=(); label="normal start"; fi
   soak "$work/game" "$frames" "$seed" "$work/seed.txt" "${mode[@]}"
   summary "seed $seed ($label)" "$work/seed.txt"
