@@ -1,7 +1,6 @@
 #include "graphics/GR_System.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdio>
 #include <stdexcept>
 
@@ -218,7 +217,7 @@ void TLcfSystemGraphic::PutGlyph(TTesselSheet& sheet, int pen, int y, const plat
   const bool inside = pen >= 0 && pen + GlyphSize + 1 <= sheet.Width() && top >= 0 && top + GlyphSize + 1 <= sheet.Height();
   // Drawn line by line a glyph costs the same whatever its ink; the sparse glyphs of half-width
   // letters (no ink right of the sixth column) are faster pixel by pixel.
-  const bool wide = std::ranges::any_of(mask.Rows, [](uint16_t row) { return row & 0xFC0; });
+  const bool wide = std::any_of(mask.Rows.begin(), mask.Rows.end(), [](uint16_t row) { return row & 0xFC0; });
   if (inside && wide && CanDrawGlyphByLines())
     DrawGlyphByLines(sheet.ScanLine(top) + pen, size_t(sheet.Width()), mask, ink);
   else if (inside)

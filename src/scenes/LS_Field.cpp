@@ -47,10 +47,6 @@ namespace {
   return true;
 }();
 
-}  // namespace
-
-namespace {
-
 constexpr int kNoTransition = 20;
 constexpr int kAboveFlag = 0x10;
 

@@ -26,10 +26,6 @@ namespace {
   return true;
 }();
 
-}  // namespace
-
-namespace {
-
 // Vocabulary terms of the help line.
 constexpr int kSaveHelpTerm = 146;
 constexpr int kLoadHelpTerm = 147;
