@@ -9,6 +9,7 @@
 #include "app/GameMain.h"
 #include "app/PlayerOptions.h"
 #include "app/Screenshot.h"
+#include "files/GameArchive.h"
 #include "files/GameFiles.h"
 #include "platform/Host.h"
 #include "platform/MessageText.h"
@@ -29,10 +30,17 @@ std::unique_ptr<platform::Host> CreateHost(const PlayerOptions& options) {
 int RunPlayer(const PlayerOptions& options, const char* programPath) {
   // A headless run is reproducible: the user's own settings play no part in it.
   if (options.headless) platform::SetUserSettingsEnabled(false);
-  const std::string folder = ChooseGameFolder(options, GetExeFolder());
-  SetGameFolder(folder, programPath);
-
   std::unique_ptr<platform::Host> host = CreateHost(options);
+  const std::string location = ChooseGameFolder(options, GetExeFolder());
+  std::string folder;
+  try {
+    folder = OpenGameLocation(location);
+  } catch (const std::runtime_error& error) {  // an archive refused, or a file that is none
+    const GameFolderFault fault = GameLocationFault(location, error);
+    host->ShowMessage(fault.title, fault.text);
+    return 1;
+  }
+  SetGameFolder(folder, programPath);
   if (const std::optional<GameFolderFault> fault = FindGameFolderFault(folder)) {
     host->ShowMessage(fault->title, fault->text);
     return 1;
