@@ -41,7 +41,8 @@ rm -f "$work"/folder/Save*.lsd
 check "the play-through passes from the folder" test $? -eq 0
 mv "$work/folder" "$work/Shore"
 (cd "$work" && python3 "$here/make_game_archive.py" in-folder Shore Shore.zip)
-bounded "$player" --headless --game "$work/Shore.zip" --seed 1 --frames "$frames" --input "$input"
+"$player" --headless --game "$work/Shore.zip" --seed 1 --frames "$frames" --input "$input" 2> "$work/err.txt"
+status=$?
 check "the play-through passes every check from the archive (status $status)" test "$status" -eq 0
 [ "$status" -eq 0 ] || cat "$work/err.txt"
 saved=$XDG_DATA_HOME/torvel/Shore.zip/Save01.lsd
