@@ -2,8 +2,9 @@
 # Games played straight from their zip archive, and hostile archives, made here at test time
 # (make_game_archive.py). The zipped demo is played through with demo_playthrough.input, every
 # check of it (switches, variables, pictures, music, the save and its load) as from the folder;
-# its save goes to the user's data folder and nothing is unpacked beside the archive. Each hostile archive ends the run within seconds with a message that names the fault,
-# and its peak memory stays far below what the archive claims.
+# its save goes to the user's data folder and nothing is unpacked beside the archive. Each
+# hostile archive ends the run within seconds with a message that names the fault, and its peak
+# memory stays far below what the archive claims.
 set -u
 player=$1
 demo=$2
