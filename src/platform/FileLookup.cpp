@@ -124,6 +124,14 @@ class ListingCache {
 
   std::mutex mutex_;
   std::map<std::string, FolderListing> listings_;
+
+ public:
+  // Drops the listings of `root` and every folder below it.
+  void ForgetUnder(const std::string& root) {
+    std::lock_guard lock(mutex_);
+    for (auto it = listings_.lower_bound(root); it != listings_.end() && it->first.compare(0, root.size(), root) == 0;)
+      it = listings_.erase(it);
+  }
 };
 
 ListingCache& Cache() {
@@ -160,6 +168,8 @@ std::string FindFileNoCase(const std::string& folder, std::string_view name, Ent
   }
   return path;
 }
+
+void ForgetListingsUnder(const std::string& root) { Cache().ForgetUnder(root); }
 
 std::optional<EntryKind> EntryKindOf(const std::string& path) {
   if (std::optional<MountedPath> mounted = FindMountedPath(path)) return mounted->tree->Kind(mounted->inside);

@@ -41,6 +41,10 @@ enum class EntryKind {
 std::string FindFileNoCase(const std::string& folder, std::string_view name);
 std::string FindFileNoCase(const std::string& folder, std::string_view name, EntryKind kind);
 
+// Forgets the cached listings of the folder `root` (ending in '/') and of every folder below it:
+// for a mounted tree that goes away, whose listings would otherwise stay behind.
+void ForgetListingsUnder(const std::string& root);
+
 // What `path` is, links followed, on disk or in a mounted tree (MountedTree.h); nothing when it
 // does not exist.
 std::optional<EntryKind> EntryKindOf(const std::string& path);

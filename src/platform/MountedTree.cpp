@@ -37,13 +37,19 @@ std::string TrimSeparators(std::string_view text) {
 std::string MountRootFor(const std::string& archivePath) { return archivePath + "!/"; }
 
 void MountTree(const std::string& root, std::shared_ptr<const MountedTree> tree) {
-  std::lock_guard lock(MountsMutex());
-  Mounts()[root] = Mount{std::move(tree), NextSerial()};
+  {
+    std::lock_guard lock(MountsMutex());
+    Mounts()[root] = Mount{std::move(tree), NextSerial()};
+  }
+  ForgetListingsUnder(root);  // those of a tree mounted there before
 }
 
 void UnmountTree(const std::string& root) {
-  std::lock_guard lock(MountsMutex());
-  Mounts().erase(root);
+  {
+    std::lock_guard lock(MountsMutex());
+    Mounts().erase(root);
+  }
+  ForgetListingsUnder(root);
 }
 
 std::optional<MountedPath> FindMountedPath(const std::string& path) {
