@@ -57,6 +57,10 @@ class TFormLcfGameMain {
   // or sets up the battle test.
   void ResetGame();
 
+  // The frames already run on this host before the game (the shelf): script checks of those
+  // frames were evaluated there.
+  void ContinueFrameCount(int frames) { framesDone_ = frames; }
+
   // The whole life of the window: create, show, run, close. Returns the exit
   // status: 0 after a quit, 1 after an error was shown.
   int Run();

@@ -19,7 +19,8 @@ enum class ScreenChoice { Window, FullScreen };
 
 struct PlayerOptions {
   PlayerRequest request = PlayerRequest::Play;
-  std::string gameFolder;  // empty: the program's folder when it holds a game, else the demo
+  std::string gameFolder;  // empty: the program's folder when it holds a game, else the shelf
+  std::string gamesFolder;  // --games: the folder of games the shelf lists
   bool headless = false;
   std::optional<ScreenChoice> screen;  // --window or --fullscreen
   int frames = 0;                      // 0: until the game quits
@@ -64,9 +65,16 @@ std::string PlayerHelp();
 // "torvel-rt VERSION", the project's version.
 std::string PlayerVersion();
 
-// The game folder to open: the option's, else the program's folder when it holds a database,
-// else the bundled demo game.
+// The game folder to open: the option's, else the program's folder when it holds a database;
+// empty when neither names a game, and the shelf lets the player choose one.
 std::string ChooseGameFolder(const PlayerOptions& options, const std::string& exeFolder);
+
+// The user setting naming the folder of games the shelf lists (the settings scene writes it).
+inline constexpr const char* GamesFolderSetting = "GamesFolder";
+// The folders the shelf lists games from: --games, else the GamesFolderSetting's folder
+// (`remembered`), then the games folder in the user's data folder (`personalFolder` + "games/").
+std::vector<std::string> ChooseGamesFolders(const PlayerOptions& options, const std::string& remembered,
+                                            const std::string& personalFolder);
 
 // The folder of the bundled demo game: share/torvel/demo/ of the install prefix when the player
 // is installed, else the one in the build folder.

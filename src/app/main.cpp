@@ -9,6 +9,7 @@
 #include "app/GameMain.h"
 #include "app/PlayerOptions.h"
 #include "app/Screenshot.h"
+#include "app/ShelfStart.h"
 #include "files/GameFiles.h"
 #include "platform/Host.h"
 #include "platform/MessageText.h"
@@ -29,10 +30,18 @@ std::unique_ptr<platform::Host> CreateHost(const PlayerOptions& options) {
 int RunPlayer(const PlayerOptions& options, const char* programPath) {
   // A headless run is reproducible: the user's own settings play no part in it.
   if (options.headless) platform::SetUserSettingsEnabled(false);
-  const std::string folder = ChooseGameFolder(options, GetExeFolder());
+  std::string folder = ChooseGameFolder(options, GetExeFolder());
+  std::unique_ptr<platform::Host> host = CreateHost(options);
+  int shelfFrames = 0;
+  if (folder.empty()) {
+    // No game named and none beside the program: the player picks one on the shelf.
+    const ShelfStartResult shelf = RunShelfStart(*host, options);
+    if (shelf.gameFolder.empty()) return shelf.exitStatus;
+    folder = shelf.gameFolder;
+    shelfFrames = shelf.frames;
+  }
   SetGameFolder(folder, programPath);
 
-  std::unique_ptr<platform::Host> host = CreateHost(options);
   if (const std::optional<GameFolderFault> fault = FindGameFolderFault(folder)) {
     host->ShowMessage(fault->title, fault->text);
     return 1;
@@ -42,6 +51,7 @@ int RunPlayer(const PlayerOptions& options, const char* programPath) {
     return 1;
   }
   TFormLcfGameMain form(*host, options);
+  form.ContinueFrameCount(shelfFrames);
   return form.Run();
 }
 

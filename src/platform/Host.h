@@ -37,6 +37,7 @@ struct Event {
   int button = 0;
   bool repeat = false;
   bool alt = false;  // an Alt key was held when the key went down
+  int x = 0, y = 0;  // MouseDown, MouseUp: the pointer on the 320x240 board, in board pixels
 };
 
 // Axis ranges and button state of one joystick, in the platform's raw units.
@@ -107,6 +108,9 @@ class Host {
   virtual void Present(const uint16_t* pixels, int width, int height, int pitchBytes) = 0;
   // True while the window is the active one (always true headless).
   virtual bool IsActive() const = 0;
+  // Shows the mouse pointer over the active window (screens picked by a click), or hides it there
+  // as the game does (the default). Nothing happens headless.
+  virtual void SetPointerVisible(bool visible) { (void)visible; }
   // Bits per pixel of the desktop (the game stands still below 16 bits in a window).
   virtual int DesktopBitsPerPixel() const = 0;
 

@@ -227,7 +227,12 @@ class SdlHost final : public Host {
   }
 
   // The pointer is hidden over the picture while the game has the focus.
-  void UpdateCursor() { SDL_ShowCursor(active_ ? SDL_DISABLE : SDL_ENABLE); }
+  void SetPointerVisible(bool visible) override {
+    pointerWanted_ = visible;
+    UpdateCursor();
+  }
+  // The game hides the pointer over its active window; screens that are clicked keep it.
+  void UpdateCursor() { SDL_ShowCursor(active_ && !pointerWanted_ ? SDL_DISABLE : SDL_ENABLE); }
 
   bool Translate(const SDL_Event& e, Event& out) {
     out = Event{};
@@ -247,6 +252,9 @@ class SdlHost final : public Host {
         if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) return false;
         out.type = e.type == SDL_MOUSEBUTTONDOWN ? Event::Type::MouseDown : Event::Type::MouseUp;
         out.button = e.button.button == SDL_BUTTON_LEFT ? 0 : 1;
+        // The renderer's logical size is the board's, so SDL gives the point in board pixels.
+        out.x = e.button.x;
+        out.y = e.button.y;
         return true;
       case SDL_CONTROLLERDEVICEADDED:
       case SDL_JOYDEVICEADDED:
@@ -308,6 +316,7 @@ class SdlHost final : public Host {
   int textureWidth_ = 0, textureHeight_ = 0;
   std::string title_ = "Untitled";
   bool active_ = true;
+  bool pointerWanted_ = false;
 };
 
 }  // namespace
