@@ -15,7 +15,7 @@
 namespace {
 
 constexpr std::array kOptions = {
-    PlayerOptionInfo{"--game", "DIR", "the game's folder (else the player's own, if it holds a game, else the shelf)"},
+    PlayerOptionInfo{"--game", "PATH", "the game's folder or zip archive (else the player's own folder, if it holds a game, else the shelf)"},
     PlayerOptionInfo{"--games", "DIR", "the folder of games the shelf lists, over the GamesFolder setting"},
     PlayerOptionInfo{"--window", "", "play in a window; remembered for the next start"},
     PlayerOptionInfo{"--fullscreen", "", "play in full screen; remembered for the next start"},

@@ -10,6 +10,7 @@
 #include "app/PlayerOptions.h"
 #include "app/Screenshot.h"
 #include "app/ShelfStart.h"
+#include "files/GameArchive.h"
 #include "files/GameFiles.h"
 #include "platform/Host.h"
 #include "platform/MessageText.h"
@@ -30,18 +31,25 @@ std::unique_ptr<platform::Host> CreateHost(const PlayerOptions& options) {
 int RunPlayer(const PlayerOptions& options, const char* programPath) {
   // A headless run is reproducible: the user's own settings play no part in it.
   if (options.headless) platform::SetUserSettingsEnabled(false);
-  std::string folder = ChooseGameFolder(options, GetExeFolder());
   std::unique_ptr<platform::Host> host = CreateHost(options);
+  std::string location = ChooseGameFolder(options, GetExeFolder());
   int shelfFrames = 0;
-  if (folder.empty()) {
+  if (location.empty()) {
     // No game named and none beside the program: the player picks one on the shelf.
     const ShelfStartResult shelf = RunShelfStart(*host, options);
     if (shelf.gameFolder.empty()) return shelf.exitStatus;
-    folder = shelf.gameFolder;
+    location = shelf.gameFolder;
     shelfFrames = shelf.frames;
   }
+  std::string folder;
+  try {
+    folder = OpenGameLocation(location);
+  } catch (const std::runtime_error& error) {  // an archive refused, or a file that is none
+    const GameFolderFault fault = GameLocationFault(location, error);
+    host->ShowMessage(fault.title, fault.text);
+    return 1;
+  }
   SetGameFolder(folder, programPath);
-
   if (const std::optional<GameFolderFault> fault = FindGameFolderFault(folder)) {
     host->ShowMessage(fault->title, fault->text);
     return 1;

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "files/GameArchive.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
+#include "platform/MountedTree.h"
 #include "platform/TextCodec.h"
 #include "platform/UserSettings.h"
 
@@ -45,7 +47,9 @@ void SetGameFolder(const std::string& folder, const std::string& exePath) {
   fs::path absolute = fs::absolute(folder, error);
   GameFolder = AddBackslash(absolute.lexically_normal().string());
   fs::path trimmed = fs::path(GameFolder).parent_path();
-  GameFolderName = trimmed.filename().string();
+  // A game in an archive is known by the archive's name ("Shore.zip"), wherever in it the game lies.
+  const std::string archive = GameArchiveOf(GameFolder);
+  GameFolderName = archive.empty() ? trimmed.filename().string() : fs::path(archive).filename().string();
 
   // A player program that sits in the game folder is the game's program file.
   fs::path exe = fs::weakly_canonical(exePath, error);
@@ -54,11 +58,9 @@ void SetGameFolder(const std::string& folder, const std::string& exePath) {
 }
 
 std::optional<GameFolderFault> FindGameFolderFault(const std::string& folder) {
-  std::error_code error;
-  const fs::file_status status = fs::status(folder, error);
-  if (!fs::exists(status))
-    return GameFolderFault{"No such folder", "The game folder \"" + folder + "\" does not exist."};
-  if (!fs::is_directory(status))
+  const std::optional<platform::EntryKind> kind = platform::EntryKindOf(folder);
+  if (!kind) return GameFolderFault{"No such folder", "The game folder \"" + folder + "\" does not exist."};
+  if (kind != platform::EntryKind::Folder)
     return GameFolderFault{"Not a folder",
                            "\"" + folder + "\" is not a folder. The player opens a game's folder, the one that "
                            "holds its TORVEL_RT.ldb."};
@@ -106,7 +108,8 @@ std::string GetRuntimePackagePath(const std::string& exeFolder) {
       path = platform::FindFileNoCase(folder, "RTP", platform::EntryKind::Folder);
       if (!path.empty()) break;
     }
-    if (!path.empty()) SetRuntimePackagePath(path);
+    // One inside a game's archive lasts only while the game runs: it is not remembered.
+    if (!path.empty() && !platform::IsMountedPath(path)) SetRuntimePackagePath(path);
   }
   return path.empty() ? std::string{} : AddBackslash(path);
 }
@@ -116,8 +119,7 @@ void SetRuntimePackagePath(const std::string& path) { platform::WriteUserSetting
 bool RuntimePackageAvailable() {
   if (ReadFullPackageFlag()) return true;
   std::string path = GetRuntimePackagePath();
-  std::error_code error;
-  return !path.empty() && fs::is_directory(path, error);
+  return !path.empty() && platform::EntryKindOf(path) == platform::EntryKind::Folder;
 }
 
 // A sentence saying that the game's TORVEL_RT.ini was too large to be read, or nothing.
@@ -212,6 +214,15 @@ std::string GameDataFile(const std::string& name) {
 bool IsRiffFile(const std::string& path) {
   // A pipe or a device would block or never end; only a regular file is opened.
   if (!platform::IsRegularFile(path)) return false;
+  if (platform::IsMountedPath(path)) {
+    // An archive's member can only be read whole.
+    try {
+      const std::vector<uint8_t> bytes = platform::ReadRegularFile(path);
+      return bytes.size() >= 4 && bytes[0] == 'R' && bytes[1] == 'I' && bytes[2] == 'F' && bytes[3] == 'F';
+    } catch (const platform::EFileRefused&) {
+      return false;
+    }
+  }
   std::ifstream in(path, std::ios::binary);
   char head[4] = {};
   if (!in.read(head, 4)) return false;

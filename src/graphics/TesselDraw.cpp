@@ -8,6 +8,7 @@
 
 #include "audio/MP3Player.h"
 #include "files/GameFiles.h"
+#include "platform/MountedTree.h"
 #include "platform/VirtualKeys.h"
 #include "platform/audio/Mixer.h"
 #include "platform/movie/MovieFile.h"
@@ -197,6 +198,15 @@ struct ScopeExit {
   ~ScopeExit() { run(); }
 };
 
+// A movie in a game's archive is read whole: the decoder reads it from memory.
+std::vector<uint8_t> ReadMovieFromArchive(const std::string& fileName) {
+  try {
+    return ReadFoundResource(fileName);
+  } catch (const platform::EFileRefused& error) {
+    throw platform::EMovieError(platform::EMovieError::kUnreadable, error.what());
+  }
+}
+
 }  // namespace
 
 void TTesselDraw::PlayMovie(const std::string& FileName, int X, int Y, int Width, int Height) {
@@ -210,8 +220,10 @@ void TTesselDraw::PlayMovie(const std::string& FileName, int X, int Y, int Width
     if (!IsResourcePath(FileName))
       throw platform::EMovieError(platform::EMovieError::kUnreadable,
                                   "\"" + FileName + "\" lies outside the game folder and the runtime package.");
-    movie = platform::MovieFile::OpenFile(FileName, Width, Height,
-                                          MovieMixer ? platform::MovieSound::Decode : platform::MovieSound::Skip);
+    const platform::MovieSound sound = MovieMixer ? platform::MovieSound::Decode : platform::MovieSound::Skip;
+    movie = platform::IsMountedPath(FileName)
+                ? platform::MovieFile::OpenBytes(ReadMovieFromArchive(FileName), Width, Height, sound)
+                : platform::MovieFile::OpenFile(FileName, Width, Height, sound);
   } catch (const platform::EMovieError& error) {
     const std::string what = error.what();
     const bool named = FileName.empty() || what.find(FileName) != std::string::npos;

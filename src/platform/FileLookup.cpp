@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/MountedTree.h"
 #include "platform/TextCodec.h"
 
 namespace platform {
-namespace {
 
-// Splits at '/' and '\\', character by character of the game's code page, so that the second
-// byte of a double-byte character such as Shift-JIS "\x83\x5C" never splits a name.
-std::vector<std::string_view> SplitComponents(std::string_view name) {
+std::vector<std::string_view> SplitNameComponents(std::string_view name) {
   const bool inCodePage = !IsValidUtf8(name);
   std::vector<std::string_view> parts;
   size_t start = 0;
@@ -33,6 +31,8 @@ std::vector<std::string_view> SplitComponents(std::string_view name) {
   return parts;
 }
 
+namespace {
+
 // The keys a name is filed under: its UTF-8 spelling (converted from the game's code page when
 // it is not UTF-8 already) with its letters folded to lower case, and its own bytes with ASCII
 // letters folded.
@@ -44,6 +44,7 @@ bool KindMatches(EntryKind wanted, EntryKind actual) { return wanted == EntryKin
 
 struct FolderListing {
   struct timespec modified {};
+  uint64_t mountSerial = 0;  // for a folder of a mounted tree: the mount it was listed from
   bool listed = false;
   int codePage = 0;  // the code page the name keys were made in
   std::map<std::string, EntryKind> entries;            // name on disk -> its kind
@@ -54,6 +55,7 @@ class ListingCache {
  public:
   // The entry of `folder` that `name` names, of the kind wanted; empty when none.
   std::string Find(const std::string& folder, std::string_view name, EntryKind kind) {
+    if (std::optional<MountedPath> mounted = FindMountedPath(folder)) return FindMounted(folder, *mounted, name, kind);
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
     std::lock_guard lock(mutex_);
@@ -64,6 +66,30 @@ class ListingCache {
       listing.modified = info.st_mtim;
       listing.codePage = GameCodePage();
     }
+    return Lookup(listing, name, kind);
+  }
+
+ private:
+  // A folder of a mounted tree never changes while it is mounted: it is listed again only when
+  // another tree is mounted at its root or the code page changes.
+  std::string FindMounted(const std::string& folder, const MountedPath& mounted, std::string_view name,
+                          EntryKind kind) {
+    const std::vector<MountedTree::Entry>* entries = mounted.tree->List(mounted.inside);
+    if (!entries) return {};
+    std::lock_guard lock(mutex_);
+    FolderListing& listing = listings_[folder];
+    if (!listing.listed || listing.codePage != GameCodePage() || listing.mountSerial != mounted.serial) {
+      listing.entries.clear();
+      listing.byKey.clear();
+      for (const MountedTree::Entry& entry : *entries) AddEntry(listing, entry.name, entry.kind);
+      listing.listed = true;
+      listing.mountSerial = mounted.serial;
+      listing.codePage = GameCodePage();
+    }
+    return Lookup(listing, name, kind);
+  }
+
+  static std::string Lookup(const FolderListing& listing, std::string_view name, EntryKind kind) {
     if (auto exact = listing.entries.find(std::string(name));
         exact != listing.entries.end() && KindMatches(kind, exact->second))
       return exact->first;
@@ -76,7 +102,11 @@ class ListingCache {
     return {};
   }
 
- private:
+  static void AddEntry(FolderListing& listing, std::string onDisk, EntryKind kind) {
+    for (const std::string& key : NameKeys(onDisk)) listing.byKey[key].insert(onDisk);
+    listing.entries.emplace(std::move(onDisk), kind);
+  }
+
   static void Refresh(const std::string& folder, FolderListing& listing) {
     listing.entries.clear();
     listing.byKey.clear();
@@ -88,8 +118,7 @@ class ListingCache {
       const EntryKind kind = entry.is_directory(kindError)      ? EntryKind::Folder
                              : entry.is_regular_file(kindError) ? EntryKind::File
                                                                 : EntryKind::Any;
-      for (const std::string& key : NameKeys(onDisk)) listing.byKey[key].insert(onDisk);
-      listing.entries.emplace(std::move(onDisk), kind);
+      AddEntry(listing, std::move(onDisk), kind);
     }
   }
 
@@ -107,7 +136,7 @@ ListingCache& Cache() {
 bool IsSafeRelativeName(std::string_view name) {
   if (name.empty()) return false;
   if (name.size() >= 2 && name[1] == ':') return false;  // drive letter
-  for (std::string_view part : SplitComponents(name)) {
+  for (std::string_view part : SplitNameComponents(name)) {
     if (part.empty() || part == "." || part == "..") return false;
   }
   return true;
@@ -120,7 +149,7 @@ std::string FindFileNoCase(const std::string& folder, std::string_view name) {
 std::string FindFileNoCase(const std::string& folder, std::string_view name, EntryKind kind) {
   if (!IsSafeRelativeName(name)) return {};
   std::string path = WithTrailingSeparator(folder);
-  auto parts = SplitComponents(name);
+  auto parts = SplitNameComponents(name);
   for (size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
     std::string base = path.empty() ? std::string("./") : path;
@@ -130,6 +159,13 @@ std::string FindFileNoCase(const std::string& folder, std::string_view name, Ent
     if (!last) path += '/';
   }
   return path;
+}
+
+std::optional<EntryKind> EntryKindOf(const std::string& path) {
+  if (std::optional<MountedPath> mounted = FindMountedPath(path)) return mounted->tree->Kind(mounted->inside);
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  return S_ISDIR(info.st_mode) ? EntryKind::Folder : S_ISREG(info.st_mode) ? EntryKind::File : EntryKind::Any;
 }
 
 std::string WithTrailingSeparator(std::string path) {

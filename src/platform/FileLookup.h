@@ -7,14 +7,21 @@
 // name is split and case-folded per character, since the second byte of a double-byte character
 // may be '\\' or a letter. Letter case is folded for ASCII, accented Latin and Cyrillic letters.
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
 // True for a relative name made of plain components: no empty leading component (an absolute
 // path), no drive letter, no "." or ".." component. Both '/' and '\\' separate components.
 bool IsSafeRelativeName(std::string_view name);
+
+// The components of `name`, split at '/' and '\\' character by character of the game's code page
+// (a name that is not well-formed UTF-8), so that the second byte of a double-byte character such
+// as Shift-JIS "\x83\x5C" never splits a name. Empty components are kept.
+std::vector<std::string_view> SplitNameComponents(std::string_view name);
 
 // What a lookup may match with its last component. Every component before the last is always a
 // folder.
@@ -33,6 +40,10 @@ enum class EntryKind {
 // modification time changes.
 std::string FindFileNoCase(const std::string& folder, std::string_view name);
 std::string FindFileNoCase(const std::string& folder, std::string_view name, EntryKind kind);
+
+// What `path` is, links followed, on disk or in a mounted tree (MountedTree.h); nothing when it
+// does not exist.
+std::optional<EntryKind> EntryKindOf(const std::string& path);
 
 // Appends '/' unless `path` is empty or already ends in a separator.
 std::string WithTrailingSeparator(std::string path);

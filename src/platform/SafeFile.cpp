@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "platform/MountedTree.h"
+
 namespace platform {
 namespace {
 
@@ -22,15 +24,34 @@ struct FileDescriptor {
   throw EFileRefused("Cannot read \"" + path + "\": " + why + ".", why);
 }
 
+// True when the path inside a mounted tree is made of plain components only: a tree holds no
+// "." or ".." entries, and a path that spells one never counts as inside anything.
+bool IsPlainInside(const std::string& inside) {
+  return inside.empty() || IsSafeRelativeName(inside);
+}
+
+// IsInsideFolder when either path lies in a mounted tree. There are no links in a tree: the
+// paths are compared as written.
+bool IsInsideMountedFolder(const std::optional<MountedPath>& file, const std::optional<MountedPath>& folder) {
+  if (!file || !folder || file->root != folder->root) return false;
+  if (!IsPlainInside(file->inside) || !IsPlainInside(folder->inside) || !file->tree->Kind(file->inside)) return false;
+  if (folder->inside.empty()) return !file->inside.empty();
+  return file->inside.size() > folder->inside.size() + 1 &&
+         file->inside.compare(0, folder->inside.size(), folder->inside) == 0 && file->inside[folder->inside.size()] == '/';
+}
+
 }  // namespace
 
 bool IsRegularFile(const std::string& path) {
+  if (std::optional<MountedPath> mounted = FindMountedPath(path))
+    return mounted->tree->Kind(mounted->inside) == EntryKind::File;
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 OpenedFile OpenRegularFile(const std::string& path, size_t maxBytes) {
   if (path.empty()) Refuse(path, "no file name");
+  if (IsMountedPath(path)) Refuse(path, "it lies in an archive and is read whole, never opened in place");
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
   FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
   if (file.fd < 0) Refuse(path, errno == ENOENT ? "no such file" : "cannot open it");
@@ -44,6 +65,10 @@ OpenedFile OpenRegularFile(const std::string& path, size_t maxBytes) {
 }
 
 std::vector<uint8_t> ReadRegularFile(const std::string& path, size_t maxBytes) {
+  if (std::optional<MountedPath> mounted = FindMountedPath(path)) {
+    if (!IsPlainInside(mounted->inside)) Refuse(path, "no such file");
+    return mounted->tree->Read(mounted->inside, maxBytes);
+  }
   const OpenedFile opened = OpenRegularFile(path, maxBytes);
   FileDescriptor file{opened.fd};
   std::vector<uint8_t> bytes(size_t(opened.size));
@@ -60,6 +85,9 @@ std::vector<uint8_t> ReadRegularFile(const std::string& path, size_t maxBytes) {
 }
 
 bool IsInsideFolder(const std::string& path, const std::string& root) {
+  const std::optional<MountedPath> mountedFile = FindMountedPath(path);
+  const std::optional<MountedPath> mountedFolder = FindMountedPath(root);
+  if (mountedFile || mountedFolder) return IsInsideMountedFolder(mountedFile, mountedFolder);
   std::error_code error;
   const std::filesystem::path file = std::filesystem::canonical(path, error);
   if (error) return false;

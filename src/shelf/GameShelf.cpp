@@ -5,7 +5,6 @@
 namespace {
 
 constexpr const char* kKeysNote = "Enter: play    Esc: quit    F4: full screen";
-constexpr const char* kArchiveNote = "Zipped games cannot be opened yet: unpack it";
 constexpr int kListTop = 30;
 constexpr int kRowHeight = 44;
 constexpr int kFrameRate = 60;
@@ -33,8 +32,7 @@ TGameShelf::TGameShelf(platform::Host& host, std::vector<ShelfEntry> entries, st
     : host_(host),
       entries_(std::move(entries)),
       emptyHint_(std::move(emptyHint)),
-      thumbnails_(entries_.size()),
-      note_(kKeysNote) {}
+      thumbnails_(entries_.size()) {}
 
 TGameShelf::~TGameShelf() = default;
 
@@ -53,15 +51,10 @@ void TGameShelf::MoveCursor(int to) {
   cursor_ = std::clamp(to, 0, static_cast<int>(entries_.size()) - 1);
   if (cursor_ < top_) top_ = cursor_;
   if (cursor_ >= top_ + VisibleRows) top_ = cursor_ - VisibleRows + 1;
-  note_ = kKeysNote;
 }
 
 void TGameShelf::Pick(int index) {
   MoveCursor(index);
-  if (!entries_[cursor_].playable) {
-    note_ = kArchiveNote;
-    return;
-  }
   chosen_ = entries_[cursor_];
   done_ = true;
 }
@@ -98,7 +91,7 @@ const ShelfThumbnail* TGameShelf::ThumbnailOf(int index) {
   if (!slot) {
     const ShelfEntry& entry = entries_[index];
     slot.emplace(entry.kind == ShelfEntryKind::Archive
-                     ? std::nullopt
+                     ? ReadArchiveTitleThumbnail(entry.path, ThumbnailWidth, ThumbnailHeight)
                      : ReadTitleThumbnail(entry.path, ThumbnailWidth, ThumbnailHeight));
   }
   return *slot ? &**slot : nullptr;
@@ -143,8 +136,7 @@ void TGameShelf::Draw(TTesselBoard& board) {
 
   const TRect footer = Bounds(4, list.Bottom + 4, 312, 240 - list.Bottom - 8);
   look_.DrawWindow(board, footer);
-  look_.DrawText(board, 12, footer.Top + (footer.Height() - 12) / 2, note_,
-                 note_ == kKeysNote ? TShelfLook::DimTextColor : TShelfLook::AccentColor, 296);
+  look_.DrawText(board, 12, footer.Top + (footer.Height() - 12) / 2, kKeysNote, TShelfLook::DimTextColor, 296);
 }
 
 void TGameShelf::RunFrames(TTesselDraw& draw, TMultiInput& input) {

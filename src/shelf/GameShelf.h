@@ -49,8 +49,6 @@ class TGameShelf {
   int Top() const { return top_; }
   bool Done() const { return done_; }
   const std::optional<ShelfEntry>& Chosen() const { return chosen_; }
-  // The line at the bottom: the keys, or a note about the last press.
-  const std::string& Note() const { return note_; }
 
  private:
   TRect RowRect(int visibleRow) const;
@@ -70,6 +68,5 @@ class TGameShelf {
   int top_ = 0;
   bool done_ = false;
   std::optional<ShelfEntry> chosen_;
-  std::string note_;
   std::vector<std::pair<int, int>> clicks_;
 };

@@ -7,6 +7,7 @@
 #include <set>
 #include <system_error>
 
+#include "files/GameArchive.h"
 #include "files/GameFiles.h"
 #include "platform/FileLookup.h"
 #include "platform/TextCodec.h"
@@ -40,6 +41,18 @@ std::vector<std::string> ListNames(const std::string& folder, size_t maxScanned)
   return names;
 }
 
+std::optional<ShelfEntry> ArchiveEntryOf(const std::string& path, const std::string& shownName) {
+  std::string title;
+  try {
+    title = ReadShelfTitle(MountGameArchive(path), shownName.substr(0, shownName.size() - 4));
+  } catch (const std::exception&) {
+    // Damaged, no zip at all, or no game in it: nothing to play.
+    return std::nullopt;
+  }
+  UnmountGameArchive(path);
+  return ShelfEntry{path, title, ShelfEntryKind::Archive};
+}
+
 // The entry for `name` in `folder`, when it is a game folder or a zip archive.
 std::optional<ShelfEntry> EntryOf(const std::string& folder, const std::string& name) {
   if (name.empty() || name[0] == '.') return std::nullopt;
@@ -51,10 +64,9 @@ std::optional<ShelfEntry> EntryOf(const std::string& folder, const std::string& 
   if (fs::is_directory(status)) {
     const std::string gameFolder = path + "/";
     if (!HoldsGame(gameFolder)) return std::nullopt;
-    return ShelfEntry{gameFolder, ReadShelfTitle(gameFolder, shownName), ShelfEntryKind::Folder, true};
+    return ShelfEntry{gameFolder, ReadShelfTitle(gameFolder, shownName), ShelfEntryKind::Folder};
   }
-  if (fs::is_regular_file(status) && HasZipExtension(name))
-    return ShelfEntry{path, shownName.substr(0, shownName.size() - 4), ShelfEntryKind::Archive, false};
+  if (fs::is_regular_file(status) && HasZipExtension(name)) return ArchiveEntryOf(path, shownName);
   return std::nullopt;
 }
 
@@ -97,6 +109,6 @@ std::vector<ShelfEntry> BuildShelf(const std::vector<std::string>& gamesFolders,
       shelf.push_back(std::move(entry));
   }
   if (!demoFolder.empty() && HoldsGame(demoFolder) && shelf.size() < MaxShelfGames)
-    shelf.push_back({demoFolder, ReadShelfTitle(demoFolder, "Demo"), ShelfEntryKind::Demo, true});
+    shelf.push_back({demoFolder, ReadShelfTitle(demoFolder, "Demo"), ShelfEntryKind::Demo});
   return shelf;
 }

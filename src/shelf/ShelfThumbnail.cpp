@@ -1,6 +1,7 @@
 #include "shelf/ShelfThumbnail.h"
 
 #include "data/DataBaseObj.h"
+#include "files/GameArchive.h"
 #include "files/GameFiles.h"
 #include "graphics/TesselBitmap.h"
 #include "graphics/TesselSheet.h"
@@ -66,4 +67,16 @@ std::optional<ShelfThumbnail> ReadTitleThumbnail(const std::string& gameFolder, 
     // A broken database or picture leaves the game without a picture on the shelf.
     return std::nullopt;
   }
+}
+
+std::optional<ShelfThumbnail> ReadArchiveTitleThumbnail(const std::string& archive, int width, int height) {
+  std::string gameFolder;
+  try {
+    gameFolder = MountGameArchive(archive);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  std::optional<ShelfThumbnail> thumbnail = ReadTitleThumbnail(gameFolder, width, height);
+  UnmountGameArchive(archive);
+  return thumbnail;
 }

@@ -20,6 +20,8 @@ inline constexpr size_t MaxShelfPictureBytes = size_t(16) << 20;
 // The title picture of the game in `gameFolder` scaled to `width` x `height`; nothing when the
 // game names none, or it is missing or broken.
 std::optional<ShelfThumbnail> ReadTitleThumbnail(const std::string& gameFolder, int width, int height);
+// The same for a game in a zip archive, mounted only while it is read.
+std::optional<ShelfThumbnail> ReadArchiveTitleThumbnail(const std::string& archive, int width, int height);
 
 // `picture` (8 bits with its palette, or 24 bits) scaled to `width` x `height` by sampling the
 // middle of each target pixel's share of the picture.

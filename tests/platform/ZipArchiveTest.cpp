@@ -3,7 +3,6 @@
 // message that says why. The archives are made here with libzip's writer.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <zip.h>
 
 #include <fstream>
 #include <iterator>
@@ -11,42 +10,12 @@
 #include "platform/SafeFile.h"
 #include "platform/archive/ZipArchive.h"
 #include "support/TempFolder.h"
+#include "support/ZipWriter.h"
 
 namespace {
 
 using platform::EArchiveRefused;
 using platform::ZipArchive;
-
-struct NewMember {
-  std::string name;
-  std::string bytes;
-  zip_int32_t method = ZIP_CM_DEFLATE;
-  zip_flags_t nameEncoding = ZIP_FL_ENC_CP437;  // stored as the bytes given, not marked UTF-8
-  bool encrypted = false;
-};
-
-// Writes an archive of `members` to `path`.
-void WriteArchive(const std::string& path, const std::vector<NewMember>& members) {
-  int error = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  ASSERT_NE(archive, nullptr);
-  for (const NewMember& m : members) {
-    zip_int64_t index;
-    if (!m.name.empty() && m.name.back() == '/') {
-      index = zip_dir_add(archive, m.name.c_str(), m.nameEncoding);
-    } else {
-      zip_source_t* source = zip_source_buffer(archive, m.bytes.data(), m.bytes.size(), 0);
-      index = zip_file_add(archive, m.name.c_str(), source, m.nameEncoding);
-      ASSERT_GE(index, 0) << m.name;
-      ASSERT_EQ(zip_set_file_compression(archive, zip_uint64_t(index), m.method, 0), 0);
-      if (m.encrypted) {
-        ASSERT_EQ(zip_file_set_encryption(archive, zip_uint64_t(index), ZIP_EM_AES_256, "secret"), 0);
-      }
-    }
-    ASSERT_GE(index, 0) << m.name;
-  }
-  ASSERT_EQ(zip_close(archive), 0) << zip_strerror(archive);
-}
 
 std::vector<uint8_t> ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

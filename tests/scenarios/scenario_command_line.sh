@@ -59,7 +59,7 @@ while IFS='|' read -r folder message; do
   fi
 done <<EOT
 /nonexistent|No such folder: The game folder "/nonexistent" does not exist.
-$work/plain-file|Not a folder: "$work/plain-file" is not a folder.
+$work/plain-file|Not a folder: "$work/plain-file" is neither a game's folder nor a zip archive.
 $work/empty|the database TORVEL_RT.ldb and the map tree TORVEL_RT.lmt are missing.
 $work/half|holds no game: the map tree TORVEL_RT.lmt is missing.
 $work/needs-package|Runtime package missing: This game needs the shared runtime package

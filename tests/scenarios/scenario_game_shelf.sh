@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game shelf, headless: started without --game, the player lists the games of --games (a
-# fixture game folder and a zipped game) and the bundled demo, shows them (golden picture), and
-# the game picked with the arrows and Decision starts as if given with --game; Cancel leaves.
+# fixture game folder and a zipped copy of the demo, its title read from inside the archive) and
+# the bundled demo, shows them (golden picture), and the game picked with the arrows and Decision
+# starts as if given with --game; Cancel leaves.
 #   scenario_game_shelf.sh PLAYER DEMO_GAME DATA_TOOL
 set -u
 player=$1
@@ -21,6 +22,7 @@ export XDG_DATA_HOME=$work/data
 bash "$here/build_fixture_game.sh" save_game "$games/quest" "$demo" "$tool" || exit 1
 printf '[TORVEL_RT]\nFullPackageFlag=1\nGameTitle=Quest of the Fixture\n' > "$games/quest/TORVEL_RT.ini"
 cp -r "$demo" "$work/zipped"
+printf '[TORVEL_RT]\nFullPackageFlag=1\nGameTitle=The Shore Crystal, zipped\n' > "$work/zipped/TORVEL_RT.ini"
 (cd "$work" && python3 -c '
 import os, sys, zipfile
 with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as archive:
@@ -35,7 +37,7 @@ run --frames 10 --screenshot 10:"$work/shelf.png" > "$work/list.out"
 check "the shelf alone ends with status 0" test $? -eq 0
 cat > "$work/expected.out" <<END
 shelf: 3 games
-shelf 1: Zipped Demo [zip] $games/Zipped Demo.zip
+shelf 1: The Shore Crystal, zipped [zip] $games/Zipped Demo.zip
 shelf 2: Quest of the Fixture [folder] $games/quest/
 shelf 3: The Shore Crystal [demo] $demo/
 END
@@ -55,10 +57,10 @@ check "the demo picked on the shelf plays" test $? -eq 0
 "$player" --headless --game "$demo" --seed 1 --frames 180 --screenshot 180:"$work/demo-direct.png" > /dev/null
 check "... as it does with --game" same_pixels "$work/demo-title.png" "$work/demo-direct.png"
 
-# A zipped game cannot be started yet: the shelf stays and says why.
-printf '10 tap Decision\n20 expect scene shelf\n' > "$work/zip.input"
-run --frames 20 --input "$work/zip.input" --screenshot 20:"$work/zip.png" > /dev/null
-check "picking the zipped game keeps the shelf" test $? -eq 0
+# The zipped game plays straight from its archive.
+printf '10 tap Decision\n300 expect scene title\n' > "$work/zip.input"
+run --frames 300 --input "$work/zip.input" > /dev/null
+check "the zipped game picked on the shelf reaches its title" test $? -eq 0
 
 # Cancel leaves the player without starting a game; checks that need a game fail on the shelf.
 printf '5 tap Cancel\n' > "$work/cancel.input"

@@ -79,6 +79,13 @@ check "second run exits 0" test "$status" -eq 0
 check "second run: frame 139 the same" same_pixels "$work/a139.png" "$work/b139.png"
 check "second run: frame 163 the same" same_pixels "$work/a163.png" "$work/b163.png"
 
+# The same game played from its zip archive: the movie is read from the archive, the same pictures.
+python3 "$here/make_game_archive.py" at-root "$game" "$work/game.zip"
+run "$work/game.zip" 170 z 139 163
+check "from the archive: the run exits 0 (status $status)" test "$status" -eq 0
+check "from the archive: frame 139 the same" same_pixels "$work/a139.png" "$work/z139.png"
+check "from the archive: frame 163 the same" same_pixels "$work/a163.png" "$work/z163.png"
+
 # FIXME: check the movie's sound in a.wav (frames 133 to 195 loud with a 440 Hz tone, silent
 # before) once the main window hands the audio front's mixer to the display.
 

@@ -9,8 +9,6 @@ namespace {
 std::vector<ShelfEntry> SixGames() {
   std::vector<ShelfEntry> entries;
   for (int i = 0; i < 6; ++i) entries.push_back({"/games/g" + std::to_string(i) + "/", "Game " + std::to_string(i)});
-  entries[2].kind = ShelfEntryKind::Archive;
-  entries[2].playable = false;
   return entries;
 }
 
@@ -56,18 +54,6 @@ TEST(GameShelf, DecisionPicksTheGameUnderTheCursor) {
   EXPECT_TRUE(f.shelf.Done());
   ASSERT_TRUE(f.shelf.Chosen().has_value());
   EXPECT_EQ(f.shelf.Chosen()->path, "/games/g1/");
-}
-
-// A zip archive is listed but cannot be started yet: the shelf says so and stays.
-TEST(GameShelf, ArchiveThatCannotBeOpenedIsNotPicked) {
-  ShelfFixture f;
-  f.Press(ibDown);
-  f.Press(ibDown);
-  f.Press(ibDecision);
-  EXPECT_FALSE(f.shelf.Done());
-  EXPECT_NE(f.shelf.Note().find("Zipped"), std::string::npos);
-  f.Press(ibDown);
-  EXPECT_EQ(f.shelf.Note().find("Zipped"), std::string::npos);
 }
 
 TEST(GameShelf, CancelLeavesWithoutAGame) {

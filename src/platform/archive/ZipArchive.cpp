@@ -32,13 +32,13 @@ std::string ErrorText(zip_error_t& error) {
 }
 
 [[noreturn]] void Refuse(const std::string& label, const std::string& why) {
-  throw EArchiveRefused("Cannot read the archive \"" + label + "\": " + why + ".");
+  throw EArchiveRefused("Cannot read the archive \"" + label + "\": " + why + ".", why);
 }
 
 // libzip's words for what is wrong with an archive that does not open, in the player's words.
 std::string WhyNotOpened(zip_error_t& error) {
   switch (zip_error_code_zip(&error)) {
-    case ZIP_ER_NOZIP: zip_error_fini(&error); return "not a zip archive";
+    case ZIP_ER_NOZIP: zip_error_fini(&error); return NotAZipArchive;
     case ZIP_ER_INCONS: zip_error_fini(&error); return "its directory is damaged";
     case ZIP_ER_MEMORY: zip_error_fini(&error); return "not enough memory";
     default: return "damaged (" + ErrorText(error) + ")";
@@ -93,11 +93,15 @@ std::unique_ptr<ZipArchive> ZipArchive::OpenBytes(std::vector<uint8_t> bytes, co
 void ZipArchive::ReadDirectory() {
   const zip_int64_t count = zip_get_num_entries(handle_->archive, 0);
   if (count < 0) Refuse(label_, "its directory cannot be read");
+  if (uint64_t(count) > MaxMembers)
+    Refuse(label_, "it holds " + std::to_string(count) + " members, more than the " + std::to_string(MaxMembers) +
+                       " a game's archive may hold");
   members_.reserve(size_t(count));
   for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
     const char* raw = zip_get_name(handle_->archive, i, ZIP_FL_ENC_RAW);
     zip_stat_t stat;
-    if (!raw || zip_stat_index(handle_->archive, i, ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+    if (!raw || zip_stat_index(handle_->archive, i, ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+        !(stat.valid & ZIP_STAT_COMP_SIZE) || !(stat.valid & ZIP_STAT_COMP_METHOD))
       Refuse(label_, "its directory is damaged");
     Member member;
     member.name = raw;
@@ -107,6 +111,8 @@ void ZipArchive::ReadDirectory() {
     member.utf8 = strict && HasHighBytes(member.name) && member.name == strict;
     member.folder = !member.name.empty() && member.name.back() == '/';
     member.size = stat.size;
+    member.packedSize = stat.comp_size;
+    member.plainOrDeflated = stat.comp_method == ZIP_CM_STORE || stat.comp_method == ZIP_CM_DEFLATE;
     members_.push_back(std::move(member));
   }
 }
@@ -115,9 +121,12 @@ std::vector<uint8_t> ZipArchive::Read(size_t index, size_t maxBytes) const {
   if (index >= members_.size()) throw std::out_of_range("no such member");
   const std::string& name = members_[index].name;
   const auto refuse = [&](const std::string& why) {
-    throw EArchiveRefused("Cannot read \"" + name + "\" in the archive \"" + label_ + "\": " + why + ".");
+    throw EArchiveRefused("Cannot read \"" + name + "\" in the archive \"" + label_ + "\": " + why + ".", why);
   };
-  if (members_[index].size > maxBytes) refuse("too large");
+  const Member& member = members_[index];
+  if (member.size > maxBytes) refuse("too large");
+  if (member.plainOrDeflated && member.size > member.packedSize * MaxDeflateRatio + kReadChunkBytes)
+    refuse("damaged (it claims more than its compressed data can hold)");
   zip_file_t* file = zip_fopen_index(handle_->archive, index, 0);
   if (!file) {
     zip_error_t* error = zip_get_error(handle_->archive);
@@ -129,7 +138,7 @@ std::vector<uint8_t> ZipArchive::Read(size_t index, size_t maxBytes) const {
     refuse(why);
   }
   std::vector<uint8_t> bytes;
-  bytes.reserve(size_t(std::min<uint64_t>({members_[index].size, maxBytes, kMaxReservedBytes})));
+  bytes.reserve(size_t(std::min<uint64_t>({member.size, maxBytes, kMaxReservedBytes})));
   std::vector<uint8_t> chunk(kReadChunkBytes);
   std::string why;
   for (;;) {
@@ -142,6 +151,10 @@ std::vector<uint8_t> ZipArchive::Read(size_t index, size_t maxBytes) const {
     if (got == 0) break;
     if (bytes.size() + size_t(got) > maxBytes) {
       why = "too large";
+      break;
+    }
+    if (bytes.size() + size_t(got) > member.size) {
+      why = "damaged (it holds more than the archive's directory says)";
       break;
     }
     bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);

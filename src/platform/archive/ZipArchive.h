@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -17,8 +18,18 @@ namespace platform {
 // and says why.
 class EArchiveRefused : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  EArchiveRefused(const std::string& message, std::string reason = {})
+      : std::runtime_error(message), reason_(std::move(reason)) {}
+  // What is wrong in a few words ("not a zip archive", "too large", "damaged (its checksum does
+  // not match)"), when known.
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string reason_;
 };
+
+// The reason of an EArchiveRefused for a file that is no zip archive at all.
+inline constexpr const char* NotAZipArchive = "not a zip archive";
 
 class ZipArchive {
  public:
@@ -27,10 +38,17 @@ class ZipArchive {
     bool utf8 = false;      // the archive marks the name as UTF-8
     bool folder = false;    // a folder entry (its name ends in '/')
     uint64_t size = 0;      // the size the directory claims once inflated
+    uint64_t packedSize = 0;  // the size of its compressed data in the archive
+    bool plainOrDeflated = false;  // stored as is or deflated (the methods of nearly every zip)
   };
 
   // Far above any game's download; the archive is read in place, never whole.
   static constexpr uint64_t MaxArchiveBytes = uint64_t(8) << 30;
+  // The most members a zip without its 64-bit extension can hold; far more than a game's files.
+  static constexpr size_t MaxMembers = 65535;
+  // Deflate never inflates one byte to more than about 1,032; a directory that claims more for a
+  // deflated or stored member is damaged or hostile.
+  static constexpr uint64_t MaxDeflateRatio = 1100;
 
   // Opens the regular file at `path`. Raises EArchiveRefused (or EFileRefused for a path that is
   // no regular file or too large).
@@ -43,9 +61,10 @@ class ZipArchive {
 
   const std::vector<Member>& Members() const { return members_; }
 
-  // Inflates member `index` whole. Raises EArchiveRefused when it holds more than `maxBytes`
-  // (counted while inflating, so a member that claims less but holds more is caught too), is
-  // damaged (its checksum does not match), encrypted or compressed in a way not supported.
+  // Inflates member `index` whole. Raises EArchiveRefused when it holds more than `maxBytes` or
+  // more than the directory claims (counted while inflating), is damaged (its checksum does not
+  // match, or it claims more than its compressed data can hold), encrypted or compressed in a way
+  // not supported.
   std::vector<uint8_t> Read(size_t index, size_t maxBytes) const;
 
  private:

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Games played straight from their zip archive, and hostile archives, made here at test time
+# (make_game_archive.py). The zipped demo is played through with demo_playthrough.input, every
+# check of it (switches, variables, pictures, music, the save and its load) as from the folder;
+# its save goes to the user's data folder, byte for byte the save of the same run from the
+# folder. Each hostile archive ends the run within seconds with a message that names the fault,
+# and its peak memory stays far below what the archive claims.
+set -u
+player=$1
+demo=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/scratch_and_checks.sh"
+export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share
+
+archive() {  # archive KIND: the archive of that kind, made once
+  [ -f "$work/$1.zip" ] || python3 "$here/make_game_archive.py" "$1" "$demo" "$work/$1.zip"
+  echo "$work/$1.zip"
+}
+# bounded COMMAND...: runs the command (at most 60 s), its standard error to $work/err.txt; sets
+# $status (124 for a run that had to be stopped) and $peak_mb, the child's maximum resident set.
+bounded() {
+  read -r status peak_mb < <(python3 - "$work/err.txt" "$@" <<'PY'
+import resource, subprocess, sys
+err = open(sys.argv[1], "w")
+try:
+    status = subprocess.run(sys.argv[2:], stdout=subprocess.DEVNULL, stderr=err, timeout=60).returncode
+except subprocess.TimeoutExpired:
+    status = 124
+print(status, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss // 1024)
+PY
+)
+}
+mentions() { grep -qF -- "$1" "$work/err.txt"; }
+
+# The play-through, from the folder and from the archive (the game in a folder "Shore/" inside it).
+input=$here/demo_playthrough.input
+frames=$(grep -v '^#' "$input" | awk 'NF { f = $1 } END { print f + 1 }')
+cp -r "$demo" "$work/folder"
+rm -f "$work"/folder/Save*.lsd
+"$player" --headless --game "$work/folder" --seed 1 --frames "$frames" --input "$input" 2> /dev/null
+check "the play-through passes from the folder" test $? -eq 0
+mv "$work/folder" "$work/Shore"
+(cd "$work" && python3 "$here/make_game_archive.py" in-folder Shore Shore.zip)
+bounded "$player" --headless --game "$work/Shore.zip" --seed 1 --frames "$frames" --input "$input"
+check "the play-through passes every check from the archive (status $status)" test "$status" -eq 0
+[ "$status" -eq 0 ] || cat "$work/err.txt"
+saved=$XDG_DATA_HOME/torvel/Shore.zip/Save01.lsd
+check "the archive's game saved into the user's data folder" test -s "$saved"
+check "that save is the folder run's save, byte for byte" cmp -s "$saved" "$work/Shore/Save01.lsd"
+
+# The game at the archive's root, with ten thousand other members: the title is reached.
+echo "399 expect scene title" > "$work/title.input"
+for kind in at-root many; do
+  bounded "$player" --headless --game "$(archive $kind)" --frames 400 --input "$work/title.input"
+  check "the $kind archive plays to the title (status $status)" test "$status" -eq 0
+done
+
+# Hostile archives: KIND, then what the message must say.
+limit_mb=$((peak_mb + 100))
+while IFS='|' read -r kind message; do
+  bounded "$player" --headless --game "$(archive "$kind")" --frames 400
+  check "the $kind archive ends the run with status 1 (status $status)" test "$status" -eq 1
+  check "the $kind archive's message says: $message" mentions "$message"
+  check "the $kind archive's peak memory is small (${peak_mb} MB)" test "$peak_mb" -lt "$limit_mb"
+done <<'TABLE'
+bomb|TORVEL_RT.ldb": too large.
+lying|TORVEL_RT.ldb": damaged (it holds more than the archive's directory says).
+claims|TORVEL_RT.ldb": damaged (it claims more than its compressed data can hold).
+checksum|TORVEL_RT.lmt": damaged (its checksum does not match).
+dot-dot|The file "Title/Demo" was not found in the game folder or the runtime package.
+too-many|it holds 70000 members, more than the 65535 a game's archive may hold.
+no-game|holds no game: there is no TORVEL_RT.ldb at its root or in a folder at its root.
+two-games|holds 2 games, one in each of several folders at its root
+scribbled|Cannot read the archive
+truncated|not a zip archive.
+not-zip|not a zip archive.
+TABLE
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
