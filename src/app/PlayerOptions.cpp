@@ -56,6 +56,7 @@ constexpr const char* kKeys =
     "  Space, Enter, Z              decide\n"
     "  Escape, X, C, V, B, N,       cancel\n"
     "  Insert, numeric-pad 0\n"
+    "  F1                           settings (screen, zoom, sound, keys, games folder)\n"
     "  F4, Alt+Enter                switch between window and full screen\n"
     "  F5                           zoom the picture\n"
     "  F12                          restart the game\n"
@@ -110,6 +111,7 @@ void TakeOption(PlayerOptions& options, const std::string& arg, const std::funct
     options.audioOut = value();
   } else if (arg == "--zoom") {
     options.zoom = ParseNumber(arg, value(), 2, 16);
+    options.zoomGiven = true;
   } else if (arg == "--save-on-exit") {
     options.saveOnExit = value();
   } else if (arg == "--record") {

@@ -5,6 +5,7 @@
 
 #include "app/ScenarioChecks.h"
 #include "files/GameFiles.h"
+#include "platform/PlayerSettings.h"
 #include "platform/UserSettings.h"
 #include "shelf/GameShelf.h"
 
@@ -50,12 +51,16 @@ ShelfStartResult RunShelfStart(platform::Host& host, const PlayerOptions& option
     }
   });
 
+  std::vector<std::string> problems;
+  const platform::PlayerSettings settings = platform::ReadPlayerSettings(problems);
+  host.SetSmoothScaling(settings.smooth);
+  host.SetVSyncWanted(settings.vsync);
   TGameShelf shelf(host, std::move(entries), folders.back());
   const TGameShelf::TResult shown =
       shelf.Run(ChooseScreenMode(options, platform::ReadUserSetting(ScreenModeSetting)) == ScreenChoice::Window
                     ? smWindow
                     : smFullScreen,
-                options.zoom);
+                options.zoomGiven ? options.zoom : settings.zoom);
   host.SetScriptCheckRunner(nullptr);
 
   ShelfStartResult result;

@@ -111,6 +111,15 @@ class Host {
   // Shows the mouse pointer over the active window (screens picked by a click), or hides it there
   // as the game does (the default). Nothing happens headless.
   virtual void SetPointerVisible(bool visible) { (void)visible; }
+  // Scales the picture smoothly (blending neighbouring pixels) or sharply (nearest pixel, the
+  // default). Nothing happens headless.
+  virtual void SetSmoothScaling(bool smooth) { (void)smooth; }
+  // Whether presenting may wait for the display's vertical blank (on by default; it is waited for
+  // only on a 60 Hz display). Nothing happens headless.
+  virtual void SetVSyncWanted(bool wanted) { (void)wanted; }
+  // The largest zoom at which a window of the 320x240 picture fits the desktop; at least 1.
+  // Headless: 4.
+  virtual int LargestZoom() const { return 4; }
   // Bits per pixel of the desktop (the game stands still below 16 bits in a window).
   virtual int DesktopBitsPerPixel() const = 0;
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "shelf/SettingsScene.h"
+
 namespace {
 
-constexpr const char* kKeysNote = "Enter: play    Esc: quit    F4: full screen";
+constexpr const char* kKeysNote = "Enter: play   Esc: quit   F1: settings";
 constexpr int kListTop = 30;
 constexpr int kRowHeight = 44;
 constexpr int kFrameRate = 60;
@@ -155,7 +157,7 @@ TGameShelf::TResult TGameShelf::Run(TScreenMode mode, int zoom) {
   TMultiInput input(host_);
   draw.SetFrameRate(kFrameRate);
   draw.SetZoomFactor(zoom);
-  draw.SetScreenZoom(true);
+  draw.SetScreenZoom(zoom > 1);
   draw.SetScreenMode(mode);
   draw.ApplicationTitle = "Torvel";
   draw.OnInputEvent = [this, &input](const platform::Event& event) {
@@ -163,6 +165,7 @@ TGameShelf::TResult TGameShelf::Run(TScreenMode mode, int zoom) {
     if (event.type == platform::Event::Type::MouseDown && event.button == 0) Click(event.x, event.y);
   };
   draw.OnMain = [this, &draw, &input] { RunFrames(draw, input); };
+  draw.OnSettings = [this, &draw, &input] { OpenSettingsScene(host_, draw, input, emptyHint_); };
   draw.Initialize();
   host_.SetPointerVisible(true);
   TResult result;

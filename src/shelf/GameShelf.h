@@ -24,7 +24,8 @@ class TGameShelf {
   static constexpr int ThumbnailWidth = 48;
   static constexpr int ThumbnailHeight = 36;
 
-  // `emptyHint` is shown when the shelf has no games (where to put them).
+  // `emptyHint` is the user's own games folder: shown when the shelf has no games (where to put
+  // them), and offered by the settings scene (F1).
   TGameShelf(platform::Host& host, std::vector<ShelfEntry> entries, std::string emptyHint);
   ~TGameShelf();
 
