@@ -79,7 +79,9 @@ void TFormLcfGameMain::FormCreate() {
   GameDraw->SetMaxLag(20);
   GameDraw->SetZoomFactor(options_.zoom);
   GameDraw->SetScreenZoom(true);
-  GameDraw->OnSettings = [this] { OpenSettingsScene(host_, *GameDraw, *Input, GetPersonalFolder() + "games/"); };
+  GameDraw->OnSettings = [this] {
+    if (Input) OpenSettingsScene(host_, *GameDraw, *Input, GetPersonalFolder() + "games/");
+  };
   GameDraw->UseMovie = true;
 
   BattleTestMode = options_.Argument(1) == "BattleTest";

@@ -70,10 +70,8 @@ std::string PlayerVersion();
 // empty when neither names a game, and the shelf lets the player choose one.
 std::string ChooseGameFolder(const PlayerOptions& options, const std::string& exeFolder);
 
-// The user setting naming the folder of games the shelf lists (the settings scene writes it).
-inline constexpr const char* GamesFolderSetting = "GamesFolder";
-// The folders the shelf lists games from: --games, else the GamesFolderSetting's folder
-// (`remembered`), then the games folder in the user's data folder (`personalFolder` + "games/").
+// The folders the shelf lists games from: --games, else the GamesFolder setting's folder
+// (`remembered`, platform/PlayerSettings.h), then the games folder in the user's data folder (`personalFolder` + "games/").
 std::vector<std::string> ChooseGamesFolders(const PlayerOptions& options, const std::string& remembered,
                                             const std::string& personalFolder);
 

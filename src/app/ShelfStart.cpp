@@ -32,8 +32,9 @@ void PrintShelf(const std::vector<ShelfEntry>& entries) {
 }  // namespace
 
 ShelfStartResult RunShelfStart(platform::Host& host, const PlayerOptions& options) {
-  const std::vector<std::string> folders =
-      ChooseGamesFolders(options, platform::ReadUserSetting(GamesFolderSetting), GetPersonalFolder());
+  std::vector<std::string> problems;
+  const platform::PlayerSettings settings = platform::ReadPlayerSettings(problems);
+  const std::vector<std::string> folders = ChooseGamesFolders(options, settings.gamesFolder, GetPersonalFolder());
   std::vector<ShelfEntry> entries = BuildShelf(folders, BundledDemoFolder());
   if (host.IsHeadless()) PrintShelf(entries);
 
@@ -51,8 +52,6 @@ ShelfStartResult RunShelfStart(platform::Host& host, const PlayerOptions& option
     }
   });
 
-  std::vector<std::string> problems;
-  const platform::PlayerSettings settings = platform::ReadPlayerSettings(problems);
   host.SetSmoothScaling(settings.smooth);
   host.SetVSyncWanted(settings.vsync);
   TGameShelf shelf(host, std::move(entries), folders.back());

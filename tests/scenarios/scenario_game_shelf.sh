@@ -23,13 +23,7 @@ bash "$here/build_fixture_game.sh" save_game "$games/quest" "$demo" "$tool" || e
 printf '[TORVEL_RT]\nFullPackageFlag=1\nGameTitle=Quest of the Fixture\n' > "$games/quest/TORVEL_RT.ini"
 cp -r "$demo" "$work/zipped"
 printf '[TORVEL_RT]\nFullPackageFlag=1\nGameTitle=The Shore Crystal, zipped\n' > "$work/zipped/TORVEL_RT.ini"
-(cd "$work" && python3 -c '
-import os, sys, zipfile
-with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as archive:
-    for folder, _, files in os.walk("zipped"):
-        for name in sorted(files):
-            archive.write(os.path.join(folder, name))
-' "$games/Zipped Demo.zip")
+python3 "$here/zip_game.py" "$work/zipped" "$games/Zipped Demo.zip"
 run() { "$player" --headless --games "$games" --seed 1 "$@"; }
 
 # The shelf in the byte order of the file names, the demo last.
@@ -44,10 +38,22 @@ END
 check "the shelf lists the three games" diff "$work/expected.out" "$work/list.out"
 check "the shelf's picture" same "$work/shelf.png" shelf.png
 
-# Down and Decision pick the fixture game, which reaches its title.
-printf '3 expect scene shelf\n5 down Down\n7 up Down\n10 tap Decision\n300 expect scene title\n' > "$work/quest.input"
-run --frames 300 --input "$work/quest.input" > "$work/quest.out"
-check "the fixture game picked on the shelf reaches its title" test $? -eq 0
+# Down and Decision pick the fixture game, which reaches its title; a new game there reaches the
+# field, and F12 returns to that game's title (not to the shelf).
+cat > "$work/quest.input" <<END
+3 expect scene shelf
+5 down Down
+7 up Down
+10 tap Decision
+238 expect scene title
+239 tap Decision
+360 expect scene field
+400 down F12
+403 up F12
+600 expect scene title
+END
+run --frames 600 --input "$work/quest.input" > "$work/quest.out"
+check "the fixture game picked on the shelf plays, and F12 returns to its title" test $? -eq 0
 
 # Up wraps to the demo, which plays exactly as with --game: the same title picture, the shelf's
 # 9 frames later.

@@ -16,13 +16,7 @@ mkdir -p "$games"
 export XDG_DATA_HOME=$work/data
 cp -r "$demo" "$work/Shore"
 rm -f "$work"/Shore/Save*.lsd
-(cd "$work" && python3 -c '
-import os, sys, zipfile
-with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as archive:
-    for folder, _, files in os.walk("Shore"):
-        for name in sorted(files):
-            archive.write(os.path.join(folder, name))
-' "$games/Shore.zip")
+python3 "$here/zip_game.py" "$work/Shore" "$games/Shore.zip"
 cp "$games/Shore.zip" "$work/Shore-before.zip"
 run() { "$player" --headless --games "$games" --seed 1 "$@"; }
 
