@@ -145,8 +145,8 @@ std::string TSettingsScene::ValueText(int row) const {
     case rowSound: return std::to_string(s.soundVolume) + "%";
     case rowSoundFont: return s.soundFont.empty() ? "Default (next start)" : FileName(s.soundFont) + " (next start)";
     case rowKeysDecision:
-      return waitingForKey_ && cursor_ == row ? "press a key..." : "+ " + KeysText(s.decisionKeys);
-    case rowKeysCancel: return waitingForKey_ && cursor_ == row ? "press a key..." : "+ " + KeysText(s.cancelKeys);
+      return waitingForKey_ && cursor_ == row ? "press a key..." : KeysText(s.decisionKeys);
+    case rowKeysCancel: return waitingForKey_ && cursor_ == row ? "press a key..." : KeysText(s.cancelKeys);
     case rowPadDecision: return s.padDecision ? "button " + std::to_string(s.padDecision) : "buttons 1 and 3";
     case rowPadCancel: return s.padCancel ? "button " + std::to_string(s.padCancel) : "button 2";
     case rowGamesFolder: return s.gamesFolder.empty() ? "only the user's own" : s.gamesFolder;
@@ -169,7 +169,7 @@ void TSettingsScene::Draw(TTesselBoard& board) const {
   }
   const TRect footer = Bounds(4, list.Bottom + 3, 312, 240 - list.Bottom - 6);
   look_.DrawWindow(board, footer);
-  const std::string note = problems_.empty() ? "Left/Right: change    Enter on keys: add a key"
+  const std::string note = problems_.empty() ? "Left/Right: change    Enter on keys: bind a key"
                                              : "Settings file: " + problems_.front();
   look_.DrawText(board, 10, footer.Top + (footer.Height() - 12) / 2, note,
                  problems_.empty() ? TShelfLook::DimTextColor : TShelfLook::AccentColor, 300);

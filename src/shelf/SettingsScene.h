@@ -5,8 +5,9 @@
 // the user's settings file at once and handed to OnApply, which applies what can be applied
 // while running; the SoundFont and the games folder say that they take effect on the next start.
 //
-// Up and Down choose a row, Left and Right change its value, Decision on a key row waits for the
-// key to add (Cancel stops waiting), Cancel or F1 closes the scene.
+// Up and Down choose a row, Left and Right change its value, Decision on a key row waits for a
+// key to add to the button's own list, which takes the place of the game's keys (Escape stops
+// waiting; Left or Right clears the list back to the game's keys), Cancel or F1 closes the scene.
 
 #include <functional>
 #include <string>

@@ -2,8 +2,8 @@
 # The settings scene (F1), headless, on the demo: opened on the title it shows the settings
 # (golden picture); while it is open the game stands still (Down held there leaves the title's
 # cursor on New Game), and closed, the title is shown as before. Changes are written to the
-# settings file; values the file holds that cannot be read are reported, never fatal. F1 on the
-# shelf opens the same scene.
+# settings file; values the file holds that cannot be read are reported, never fatal; keys bound
+# there work in the game. F1 on the shelf opens the same scene.
 #   scenario_settings_scene.sh PLAYER DEMO_GAME DATA_TOOL
 set -u
 player=$1
@@ -69,6 +69,13 @@ check "... and is reported in one line" \
   grep -qx "torvel-rt: settings: Zoom=huge: not a number from 1 to 16; 2 is used" "$work/err.txt"
 check "the music volume lowered in the scene is written" grep -qx "MusicVolume=60" "$TORVEL_SETTINGS"
 check "the zoom it could not read is stored as the one in use" grep -qx "Zoom=2" "$TORVEL_SETTINGS"
+
+# Keys bound in the file take the place of the game's: with Decision on K, Space no longer starts
+# a new game on the title, K does.
+printf '[TORVELKIT]\nKeysDecision=K\n' > "$TORVEL_SETTINGS"
+printf '200 tap Space\n260 expect scene title\n262 tap K\n420 expect scene field\n' > "$work/keys.input"
+"$player" --headless --game "$demo" --seed 1 --frames 420 --input "$work/keys.input" > /dev/null
+check "a key bound to Decision in the settings file decides in the game" test $? -eq 0
 
 echo "$passes passed, $failures failed"
 test "$failures" -eq 0
