@@ -71,10 +71,10 @@ check "the music volume lowered in the scene is written" grep -qx "MusicVolume=6
 check "the zoom it could not read is stored as the one in use" grep -qx "Zoom=2" "$TORVEL_SETTINGS"
 
 # Keys bound in the file take the place of the game's: with Decision on K, Space no longer starts
-# a new game on the title, K does.
+# a new game on the title (whose field would be in by frame 300), K does.
 printf '[TORVELKIT]\nKeysDecision=K\n' > "$TORVEL_SETTINGS"
-printf '200 tap Space\n260 expect scene title\n262 tap K\n420 expect scene field\n' > "$work/keys.input"
-"$player" --headless --game "$demo" --seed 1 --frames 420 --input "$work/keys.input" > /dev/null
+printf '200 tap Space\n400 expect scene title\n402 tap K\n600 expect scene field\n' > "$work/keys.input"
+"$player" --headless --game "$demo" --seed 1 --frames 600 --input "$work/keys.input" > /dev/null
 check "a key bound to Decision in the settings file decides in the game" test $? -eq 0
 
 echo "$passes passed, $failures failed"
