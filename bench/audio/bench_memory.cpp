@@ -1,8 +1,8 @@
 // Peak resident memory of the player running the demo game headless for ten seconds of game
 // (600 frames) with its title music, the process's own figure (getrusage):
 // - on FluidR3_GM, the large General MIDI SoundFont that `make play` installs. Only the
-//   instruments a song uses are in memory. Target: peak_MB <= 60 (the whole SoundFont in memory
-//   made it about 173 MB).
+//   instruments a song plays are in memory. Target: peak_MB <= 50 (the whole SoundFont in memory
+//   made it about 173 MB; the piano and drum kit held for every song besides, about 60 MB).
 // - on TimGM6mb, the small SoundFont a headless run finds first. Target: peak_MB <= 30 (FFmpeg's
 //   libraries, mapped at start-up when the player was linked with them, made it about 49 MB;
 //   they are now opened when a movie first plays).
@@ -70,7 +70,7 @@ void MeasurePlayerPeak(benchmark::State& state, const char* soundFont, const cha
 }
 
 void BM_PlayerPeakMemoryWithFluidR3(benchmark::State& state) {
-  MeasurePlayerPeak(state, FluidR3, "fluid-soundfont-gm", 60.0);
+  MeasurePlayerPeak(state, FluidR3, "fluid-soundfont-gm", 50.0);
 }
 BENCHMARK(BM_PlayerPeakMemoryWithFluidR3)->Iterations(1)->Unit(benchmark::kMillisecond);
 

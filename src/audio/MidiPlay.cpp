@@ -163,13 +163,15 @@ void TMidiPlayer::LoadFromBytes(std::span<const uint8_t> bytes, const std::strin
   std::vector<uint32_t> instrumentMessages;
   for (int i = 0; i < song.Events.Count(); ++i) {
     const uint32_t message = song.Events.Items(i)->ShortMsg;
-    if ((message & 0xF0) == 0xC0 || IsController(message, 0) || IsController(message, 32))
+    if ((message & 0xF0) == 0xC0 || (message & 0xF0) == 0x90 || IsController(message, 0) || IsController(message, 32))
       instrumentMessages.push_back(message);
   }
+  // The first system-exclusive message is the player's own General MIDI System On.
+  const bool songResets = song.SysExList.size() > 1;
   auto lock = mixer_.Guard();
   Stop();
   Clear();
-  device_->HoldInstruments(instrumentMessages);
+  device_->HoldInstruments(instrumentMessages, songResets);
   Division = song.Division;
   std::swap(Events, song.Events);
   std::swap(SysExList, song.SysExList);

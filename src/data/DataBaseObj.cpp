@@ -1,7 +1,8 @@
 #include "data/DataBaseObj.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <chrono>
 #include <tuple>
 
 TSTJMBPCWUWX* Database = nullptr;
@@ -51,12 +52,9 @@ void ForEachGlobal(TSTJMBPCWUWX& db, Visit visit) {
 
 // The file's modification time in seconds, as the 32-bit stamp LastAge keeps.
 int32_t FileAge(const std::filesystem::path& path) {
-  std::error_code error;
-  auto time = std::filesystem::last_write_time(path, error);
-  if (error) return 0;
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-      std::chrono::file_clock::to_sys(time).time_since_epoch());
-  return static_cast<int32_t>(seconds.count());
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return 0;
+  return static_cast<int32_t>(info.st_mtime);
 }
 
 }  // namespace

@@ -126,9 +126,9 @@ void TLcfMap::Reset() {
   auto unused61 = std::to_array(Unused61);
   auto generatorTiles = std::to_array(GeneratorTiles);
   TLcfBaseMapUnit::Reset();
-  std::ranges::copy(unused60, Unused60);
-  std::ranges::copy(unused61, Unused61);
-  std::ranges::copy(generatorTiles, GeneratorTiles);
+  std::copy(unused60.begin(), unused60.end(), Unused60);
+  std::copy(unused61.begin(), unused61.end(), Unused61);
+  std::copy(generatorTiles.begin(), generatorTiles.end(), GeneratorTiles);
   lowerChunkRead_ = upperChunkRead_ = false;
   GeneratorSizeY = 2;
   Lower.Reset();

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "audio/AudioTestSupport.h"
+#include "audio/MidiPlay.h"
 #include "platform/audio/MidiSynth.h"
 
 using namespace audiotest;
@@ -65,6 +66,31 @@ TEST(FluidSynthTest, SystemResetsResetTheSongsChannels) {
     });
     EXPECT_LT(Difference(heard, piano), 1e-6) << int(reset[1]);
   }
+}
+
+// A song on three channels: a note on channel 0 before any program change (the piano), strings
+// on channel 1, a program change without notes on channel 2; with `ownSysEx`, a system-exclusive
+// message after the last note, so that the song may reset the synthesiser itself. The player's
+// rendering of its first 1.2 seconds.
+std::vector<float> PlayedSong(bool ownSysEx) {
+  Track track;
+  track.NoteOn(0, 0, 60).Event(0, {0xC1, 48}).Event(0, {0xC2, 32}).NoteOn(0, 1, 67).NoteOn(480, 1, 72);
+  if (ownSysEx) track.Event(0, {0xF0, 0x03, 0x7D, 0x00, 0xF7});
+  track.End(480);
+  platform::Mixer mixer;
+  TMidiPlayer player(mixer, platform::OpenFluidSynth(TestSoundFont));
+  player.LoadFromBytes(MidiFile(0, 480, {track}), "song.mid");
+  player.Play();
+  return RenderFrames(mixer, platform::MixRate * 6 / 5);
+}
+
+TEST(FluidSynthTest, ASongThatCannotResetTheSynthesiserSoundsTheSameWithOnlyItsOwnInstruments) {
+  // Without messages of its own, the song's channels start with the instrument each plays first
+  // (none for a channel it never sounds); with them, with the defaults, as after any reset.
+  const std::vector<float> own = PlayedSong(false);
+  const std::vector<float> withResets = PlayedSong(true);
+  ASSERT_GT(Rms(own, 0), 0.01);
+  EXPECT_LT(Difference(own, withResets), 1e-6);
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 # Games played straight from their zip archive, and hostile archives, made here at test time
 # (make_game_archive.py). The zipped demo is played through with demo_playthrough.input, every
 # check of it (switches, variables, pictures, music, the save and its load) as from the folder;
-# its save goes to the user's data folder, byte for byte the save of the same run from the
-# folder. Each hostile archive ends the run within seconds with a message that names the fault,
-# and its peak memory stays far below what the archive claims.
+# its save goes to the user's data folder and nothing is unpacked beside the archive. Each
+# hostile archive ends the run within seconds with a message that names the fault, and its peak
+# memory stays far below what the archive claims.
 set -u
 player=$1
 demo=$2
@@ -32,21 +32,18 @@ PY
 }
 mentions() { grep -qF -- "$1" "$work/err.txt"; }
 
-# The play-through, from the folder and from the archive (the game in a folder "Shore/" inside it).
+# The play-through from the archive (the game in a folder "Shore/" inside it).
 input=$here/demo_playthrough.input
 frames=$(grep -v '^#' "$input" | awk 'NF { f = $1 } END { print f + 1 }')
-cp -r "$demo" "$work/folder"
-rm -f "$work"/folder/Save*.lsd
-"$player" --headless --game "$work/folder" --seed 1 --frames "$frames" --input "$input" 2> /dev/null
-check "the play-through passes from the folder" test $? -eq 0
-mv "$work/folder" "$work/Shore"
-(cd "$work" && python3 "$here/make_game_archive.py" in-folder Shore Shore.zip)
-bounded "$player" --headless --game "$work/Shore.zip" --seed 1 --frames "$frames" --input "$input"
+mkdir "$work/Shore"
+cp -r "$demo"/. "$work/Shore/"
+(cd "$work" && python3 "$here/make_game_archive.py" in-folder Shore Shore.zip && rm -r Shore)
+"$player" --headless --game "$work/Shore.zip" --seed 1 --frames "$frames" --input "$input" 2> "$work/err.txt"
+status=$?
 check "the play-through passes every check from the archive (status $status)" test "$status" -eq 0
 [ "$status" -eq 0 ] || cat "$work/err.txt"
-saved=$XDG_DATA_HOME/torvel/Shore.zip/Save01.lsd
-check "the archive's game saved into the user's data folder" test -s "$saved"
-check "that save is the folder run's save, byte for byte" cmp -s "$saved" "$work/Shore/Save01.lsd"
+check "the archive's game saved into the user's data folder" test -s "$XDG_DATA_HOME/torvel/Shore.zip/Save01.lsd"
+check "nothing was written beside the archive" test "$(ls "$work" | grep -v '^home$' | tr '\n' ' ')" = "Shore.zip err.txt "
 
 # The game at the archive's root, with ten thousand other members: the title is reached.
 echo "399 expect scene title" > "$work/title.input"

@@ -20,11 +20,15 @@ class MidiSynth {
   virtual void Render(float* stereo, int frames) = 0;
   // All sound off and controllers reset, as when the device is closed.
   virtual void Reset() = 0;
-  // Makes ready every instrument that the program changes among a song's channel messages
-  // (with the bank selects before them) will select, and lets go of those only the previous
-  // song needed, so that playing the song never loads an instrument. May read the disk: call
-  // it on the game thread when the song is loaded.
-  virtual void HoldInstruments(std::span<const uint32_t> channelMessages) { (void)channelMessages; }
+  // Makes ready every instrument that a song's channel messages (program changes with the bank
+  // selects before them, and notes) will play, and lets go of those only the previous song
+  // needed, so that playing the song never loads an instrument. `songResets`: the song may reset
+  // the synthesiser itself (its own system-exclusive messages), after which any channel may play
+  // its default instrument. May read the disk: call it on the game thread when the song is loaded.
+  virtual void HoldInstruments(std::span<const uint32_t> channelMessages, bool songResets = true) {
+    (void)channelMessages;
+    (void)songResets;
+  }
 };
 
 // The SoundFont to play with: `setting` when it names a file, otherwise the user setting
