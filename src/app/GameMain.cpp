@@ -29,6 +29,7 @@
 #include "save/SaveFile.h"
 #include "scenes/LS_GameOver.h"
 #include "scenes/LS_Title.h"
+#include "shelf/SettingsScene.h"
 #include "script/LGD_Scripter.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_System.h"
@@ -78,6 +79,9 @@ void TFormLcfGameMain::FormCreate() {
   GameDraw->SetMaxLag(20);
   GameDraw->SetZoomFactor(options_.zoom);
   GameDraw->SetScreenZoom(true);
+  GameDraw->OnSettings = [this] {
+    if (Input) OpenSettingsScene(host_, *GameDraw, *Input, GetPersonalFolder() + "games/");
+  };
   GameDraw->UseMovie = true;
 
   BattleTestMode = options_.Argument(1) == "BattleTest";
@@ -85,12 +89,23 @@ void TFormLcfGameMain::FormCreate() {
   ShowLogo = !TestPlayMode;
   ShowTitle = options_.Argument(2) != "HideTitle";
   GameDraw->SetScreenMode(ChooseScreen() == ScreenChoice::Window ? smWindow : smFullScreen);
+  UsePlayerSettings();
 
   const bool writable = access(GameFolder.c_str(), W_OK) == 0;
   ExeReadOnly = ChooseSaveFolder(GameFolder, writable, host_.IsHeadless()) == SaveFolderChoice::InUserFolder;
   GameDraw->ApplicationTitle = DisplayText(ReadGameTitle());
   GameDraw->Initialize();
   ConnectScenarioRun();
+}
+
+void TFormLcfGameMain::UsePlayerSettings() {
+  std::vector<std::string> problems;
+  playerSettings_ = platform::ReadPlayerSettings(problems);
+  // The command line's zoom wins; the screen mode was chosen with it above.
+  if (options_.zoomGiven) playerSettings_.zoom = options_.zoom;
+  playerSettings_.screen =
+      GameDraw->ScreenMode() == smWindow ? platform::ScreenMode::Window : platform::ScreenMode::FullScreen;
+  ApplyPlayerSettings(playerSettings_, host_, *GameDraw, nullptr);
 }
 
 ScreenChoice TFormLcfGameMain::ChooseScreen() const {
@@ -170,6 +185,7 @@ void TFormLcfGameMain::FormShow() {
   if (!options_.recordPath.empty()) recorder_ = std::make_unique<TInputRecorder>(options_.recordPath, seed);
   input_ = std::make_unique<TMultiInput>(host_);
   Input = input_.get();
+  ApplyPlayerSettings(playerSettings_, host_, *GameDraw, Input);
   GameDraw->OnInputEvent = [this](const platform::Event& event) { OnInputEvent(event); };
   fastForward_ = std::make_unique<TFastForward>(host_, *GameDraw);
   GameFastForward = fastForward_.get();

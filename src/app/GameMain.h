@@ -11,6 +11,7 @@
 #include "graphics/TesselDraw.h"
 #include "input/MultiInput.h"
 #include "platform/Host.h"
+#include "platform/PlayerSettings.h"
 #include "scenebase/LcfScene.h"
 #include "world/RunGlobals.h"
 
@@ -57,6 +58,10 @@ class TFormLcfGameMain {
   // or sets up the battle test.
   void ResetGame();
 
+  // The frames already run on this host before the game (the shelf): script checks of those
+  // frames were evaluated there.
+  void ContinueFrameCount(int frames) { framesDone_ = frames; }
+
   // The whole life of the window: create, show, run, close. Returns the exit
   // status: 0 after a quit, 1 after an error was shown.
   int Run();
@@ -65,6 +70,8 @@ class TFormLcfGameMain {
   // Arguments 4 to 7 into the battle's set-up, the test party's music and
   // sound.
   void StartBattleTest();
+  // Reads the player's settings (platform/PlayerSettings.h) and applies the display's.
+  void UsePlayerSettings();
   // The screen mode of this start (PlayerOptions.h), remembering a mode chosen by option.
   ScreenChoice ChooseScreen() const;
   // F8: the board as a PNG file in the user's picture folder; the path goes to
@@ -116,4 +123,5 @@ class TFormLcfGameMain {
   std::string checkFailure_;  // the report of the script checks that failed
   // The code page chosen and how, the first line of a headless run's report.
   std::string codePageReport_;
+  platform::PlayerSettings playerSettings_;
 };

@@ -15,7 +15,8 @@
 namespace {
 
 constexpr std::array kOptions = {
-    PlayerOptionInfo{"--game", "PATH", "the game's folder or zip archive (else the player's own folder, if it holds a game, else the demo)"},
+    PlayerOptionInfo{"--game", "PATH", "the game's folder or zip archive (else the player's own folder, if it holds a game, else the shelf)"},
+    PlayerOptionInfo{"--games", "DIR", "the folder of games the shelf lists, over the GamesFolder setting"},
     PlayerOptionInfo{"--window", "", "play in a window; remembered for the next start"},
     PlayerOptionInfo{"--fullscreen", "", "play in full screen; remembered for the next start"},
     PlayerOptionInfo{"--zoom", "N", "the zoomed picture's scale (F5), 2 to 16; default 2"},
@@ -55,6 +56,7 @@ constexpr const char* kKeys =
     "  Space, Enter, Z              decide\n"
     "  Escape, X, C, V, B, N,       cancel\n"
     "  Insert, numeric-pad 0\n"
+    "  F1                           settings (screen, zoom, sound, keys, games folder)\n"
     "  F4, Alt+Enter                switch between window and full screen\n"
     "  F5                           zoom the picture\n"
     "  F12                          restart the game\n"
@@ -86,6 +88,8 @@ std::string OptionColumn(const PlayerOptionInfo& option) {
 void TakeOption(PlayerOptions& options, const std::string& arg, const std::function<const std::string&()>& value) {
   if (arg == "--game") {
     options.gameFolder = value();
+  } else if (arg == "--games") {
+    options.gamesFolder = value();
   } else if (arg == "--headless") {
     options.headless = true;
   } else if (arg == "--window" || arg == "--fullscreen") {
@@ -107,6 +111,7 @@ void TakeOption(PlayerOptions& options, const std::string& arg, const std::funct
     options.audioOut = value();
   } else if (arg == "--zoom") {
     options.zoom = ParseNumber(arg, value(), 2, 16);
+    options.zoomGiven = true;
   } else if (arg == "--save-on-exit") {
     options.saveOnExit = value();
   } else if (arg == "--record") {
@@ -170,7 +175,16 @@ PlayerOptions ParsePlayerOptions(const std::vector<std::string>& args) {
 std::string ChooseGameFolder(const PlayerOptions& options, const std::string& exeFolder) {
   if (!options.gameFolder.empty()) return options.gameFolder;
   if (!platform::FindFileNoCase(exeFolder, "TORVEL_RT.ldb", platform::EntryKind::File).empty()) return exeFolder;
-  return BundledDemoFolder();
+  return {};
+}
+
+std::vector<std::string> ChooseGamesFolders(const PlayerOptions& options, const std::string& remembered,
+                                            const std::string& personalFolder) {
+  std::vector<std::string> folders;
+  const std::string& chosen = options.gamesFolder.empty() ? remembered : options.gamesFolder;
+  if (!chosen.empty()) folders.push_back(platform::WithTrailingSeparator(chosen));
+  folders.push_back(personalFolder + "games/");
+  return folders;
 }
 
 std::string BundledDemoFolder() {

@@ -19,7 +19,8 @@ enum class ScreenChoice { Window, FullScreen };
 
 struct PlayerOptions {
   PlayerRequest request = PlayerRequest::Play;
-  std::string gameFolder;  // empty: the program's folder when it holds a game, else the demo
+  std::string gameFolder;  // empty: the program's folder when it holds a game, else the shelf
+  std::string gamesFolder;  // --games: the folder of games the shelf lists
   bool headless = false;
   std::optional<ScreenChoice> screen;  // --window or --fullscreen
   int frames = 0;                      // 0: until the game quits
@@ -29,6 +30,7 @@ struct PlayerOptions {
   std::vector<std::pair<int, std::string>> screenshots;
   std::string audioOut;  // the whole mix of the run is written here as a wave file
   int zoom = 2;
+  bool zoomGiven = false;  // --zoom was on the command line (it wins over the Zoom setting)
   std::string saveOnExit;               // the state is written here as a save file when the run ends
   std::string recordPath;               // the player's input is written here as an input script
   std::optional<uint32_t> randomInput;  // headless: random presses drawn from this seed
@@ -64,9 +66,14 @@ std::string PlayerHelp();
 // "torvel-rt VERSION", the project's version.
 std::string PlayerVersion();
 
-// The game folder to open: the option's, else the program's folder when it holds a database,
-// else the bundled demo game.
+// The game folder to open: the option's, else the program's folder when it holds a database;
+// empty when neither names a game, and the shelf lets the player choose one.
 std::string ChooseGameFolder(const PlayerOptions& options, const std::string& exeFolder);
+
+// The folders the shelf lists games from: --games, else the GamesFolder setting's folder
+// (`remembered`, platform/PlayerSettings.h), then the games folder in the user's data folder (`personalFolder` + "games/").
+std::vector<std::string> ChooseGamesFolders(const PlayerOptions& options, const std::string& remembered,
+                                            const std::string& personalFolder);
 
 // The folder of the bundled demo game: share/torvel/demo/ of the install prefix when the player
 // is installed, else the one in the build folder.

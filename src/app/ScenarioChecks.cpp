@@ -93,6 +93,22 @@ std::optional<std::string> FindCheckMismatch(const ScriptCheck& check, const pla
   return "an unknown check";
 }
 
+// The scene number a script's "expect scene shelf" names (platform/headless/InputScript.cpp).
+constexpr int kShelfSceneNumber = 9;
+
+void RunShelfChecks(const std::vector<ScriptCheck>& due, const platform::PresentedPicture& picture) {
+  std::string report;
+  for (const ScriptCheck& check : due) {
+    std::optional<std::string> found;
+    if (check.kind == ScriptCheck::Kind::Picture) found = ComparePicture(check.name, picture);
+    else if (check.kind != ScriptCheck::Kind::Scene || check.numbers[0] != kShelfSceneNumber) found = "the shelf";
+    if (!found) continue;
+    if (!report.empty()) report += "\n";
+    report += DescribeCheckFailure(check, *found);
+  }
+  if (!report.empty()) throw EScenarioCheckFailed(report);
+}
+
 std::string DescribeCheckFailure(const ScriptCheck& check, const std::string& found) {
   return "frame " + std::to_string(check.frame) + " (line " + std::to_string(check.line) + "): expected " + check.text +
          ", found " + found;

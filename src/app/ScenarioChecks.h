@@ -29,6 +29,9 @@ std::string DescribeCheckFailure(const platform::ScriptCheck& check, const std::
 // Evaluates the due checks and raises EScenarioCheckFailed listing every one that failed.
 void RunScenarioChecks(const std::vector<platform::ScriptCheck>& due, const platform::PresentedPicture& picture);
 
+// The same while the shelf is shown and no game runs: a scene check holds for "shelf", a picture
+// check compares the picture, and every other check fails, there being no game to look into.
+void RunShelfChecks(const std::vector<platform::ScriptCheck>& due, const platform::PresentedPicture& picture);
 // The report for checks whose frame the run never reached (the game ended first); empty when
 // every check was evaluated. `evaluatedUpTo` is the last frame whose checks ran.
 std::string DescribeUnreachedChecks(const std::vector<platform::ScriptCheck>& checks, int evaluatedUpTo);

@@ -9,6 +9,7 @@
 #include "app/GameMain.h"
 #include "app/PlayerOptions.h"
 #include "app/Screenshot.h"
+#include "app/ShelfStart.h"
 #include "files/GameArchive.h"
 #include "files/GameFiles.h"
 #include "platform/Host.h"
@@ -31,7 +32,15 @@ int RunPlayer(const PlayerOptions& options, const char* programPath) {
   // A headless run is reproducible: the user's own settings play no part in it.
   if (options.headless) platform::SetUserSettingsEnabled(false);
   std::unique_ptr<platform::Host> host = CreateHost(options);
-  const std::string location = ChooseGameFolder(options, GetExeFolder());
+  std::string location = ChooseGameFolder(options, GetExeFolder());
+  int shelfFrames = 0;
+  if (location.empty()) {
+    // No game named and none beside the program: the player picks one on the shelf.
+    const ShelfStartResult shelf = RunShelfStart(*host, options);
+    if (shelf.gameFolder.empty()) return shelf.exitStatus;
+    location = shelf.gameFolder;
+    shelfFrames = shelf.frames;
+  }
   std::string folder;
   try {
     folder = OpenGameLocation(location);
@@ -50,6 +59,7 @@ int RunPlayer(const PlayerOptions& options, const char* programPath) {
     return 1;
   }
   TFormLcfGameMain form(*host, options);
+  form.ContinueFrameCount(shelfFrames);
   return form.Run();
 }
 

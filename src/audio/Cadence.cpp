@@ -1,5 +1,6 @@
 #include "audio/Cadence.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,11 @@ struct Front {
   std::unique_ptr<platform::AudioOutput> output;
   std::unique_ptr<TAudioCadence> cadence;
   std::string lastError;
+  // The player's own volumes (the settings), in percent of what the game asks for, and the
+  // music volume the game asked for last, so that a change applies to the playing music.
+  int playerMusicVolume = 100;
+  int playerSoundVolume = 100;
+  int gameMusicVolume = 100;
 };
 
 Front& TheFront() {
@@ -132,7 +138,15 @@ bool CadenceFadeOut(int milliseconds) {
   return Guarded([=](TAudioCadence& c) { return c.FadeOut(milliseconds), true; });
 }
 bool CadenceSetVolume(int volume) {
-  return Guarded([=](TAudioCadence& c) { return c.SetVolume(volume), true; });
+  TheFront().gameMusicVolume = volume;
+  const int scaled = volume * TheFront().playerMusicVolume / 100;
+  return Guarded([=](TAudioCadence& c) { return c.SetVolume(scaled), true; });
+}
+void CadenceSetPlayerVolumes(int musicPercent, int soundPercent) {
+  Front& front = TheFront();
+  front.playerMusicVolume = std::clamp(musicPercent, 0, 100);
+  front.playerSoundVolume = std::clamp(soundPercent, 0, 100);
+  CadenceSetVolume(front.gameMusicVolume);
 }
 bool CadenceSetTempo(int percent) {
   return Guarded([=](TAudioCadence& c) { return c.SetTempo(percent), true; });
@@ -150,7 +164,8 @@ bool CadenceHasLooped() {
   return Guarded([](TAudioCadence& c) { return c.HasLooped(); });
 }
 bool CadencePlaySound(const std::string& fileName, int volume, int tempo, int balance) {
-  return Guarded([&](TAudioCadence& c) { return c.PlaySound(fileName, volume, tempo, balance); });
+  const int scaled = volume * TheFront().playerSoundVolume / 100;
+  return Guarded([&](TAudioCadence& c) { return c.PlaySound(fileName, scaled, tempo, balance); });
 }
 bool CadenceStopSounds() {
   return Guarded([](TAudioCadence& c) { return c.StopSounds(), true; });

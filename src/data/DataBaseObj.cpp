@@ -141,6 +141,19 @@ void TSTJMBPCWUWX::LoadFromBytes(std::span<const uint8_t> Bytes) {
   }
 }
 
+void ReadSystemRecord(std::span<const uint8_t> Bytes, TLcfSystem& System) {
+  constexpr int32_t kSystemChunk = 22;
+  ByteReader reader(Bytes);
+  CheckSignature(reader, kDatabaseSignature);
+  while (!reader.AtEnd()) {
+    const int32_t id = ReadBerInt(reader);
+    const uint32_t length = static_cast<uint32_t>(ReadBerInt(reader));
+    if (length > reader.Remaining()) throw EReadError(kStreamReadError, reader.FileOffset());
+    ByteReader payload = reader.Sub(length);
+    if (id == kSystemChunk) System.LoadFromStream(payload);
+  }
+}
+
 void TSTJMBPCWUWX::ReadTable(int32_t Id, ByteReader& Payload) {
   const TTable* table = TableOfChunk(Id);
   if (!table) {

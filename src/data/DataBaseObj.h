@@ -105,6 +105,12 @@ class TSTJMBPCWUWX {
   std::vector<TCatalogRawChunk> kept_;
 };
 
+// Reads the system settings of a database file held in memory into `System`, on their own: no
+// table global is touched, so a game other than the running one can be looked into (its title
+// picture). Raises EReadError on a wrong signature or damaged data; a file without them leaves
+// `System` as it was.
+void ReadSystemRecord(std::span<const uint8_t> Bytes, TLcfSystem& System);
+
 // The database root and its tables; valid while the root lives, nullptr otherwise.
 extern TSTJMBPCWUWX* Database;
 extern TLcfPlayer* LcfPlayer;

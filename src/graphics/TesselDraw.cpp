@@ -105,13 +105,29 @@ void TTesselDraw::WaitForNextFrame() {
     }
     // A wait that was itself held up (a window drag, a debugger) restarts the schedule.
     if (static_cast<double>(now - t0) > 2 * FrameInterval) ResetTiming();
-    if (host_.DesktopBitsPerPixel() > 15 && host_.IsActive()) return;
+    if (host_.DesktopBitsPerPixel() > 15 && host_.IsActive()) {
+      OpenRequestedSettings();
+      return;
+    }
     // Inactive: the game stands still until the window comes back, and so does a movie.
     PauseMovieSound(true);
     host_.WaitEvent();
     ResetTiming();
     PauseMovieSound(false);
   }
+}
+
+void TTesselDraw::OpenRequestedSettings() {
+  if (!settingsRequested_ || settingsOpen_ || !OnSettings) return;
+  settingsRequested_ = false;
+  settingsOpen_ = true;
+  // A reset or a quit leaves the settings through an exception: they count as closed then too.
+  struct Closed {
+    bool& open;
+    ~Closed() { open = false; }
+  } closed{settingsOpen_};
+  OnSettings();
+  ResetTiming();
 }
 
 void TTesselDraw::CheckMessages() {
@@ -142,6 +158,8 @@ void TTesselDraw::HandleFunctionKey(const platform::Event& event) {
     SetScreenZoom(!screenZoom_);
   } else if (event.key == vk::F12) {
     Reset();
+  } else if (event.key == vk::F1 && OnSettings && !settingsOpen_) {
+    settingsRequested_ = true;
   }
 }
 

@@ -67,6 +67,10 @@ class TTesselDraw {
   std::function<void()> OnMain;
   // Called after every change of screen mode.
   std::function<void()> OnModeChange;
+  // F1: the player's settings. Called at the end of a frame's wait after F1 was pressed, it runs
+  // frames of its own (through WaitForNextFrame) until the settings close; the game stands
+  // still meanwhile. F1 does nothing without it, or while the settings are open.
+  std::function<void()> OnSettings;
   // Receives every key, mouse, joystick and focus event pumped (the input object listens here).
   std::function<void(const platform::Event&)> OnInputEvent;
 
@@ -121,6 +125,7 @@ class TTesselDraw {
   void RunMainOnce();
   void HandleEvent(const platform::Event& event);
   void HandleFunctionKey(const platform::Event& event);
+  void OpenRequestedSettings();
   void ApplyScreenMode();
   void DrawMoviePicture(const uint16_t* picture, int width, int height);
   void PauseMovieSound(bool paused);
@@ -138,6 +143,8 @@ class TTesselDraw {
   int exitStatus_ = 0;
   TRect movieRect_{};
   bool moviePlaying_ = false;
+  bool settingsRequested_ = false;
+  bool settingsOpen_ = false;
   static constexpr int kNoVoice = -1;
   int movieVoice_ = kNoVoice;  // the playing movie's voice in MovieMixer
 };

@@ -10,6 +10,19 @@ TMultiInput::TMultiInput(platform::Host& host) : KeyMap(DefaultKeyMap()), host_(
   SetUpJoystick();
 }
 
+void TMultiInput::UseSettings(const platform::PlayerSettings& settings) {
+  KeyMap = DefaultKeyMap();
+  const auto take = [this](int button, const std::vector<int>& keys) {
+    if (keys.empty()) return;
+    KeyMap[button].fill(0);
+    for (size_t slot = 0; slot < keys.size() && slot < KeySlots; ++slot) KeyMap[button][slot] = keys[slot];
+  };
+  take(ibDecision, settings.decisionKeys);
+  take(ibCancel, settings.cancelKeys);
+  JoyDecisionButton = settings.padDecision;
+  JoyCancelButton = settings.padCancel;
+}
+
 TMultiInput::TKeyMap TMultiInput::DefaultKeyMap() {
   TKeyMap map{};
   map[ibDown] = {vk::Down, vk::Numpad(2), vk::Letter('J')};
@@ -58,8 +71,8 @@ uint32_t TMultiInput::SampleJoystick() {
   if (state->y < JoyYLow) bits |= ButtonBit(ibUp);
   if (state->y > JoyYHigh) bits |= ButtonBit(ibDown);
   auto button = [&](int number) { return (state->buttons & (1u << (number - 1))) != 0; };
-  if (button(1) || button(3)) bits |= ButtonBit(ibDecision);
-  if (button(2)) bits |= ButtonBit(ibCancel);
+  if (JoyDecisionButton ? button(JoyDecisionButton) : button(1) || button(3)) bits |= ButtonBit(ibDecision);
+  if (button(JoyCancelButton ? JoyCancelButton : 2)) bits |= ButtonBit(ibCancel);
   if (button(4) || button(5) || button(6)) bits |= ButtonBit(ibShift);
   return bits;
 }

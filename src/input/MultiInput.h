@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/Host.h"
+#include "platform/PlayerSettings.h"
 
 // Button indices; the bit of button i is 1 << i.
 enum TInputButton : int {
@@ -39,6 +40,9 @@ class TMultiInput {
 
   // The default key map of the game.
   static TKeyMap DefaultKeyMap();
+  // The player's own keys and controller buttons for Decision and Cancel (the settings); the
+  // game's own where the settings name none.
+  void UseSettings(const platform::PlayerSettings& settings);
 
   // --- State the game reads (button sets with the bits of TInputButton) ---
   uint32_t Buttons = 0;   // held at this frame
@@ -48,6 +52,9 @@ class TMultiInput {
 
   // --- Configuration and internal state ---
   int JoystickId = 0;
+  // The controller button (1-based) of Decision and of Cancel; 0: buttons 1 and 3, and 2.
+  int JoyDecisionButton = 0;
+  int JoyCancelButton = 0;
   int RepeatRate = 4;  // frames between repeats; the first repeat comes at 6 x RepeatRate
   TKeyMap KeyMap{};
   uint32_t LiveButtons = 0;

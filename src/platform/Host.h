@@ -37,6 +37,7 @@ struct Event {
   int button = 0;
   bool repeat = false;
   bool alt = false;  // an Alt key was held when the key went down
+  int x = 0, y = 0;  // MouseDown, MouseUp: the pointer on the 320x240 board, in board pixels
 };
 
 // Axis ranges and button state of one joystick, in the platform's raw units.
@@ -107,6 +108,18 @@ class Host {
   virtual void Present(const uint16_t* pixels, int width, int height, int pitchBytes) = 0;
   // True while the window is the active one (always true headless).
   virtual bool IsActive() const = 0;
+  // Shows the mouse pointer over the active window (screens picked by a click), or hides it there
+  // as the game does (the default). Nothing happens headless.
+  virtual void SetPointerVisible(bool visible) { (void)visible; }
+  // Scales the picture smoothly (blending neighbouring pixels) or sharply (nearest pixel, the
+  // default). Nothing happens headless.
+  virtual void SetSmoothScaling(bool smooth) { (void)smooth; }
+  // Whether presenting may wait for the display's vertical blank (on by default; it is waited for
+  // only on a 60 Hz display). Nothing happens headless.
+  virtual void SetVSyncWanted(bool wanted) { (void)wanted; }
+  // The largest zoom at which a window of the 320x240 picture fits the desktop; at least 1.
+  // Headless: 4.
+  virtual int LargestZoom() const { return 4; }
   // Bits per pixel of the desktop (the game stands still below 16 bits in a window).
   virtual int DesktopBitsPerPixel() const = 0;
 

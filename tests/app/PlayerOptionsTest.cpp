@@ -107,3 +107,17 @@ TEST(PlayerOptions, SavesOfTheDemoStayOutOfTheBuildFolder) {
   EXPECT_EQ(ChooseSaveFolder(demo + "../other-game", false, false), InUserFolder);
   EXPECT_EQ(ChooseSaveFolder(demo + "../other-game", false, true), InUserFolder);
 }
+
+// Without --game and without a game beside the program no folder is chosen: the shelf is shown.
+// It lists --games (over the remembered folder), then the games folder of the user's data.
+TEST(PlayerOptions, GamesFoldersOfTheShelf) {
+  const PlayerOptions plain = ParsePlayerOptions({});
+  EXPECT_EQ(ChooseGameFolder(plain, "/nonexistent/bin/"), "");
+  EXPECT_EQ(ChooseGameFolder(ParsePlayerOptions({"--game", "/g/"}), "/nonexistent/bin/"), "/g/");
+  const std::string personal = "/home/me/.local/share/torvel/";
+  EXPECT_EQ(ChooseGamesFolders(plain, "", personal), std::vector<std::string>{personal + "games/"});
+  EXPECT_EQ(ChooseGamesFolders(plain, "/mnt/games", personal),
+            (std::vector<std::string>{"/mnt/games/", personal + "games/"}));
+  EXPECT_EQ(ChooseGamesFolders(ParsePlayerOptions({"--games", "/x/"}), "/mnt/games", personal),
+            (std::vector<std::string>{"/x/", personal + "games/"}));
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installed player: a staged install (DESTDIR) holds the programs, the demo, the docs, the
-# desktop entry, the icons and the man pages, and the installed player started with no game plays
-# the installed demo (not the build folder's). The Debian package holds the same files and names
+# desktop entry, the icons and the man pages, and the installed player started with no game
+# shows the installed demo (not the build folder's) on its shelf and plays it when picked. The Debian package holds the same files and names
 # what the player needs at run time.
 #   scenario_install.sh PLAYER DEMO_GAME DATA_TOOL
 set -u
@@ -25,12 +25,19 @@ installed=(
 for file in "${installed[@]}"; do check "installed: $file" test -s "$stage/$file"; done
 check "the man page is the player's help" grep -q 'code\\-page' "$stage/usr/share/man/man6/torvel-rt.6"
 
-# Started with no game, the installed player plays the demo it was installed with ...
-"$stage/usr/bin/torvel-rt" --headless --frames 400 > "$work/run.out" 2>&1
+# Started with no game (and no games of the user's), the installed player's shelf holds the demo
+# it was installed with, and picking it plays it ...
+mkdir -p "$work/data"
+printf '5 expect scene shelf\n10 tap Decision\n390 expect scene title\n' > "$work/pick.input"
+XDG_DATA_HOME=$work/data "$stage/usr/bin/torvel-rt" --headless --frames 400 --input "$work/pick.input" \
+  > "$work/run.out" 2>&1
 check "the installed player plays the installed demo" test $? -eq 0
+check "... listed on the shelf from its install folder" \
+  grep -qx "shelf 1: The Shore Crystal \[demo\] $stage/usr/share/torvel/demo/" "$work/run.out"
 # ... which it shows by failing, naming that folder, once the demo's map tree is gone.
 rm "$stage/usr/share/torvel/demo/TORVEL_RT.lmt"
-"$stage/usr/bin/torvel-rt" --headless --frames 10 > "$work/broken.out" 2>&1
+XDG_DATA_HOME=$work/data "$stage/usr/bin/torvel-rt" --headless --frames 20 --input "$work/pick.input" \
+  > "$work/broken.out" 2>&1
 status=$?
 check "without the installed demo's map tree the player stops" test $status -ne 0
 check "... naming the installed demo's folder" grep -q "\"$stage/usr/share/torvel/demo/\" holds no game" "$work/broken.out"

@@ -139,6 +139,7 @@ class SdlHost final : public Host {
       if (texture_) SDL_DestroyTexture(texture_);
       texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                    width, height);
+      if (texture_) SDL_SetTextureScaleMode(texture_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
       textureWidth_ = width;
       textureHeight_ = height;
     }
@@ -149,6 +150,26 @@ class SdlHost final : public Host {
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
     WatchVsync();
+  }
+  void SetPointerVisible(bool visible) override {
+    pointerWanted_ = visible;
+    UpdateCursor();
+  }
+  void SetSmoothScaling(bool smooth) override {
+    smooth_ = smooth;
+    if (texture_) SDL_SetTextureScaleMode(texture_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  }
+  void SetVSyncWanted(bool wanted) override {
+    vsyncWanted_ = wanted;
+    if (!renderer_) return;
+    const bool on = wanted && PresentWaitsForVsync(DisplayRefreshRate());
+    if (SDL_RenderSetVSync(renderer_, on ? 1 : 0) == 0) vsync_ = on;
+  }
+  int LargestZoom() const override {
+    SDL_Rect usable{};
+    const int display = window_ ? std::max(SDL_GetWindowDisplayIndex(window_), 0) : 0;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return 1;
+    return std::max(1, std::min(usable.w / kBoardWidth, usable.h / kBoardHeight));
   }
   bool IsActive() const override { return active_; }
   int DesktopBitsPerPixel() const override { return 32; }
@@ -197,7 +218,7 @@ class SdlHost final : public Host {
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kBoardWidth * zoom, kBoardHeight * zoom, SDL_WINDOW_HIDDEN);
     if (!window_) throw std::runtime_error(std::string("Cannot open the window: ") + SDL_GetError());
-    vsync_ = PresentWaitsForVsync(DisplayRefreshRate());
+    vsync_ = vsyncWanted_ && PresentWaitsForVsync(DisplayRefreshRate());
     const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
     renderer_ = SDL_CreateRenderer(window_, -1, flags);
     if (!renderer_) {
@@ -226,8 +247,9 @@ class SdlHost final : public Host {
     if (vsyncWatch_.Presented(ms) && SDL_RenderSetVSync(renderer_, 0) == 0) vsync_ = false;
   }
 
-  // The pointer is hidden over the picture while the game has the focus.
-  void UpdateCursor() { SDL_ShowCursor(active_ ? SDL_DISABLE : SDL_ENABLE); }
+  // The pointer is hidden over the picture while the game has the focus, unless a screen that is
+  // clicked (the shelf) wants it.
+  void UpdateCursor() { SDL_ShowCursor(active_ && !pointerWanted_ ? SDL_DISABLE : SDL_ENABLE); }
 
   bool Translate(const SDL_Event& e, Event& out) {
     out = Event{};
@@ -247,6 +269,9 @@ class SdlHost final : public Host {
         if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) return false;
         out.type = e.type == SDL_MOUSEBUTTONDOWN ? Event::Type::MouseDown : Event::Type::MouseUp;
         out.button = e.button.button == SDL_BUTTON_LEFT ? 0 : 1;
+        // The renderer's logical size is the board's, so SDL gives the point in board pixels.
+        out.x = e.button.x;
+        out.y = e.button.y;
         return true;
       case SDL_CONTROLLERDEVICEADDED:
       case SDL_JOYDEVICEADDED:
@@ -308,6 +333,9 @@ class SdlHost final : public Host {
   int textureWidth_ = 0, textureHeight_ = 0;
   std::string title_ = "Untitled";
   bool active_ = true;
+  bool pointerWanted_ = false;
+  bool smooth_ = false;
+  bool vsyncWanted_ = true;
 };
 
 }  // namespace

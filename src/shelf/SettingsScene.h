@@ -1,0 +1,82 @@
+#pragma once
+// The settings scene (F1, in a game and on the shelf), in the shelf's look: window or full
+// screen, zoom, sharp or smooth scaling, vsync, music and sound volume, the SoundFont, the keys
+// and controller buttons of Decision and Cancel, and the games folder. Each change is stored in
+// the user's settings file at once and handed to OnApply, which applies what can be applied
+// while running; the SoundFont and the games folder say that they take effect on the next start.
+//
+// Up and Down choose a row, Left and Right change its value, Decision on a key row waits for a
+// key to add to the button's own list, which takes the place of the game's keys (Escape stops
+// waiting; Left or Right clears the list back to the game's keys), Cancel or F1 closes the scene.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphics/TesselDraw.h"
+#include "input/MultiInput.h"
+#include "platform/PlayerSettings.h"
+#include "shelf/ShelfLook.h"
+
+struct SettingsChoices {
+  int largestZoom = 1;                    // the host's LargestZoom
+  std::vector<std::string> soundFonts;    // the installed ones, in name order
+  std::vector<std::string> gamesFolders;  // folders to offer, the user's own games folder first
+};
+
+// The SoundFonts installed in `folder` (/usr/share/sounds/sf2/ by default): its ".sf2" files, in
+// name order, at most 64.
+std::vector<std::string> InstalledSoundFonts(const std::string& folder = "/usr/share/sounds/sf2/");
+
+class TSettingsScene {
+ public:
+  enum Row {
+    rowScreen, rowZoom, rowScaling, rowVSync, rowMusic, rowSound, rowSoundFont, rowKeysDecision,
+    rowKeysCancel, rowPadDecision, rowPadCancel, rowGamesFolder, rowDone, rowCount
+  };
+
+  // `problems`: what could not be read from the settings file, shown at the bottom.
+  TSettingsScene(platform::PlayerSettings settings, SettingsChoices choices, std::vector<std::string> problems);
+
+  // Applies the settings at once where possible; called after every change.
+  std::function<void(const platform::PlayerSettings&)> OnApply;
+
+  // Runs the scene's frames on `draw` until it closes; the board holds the game's picture again
+  // afterwards and the input is cleared, so that no press made here reaches the game.
+  void Run(TTesselDraw& draw, TMultiInput& input);
+
+  // --- One frame, for the loop and for tests ---
+  void Step(const TMultiInput& input);
+  // A key that went down (the frame's events): taken while a key row waits for one.
+  void KeyPressed(int virtualKey);
+  void Draw(TTesselBoard& board) const;
+
+  const platform::PlayerSettings& Settings() const { return settings_; }
+  int Cursor() const { return cursor_; }
+  bool WaitingForKey() const { return waitingForKey_; }
+  bool Done() const { return done_; }
+
+ private:
+  void Change(int direction);
+  void Changed();
+  std::string ValueText(int row) const;
+
+  platform::PlayerSettings settings_;
+  SettingsChoices choices_;
+  std::vector<std::string> problems_;
+  TShelfLook look_;
+  int cursor_ = 0;
+  bool waitingForKey_ = false;
+  bool done_ = false;
+  bool f1Seen_ = false;
+  std::vector<int> keysPressed_;
+};
+
+// Applies the settings that can change while running: the screen mode and zoom of `draw`, the
+// host's scaling and vsync, the audio front's volumes and `input`'s keys (when given).
+void ApplyPlayerSettings(const platform::PlayerSettings& settings, platform::Host& host, TTesselDraw& draw,
+                         TMultiInput* input);
+// F1: the settings scene over what `draw` shows, with the user's settings read anew (what cannot
+// be read is shown); every change is stored and applied at once. `userGamesFolder` is the
+// games folder in the user's data folder, offered with ~/Games and ~/Downloads where they exist.
+void OpenSettingsScene(platform::Host& host, TTesselDraw& draw, TMultiInput& input, const std::string& userGamesFolder);

@@ -1,0 +1,37 @@
+#pragma once
+// The games the shelf lists: the game folders and zip archives of the games folders, and the
+// bundled demo. A games folder is outside input: it may hold thousands of entries or broken
+// games, so a scan looks at a bounded number of entries and lists a bounded number of games, and
+// an entry that cannot be opened (a folder without a database, an archive that is damaged or holds
+// no game) is left out rather than stopping the scan.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+enum class ShelfEntryKind { Folder, Archive, Demo };
+
+struct ShelfEntry {
+  std::string path;   // the game folder (ending in '/') or the archive file
+  std::string title;  // UTF-8: the game's title, else the folder's or archive's name
+  ShelfEntryKind kind = ShelfEntryKind::Folder;
+};
+
+// How much of a games folder is looked at: entries of the folder listing, games listed.
+inline constexpr size_t MaxShelfScannedEntries = 4096;
+inline constexpr size_t MaxShelfGames = 500;
+
+// The games of one games folder, in the byte order of their file names: every folder holding a
+// game database and every ".zip" file (any letter case) that holds a game; an archive is mounted
+// only while its title is read (files/GameArchive.h). Nothing when the folder does not exist
+// or cannot be read. Looks at most at `maxScanned` entries and lists at most `maxGames`.
+std::vector<ShelfEntry> ScanGamesFolder(const std::string& folder, size_t maxScanned = MaxShelfScannedEntries,
+                                        size_t maxGames = MaxShelfGames);
+
+// The shelf: the games of each folder in `gamesFolders` (the first ones first, a folder named
+// twice looked at once), then the demo when `demoFolder` holds a game; at most MaxShelfGames.
+std::vector<ShelfEntry> BuildShelf(const std::vector<std::string>& gamesFolders, const std::string& demoFolder);
+
+// The title of the game in `folder`: GameTitle in its TORVEL_RT.ini (any letter case), read as
+// UTF-8 from the game's bytes; `fallback` when there is none.
+std::string ReadShelfTitle(const std::string& folder, const std::string& fallback);

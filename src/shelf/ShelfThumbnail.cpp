@@ -1,0 +1,82 @@
+#include "shelf/ShelfThumbnail.h"
+
+#include "data/DataBaseObj.h"
+#include "files/GameArchive.h"
+#include "files/GameFiles.h"
+#include "graphics/TesselBitmap.h"
+#include "graphics/TesselSheet.h"
+#include "platform/FileLookup.h"
+#include "platform/SafeFile.h"
+#include "shelf/ShelfLook.h"
+
+namespace {
+
+// The title picture's name from the game's database; empty when it names none.
+std::string TitlePictureName(const std::string& gameFolder) {
+  const std::string database = platform::FindFileNoCase(gameFolder, "TORVEL_RT.ldb", platform::EntryKind::File);
+  if (database.empty()) return {};
+  TLcfSystem system;
+  ReadSystemRecord(platform::ReadRegularFile(database, MaxShelfDatabaseBytes), system);
+  return system.TitlePicture;
+}
+
+std::string FindTitlePicture(const std::string& gameFolder, const std::string& name) {
+  if (name.empty() || !platform::IsSafeRelativeName(name)) return {};
+  const std::string titleFolder = platform::FindFileNoCase(gameFolder, "Title", platform::EntryKind::Folder);
+  if (titleFolder.empty()) return {};
+  for (const std::string& extension : ImageExts) {
+    const std::string path =
+        platform::FindFileNoCase(platform::WithTrailingSeparator(titleFolder), name + "." + extension,
+                                 platform::EntryKind::File);
+    if (!path.empty()) return path;
+  }
+  return {};
+}
+
+uint16_t PixelOf(const TPictureBitmap& picture, int x, int y) {
+  const uint8_t* row = picture.Row(y);
+  if (picture.BitsPerPixel() == 24) return Rgb565(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
+  const uint8_t* color = &picture.Palette[row[x] * 3];
+  return Rgb565(color[0], color[1], color[2]);
+}
+
+}  // namespace
+
+ShelfThumbnail ScalePicture(const TPictureBitmap& picture, int width, int height) {
+  ShelfThumbnail thumbnail{width, height, std::vector<uint16_t>(static_cast<size_t>(width) * height)};
+  if (picture.Empty()) return thumbnail;
+  for (int y = 0; y < height; ++y) {
+    const int sourceY = static_cast<int>((static_cast<int64_t>(2 * y + 1) * picture.Height()) / (2 * height));
+    for (int x = 0; x < width; ++x) {
+      const int sourceX = static_cast<int>((static_cast<int64_t>(2 * x + 1) * picture.Width()) / (2 * width));
+      thumbnail.pixels[static_cast<size_t>(y) * width + x] = PixelOf(picture, sourceX, sourceY);
+    }
+  }
+  return thumbnail;
+}
+
+std::optional<ShelfThumbnail> ReadTitleThumbnail(const std::string& gameFolder, int width, int height) {
+  try {
+    const std::string path = FindTitlePicture(gameFolder, TitlePictureName(gameFolder));
+    if (path.empty()) return std::nullopt;
+    TPictureBitmap picture;
+    LoadPictureBytes(picture, platform::ReadRegularFile(path, MaxShelfPictureBytes));
+    if (picture.Empty()) return std::nullopt;
+    return ScalePicture(picture, width, height);
+  } catch (const std::exception&) {
+    // A broken database or picture leaves the game without a picture on the shelf.
+    return std::nullopt;
+  }
+}
+
+std::optional<ShelfThumbnail> ReadArchiveTitleThumbnail(const std::string& archive, int width, int height) {
+  std::string gameFolder;
+  try {
+    gameFolder = MountGameArchive(archive);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  std::optional<ShelfThumbnail> thumbnail = ReadTitleThumbnail(gameFolder, width, height);
+  UnmountGameArchive(archive);
+  return thumbnail;
+}

@@ -1,0 +1,95 @@
+#include "shelf/SettingsScene.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/VirtualKeys.h"
+#include "support/FakeHost.h"
+
+namespace {
+
+struct SceneFixture {
+  FakeHost host;
+  TMultiInput input{host};
+  TSettingsScene scene{platform::PlayerSettings{}, SettingsChoices{3, {"/fonts/a.sf2", "/fonts/b.sf2"}, {"/games/"}},
+                       {}};
+  std::vector<platform::PlayerSettings> applied;
+
+  SceneFixture() {
+    scene.OnApply = [this](const platform::PlayerSettings& settings) { applied.push_back(settings); };
+  }
+  void Press(TInputButton button) {
+    input.Pressed = input.Repeated = ButtonBit(button);
+    scene.Step(input);
+    input.Pressed = input.Repeated = 0;
+  }
+  void GoTo(int row) {
+    while (scene.Cursor() != row) Press(ibDown);
+  }
+};
+
+}  // namespace
+
+// Left and Right change a row's value within its range; each change is applied at once.
+TEST(SettingsScene, RowsChangeWithinTheirRanges) {
+  SceneFixture f;
+  f.GoTo(TSettingsScene::rowZoom);
+  for (int i = 0; i < 4; ++i) f.Press(ibRight);
+  EXPECT_EQ(f.scene.Settings().zoom, 3);  // the largest that fits
+  for (int i = 0; i < 4; ++i) f.Press(ibLeft);
+  EXPECT_EQ(f.scene.Settings().zoom, 1);
+  f.GoTo(TSettingsScene::rowMusic);
+  f.Press(ibLeft);
+  EXPECT_EQ(f.scene.Settings().musicVolume, 90);
+  f.GoTo(TSettingsScene::rowSoundFont);
+  f.Press(ibRight);
+  EXPECT_EQ(f.scene.Settings().soundFont, "/fonts/a.sf2");
+  f.Press(ibLeft);
+  f.Press(ibLeft);  // from the default back round to the last one installed
+  EXPECT_EQ(f.scene.Settings().soundFont, "/fonts/b.sf2");
+  f.GoTo(TSettingsScene::rowScreen);
+  f.Press(ibDecision);
+  EXPECT_EQ(f.scene.Settings().screen, platform::ScreenMode::FullScreen);
+  ASSERT_FALSE(f.applied.empty());
+  EXPECT_EQ(f.applied.back(), f.scene.Settings());
+  EXPECT_FALSE(f.scene.Done());
+}
+
+// Decision on a key row waits for a key, which is added to the button's keys; Escape stops the
+// wait without one, and Left clears back to the game's own keys.
+TEST(SettingsScene, KeyRowsTakeTheNextKeyPressed) {
+  SceneFixture f;
+  f.GoTo(TSettingsScene::rowKeysDecision);
+  f.Press(ibDecision);
+  ASSERT_TRUE(f.scene.WaitingForKey());
+  f.scene.Step(f.input);  // a frame without a key keeps waiting
+  EXPECT_TRUE(f.scene.WaitingForKey());
+  f.scene.KeyPressed(platform::vk::Letter('K'));
+  f.scene.Step(f.input);
+  EXPECT_FALSE(f.scene.WaitingForKey());
+  EXPECT_EQ(f.scene.Settings().decisionKeys, std::vector<int>{platform::vk::Letter('K')});
+  f.Press(ibDecision);
+  f.scene.KeyPressed(platform::vk::Escape);
+  f.scene.Step(f.input);
+  EXPECT_FALSE(f.scene.WaitingForKey());
+  EXPECT_EQ(f.scene.Settings().decisionKeys.size(), 1u);
+  EXPECT_FALSE(f.scene.Done());  // Escape ended the wait, not the scene
+  f.Press(ibLeft);
+  EXPECT_TRUE(f.scene.Settings().decisionKeys.empty());
+}
+
+TEST(SettingsScene, CancelF1OrDoneClose) {
+  for (int way = 0; way < 3; ++way) {
+    SceneFixture f;
+    if (way == 0) f.Press(ibCancel);
+    if (way == 1) {
+      f.scene.KeyPressed(platform::vk::F1);
+      f.scene.Step(f.input);
+    }
+    if (way == 2) {
+      f.GoTo(TSettingsScene::rowDone);
+      f.Press(ibDecision);
+    }
+    EXPECT_TRUE(f.scene.Done()) << way;
+    EXPECT_TRUE(f.applied.empty()) << way;
+  }
+}

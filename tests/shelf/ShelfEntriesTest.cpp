@@ -1,0 +1,70 @@
+#include "shelf/ShelfEntries.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TempFolder.h"
+#include "support/ZipWriter.h"
+
+namespace {
+
+std::vector<std::string> Titles(const std::vector<ShelfEntry>& entries) {
+  std::vector<std::string> titles;
+  for (const ShelfEntry& entry : entries) titles.push_back(entry.title);
+  return titles;
+}
+
+// A folder the shelf takes for a game: it holds a database (its content is not read to list it).
+void MakeGame(const TempFolder& folder, const std::string& name, const std::string& ini = "") {
+  folder.Write(name + "/torvel_rt.LDB", "not read");
+  if (!ini.empty()) folder.Write(name + "/TORVEL_RT.ini", ini);
+}
+
+}  // namespace
+
+// Games are folders with a database and zip files holding one; everything else in the folder is
+// passed by. A zipped game's title comes from the ini inside it.
+TEST(ShelfEntries, ListsGameFoldersAndArchivesInNameOrder) {
+  TempFolder games;
+  MakeGame(games, "b-named", "[TORVEL_RT]\nGameTitle=Crystal Shore\n");
+  MakeGame(games, "a-untitled");
+  MakeGame(games, "c-empty-title", "[TORVEL_RT]\nGameTitle=\n");
+  MakeGame(games, ".hidden");
+  WriteArchive(games.Path() + "d-download.ZIP",
+               {{"Game/TORVEL_RT.ldb", "db"}, {"Game/TORVEL_RT.ini", "[TORVEL_RT]\nGameTitle=Zipped Shore\n"}});
+  WriteArchive(games.Path() + "e-no-title.zip", {{"TORVEL_RT.ldb", "db"}});
+  WriteArchive(games.Path() + "f-no-game.zip", {{"readme.txt", "x"}});
+  games.Write("g-damaged.zip", "PK\x03\x04 and no more");
+  games.Write("notes.txt", "x");
+  games.MakeFolder("no-database/Title");
+  const std::vector<ShelfEntry> shelf = ScanGamesFolder(games.Path());
+  EXPECT_EQ(Titles(shelf), (std::vector<std::string>{"a-untitled", "Crystal Shore", "c-empty-title", "Zipped Shore",
+                                                      "e-no-title"}));
+  ASSERT_EQ(shelf.size(), 5u);
+  EXPECT_EQ(shelf[0].path, games.Path() + "a-untitled/");
+  EXPECT_EQ(shelf[0].kind, ShelfEntryKind::Folder);
+  EXPECT_EQ(shelf[3].path, games.Path() + "d-download.ZIP");
+  EXPECT_EQ(shelf[3].kind, ShelfEntryKind::Archive);
+}
+
+// A folder of thousands of entries is looked at only up to the cap, and lists only so many games.
+TEST(ShelfEntries, ScanIsBounded) {
+  TempFolder games;
+  for (int i = 0; i < 30; ++i) MakeGame(games, "game" + std::to_string(100 + i));
+  EXPECT_EQ(ScanGamesFolder(games.Path(), 1000, 7).size(), 7u);
+  EXPECT_EQ(ScanGamesFolder(games.Path(), 12, 1000).size(), 12u);
+  EXPECT_TRUE(ScanGamesFolder(games.Path() + "missing/").empty());
+  EXPECT_TRUE(ScanGamesFolder(games.Write("file", "x")).empty());
+}
+
+TEST(ShelfEntries, ShelfTakesEachFolderOnceThenTheDemo) {
+  TempFolder games, demo;
+  MakeGame(games, "one");
+  demo.Write("TORVEL_RT.ldb", "x");
+  demo.Write("TORVEL_RT.ini", "[TORVEL_RT]\nGameTitle=The Demo\n");
+  const std::string sameFolder = games.Path() + "one/../";
+  const std::vector<ShelfEntry> shelf = BuildShelf({games.Path(), sameFolder, games.Path() + "missing/"}, demo.Path());
+  EXPECT_EQ(Titles(shelf), (std::vector<std::string>{"one", "The Demo"}));
+  EXPECT_EQ(shelf.back().kind, ShelfEntryKind::Demo);
+  // A demo folder that holds no game is left out.
+  EXPECT_EQ(Titles(BuildShelf({games.Path()}, games.Path() + "missing/")), std::vector<std::string>{"one"});
+}
