@@ -101,7 +101,9 @@ TEST(PlayerSettings, BadValuesAreReportedAndLeftAtTheirDefaults) {
 TEST(PlayerSettings, KeyNamesGoBothWays) {
   for (int key = 1; key < platform::vk::Count; ++key) {
     const std::string name = platform::KeyName(key);
-    if (!name.empty()) EXPECT_EQ(platform::KeyOfName(name), key) << name;
+    if (!name.empty()) {
+      EXPECT_EQ(platform::KeyOfName(name), key) << name;
+    }
   }
   EXPECT_EQ(platform::KeyOfName("numpad7"), platform::vk::Numpad(7));
   EXPECT_EQ(platform::KeyOfName(""), 0);

@@ -538,7 +538,9 @@ TEST(CharacterPosition, PlacesFromScriptsAndSavesStayOnTheMapOrWithinReach) {
     }
     EXPECT_EQ(moved->X, c.keptX) << c.x << ", " << c.y;
     EXPECT_EQ(moved->Y, c.keptY) << c.x << ", " << c.y;
-    if (c.who != kVehicleElsewhere) EXPECT_TRUE(world.map.Contains(moved->X, moved->Y)) << c.x << ", " << c.y;
+    if (c.who != kVehicleElsewhere) {
+      EXPECT_TRUE(world.map.Contains(moved->X, moved->Y)) << c.x << ", " << c.y;
+    }
   }
 }
 
