@@ -6,8 +6,8 @@
 
 #include "graphics/TesselSheet.h"
 
-// Every cache and the chunks of blocks they hold together, so that a new block can take the place
-// of the blocks of the cache used least recently.
+// Every cache and the chunks of blocks they hold together, so that new blocks can take the place
+// of those of idle caches.
 class TPixelCacheRegistry {
  public:
   // Never destroyed: sheets that live until the program's end give their caches back after
@@ -27,22 +27,23 @@ class TPixelCacheRegistry {
     chunks_ -= cache->chunks_.size();
   }
 
-  // Counts a new chunk for `cache`, first freeing the blocks of the caches used least recently
-  // (`cache` itself last) until it fits.
-  void MakeRoomForChunk(TSheetPixelCache* cache) {
+  // Counts `count` more chunks for `cache`, first taking the blocks of idle caches, least
+  // recently drawn first, when they would pass the budget. False when there is no room even so.
+  bool Reserve(TSheetPixelCache* cache, size_t count, uint64_t now) {
     std::lock_guard lock(mutex_);
     constexpr size_t maxChunks = TSheetPixelCache::MaxBlocks / TSheetPixelCache::BlocksPerChunk;
-    while (chunks_ + 1 > maxChunks) {
+    while (chunks_ + count > maxChunks) {
       TSheetPixelCache* victim = nullptr;
       for (TSheetPixelCache* other : caches_)
-        if (other != cache && !other->chunks_.empty() && (!victim || other->lastUse_ < victim->lastUse_))
+        if (other != cache && !other->chunks_.empty() && other->lastUse_ + TSheetPixelCache::IdleDraws < now &&
+            (!victim || other->lastUse_ < victim->lastUse_))
           victim = other;
-      if (!victim) victim = cache;
-      if (victim->chunks_.empty()) break;
+      if (!victim) return false;
       chunks_ -= victim->chunks_.size();
       victim->FreeBlocks();
     }
-    ++chunks_;
+    chunks_ += count;
+    return true;
   }
 
   size_t HeldBlocks() {
@@ -71,19 +72,14 @@ bool TSheetPixelCache::Renew(const TTesselSheet& sheet, uint64_t version) {
     valid_ = false;
     return false;
   }
-  Reset(sheet);
-  version_ = version;
-  valid_ = true;
-  return true;
-}
-
-// Forgets every block (keeping the chunks for the new ones) and sizes the block table for the
-// sheet as it is now.
-void TSheetPixelCache::Reset(const TTesselSheet& sheet) {
+  // Every block is forgotten; the chunks stay for the new ones.
   blocksAcross_ = (sheet.Width() + BlockSide - 1) / BlockSide;
   blocksDown_ = (sheet.Height() + BlockSide - 1) / BlockSide;
   slots_.assign(static_cast<size_t>(blocksAcross_) * blocksDown_, kNone);
   blockCount_ = 0;
+  version_ = version;
+  valid_ = true;
+  return true;
 }
 
 void TSheetPixelCache::FreeBlocks() {
@@ -93,24 +89,27 @@ void TSheetPixelCache::FreeBlocks() {
   blockCount_ = 0;
 }
 
-uint16_t TSheetPixelCache::NewSlot() {
-  if (blockCount_ == chunks_.size() * BlocksPerChunk) {
-    // Room may be made by giving back this cache's own blocks: counting starts again at 0.
-    TPixelCacheRegistry::Get().MakeRoomForChunk(this);
-    chunks_.push_back(std::make_unique<TBlock[]>(BlocksPerChunk));
+bool TSheetPixelCache::ConvertMissing(const TTesselSheet& sheet, int left, int top, int right, int bottom) {
+  const int bx0 = left / BlockSide, bx1 = (right - 1) / BlockSide;
+  const int by0 = top / BlockSide, by1 = (bottom - 1) / BlockSide;
+  size_t missing = 0;
+  for (int by = by0; by <= by1; ++by)
+    for (int bx = bx0; bx <= bx1; ++bx) missing += slots_[static_cast<size_t>(by) * blocksAcross_ + bx] == kNone;
+  if (missing == 0) return true;
+  const size_t held = chunks_.size() * BlocksPerChunk;
+  if (blockCount_ + missing > held) {
+    const size_t more = (blockCount_ + missing - held + BlocksPerChunk - 1) / BlocksPerChunk;
+    if (!TPixelCacheRegistry::Get().Reserve(this, more, lastUse_)) return false;
+    for (size_t i = 0; i < more; ++i) chunks_.push_back(std::make_unique<TBlock[]>(BlocksPerChunk));
   }
-  return static_cast<uint16_t>(blockCount_++);
-}
-
-const TSheetPixelCache::TBlock& TSheetPixelCache::ConvertBlock(const TTesselSheet& sheet, int bx, int by) {
-  uint16_t& slot = slots_[static_cast<size_t>(by) * blocksAcross_ + bx];
-  const uint16_t fresh = NewSlot();
-  // NewSlot may have emptied this cache, which leaves every slot at kNone: the reference into
-  // the table is still the right entry.
-  slot = fresh;
-  TBlock& block = SlotBlock(fresh);
-  Convert(sheet, bx, by, block);
-  return block;
+  for (int by = by0; by <= by1; ++by)
+    for (int bx = bx0; bx <= bx1; ++bx) {
+      uint16_t& slot = slots_[static_cast<size_t>(by) * blocksAcross_ + bx];
+      if (slot != kNone) continue;
+      slot = static_cast<uint16_t>(blockCount_++);
+      Convert(sheet, bx, by, chunks_[slot / BlocksPerChunk][slot % BlocksPerChunk]);
+    }
+  return true;
 }
 
 void TSheetPixelCache::Convert(const TTesselSheet& sheet, int bx, int by, TBlock& block) const {
@@ -118,20 +117,22 @@ void TSheetPixelCache::Convert(const TTesselSheet& sheet, int bx, int by, TBlock
   const int left = bx * BlockSide, top = by * BlockSide;
   const int columns = std::min(BlockSide, sheet.Width() - left);
   const int rows = std::min(BlockSide, sheet.Height() - top);
+  const unsigned everyColumn = (1u << columns) - 1;
   const uint16_t* table = sheet.ColorTable.data();
-  int drawn = 0;
+  bool solid = true, blank = true;
   for (int row = 0; row < rows; ++row) {
     const uint8_t* indices = sheet.ScanLine(top + row) + left;
     uint16_t* colours = block.Colours + row * BlockSide;
-    uint8_t bits = 0;
+    unsigned bits = 0;
     for (int column = 0; column < columns; ++column) {
       colours[column] = table[indices[column]];
-      if (indices[column] != 0) bits = static_cast<uint8_t>(bits | 1 << column);
+      bits |= (indices[column] != 0 ? 1u : 0u) << column;
     }
-    block.Drawn[row] = bits;
-    drawn += __builtin_popcount(bits);
+    block.Drawn[row] = static_cast<uint8_t>(bits);
+    solid = solid && bits == everyColumn;
+    blank = blank && bits == 0;
   }
-  block.Kind = drawn == rows * columns ? bkSolid : drawn == 0 ? bkBlank : bkMixed;
+  block.Kind = solid ? bkSolid : blank ? bkBlank : bkMixed;
 }
 
 const std::vector<TSheetPixelCache::TSpan>& TSheetPixelCache::RowSpans(const TTesselSheet& sheet, uint64_t pixelVersion,

@@ -140,11 +140,11 @@ inline void CopyRowsKeyed(uint16_t* d, ptrdiff_t stride, const uint16_t* s, cons
       if (drawn[r] >> (column + i) & 1) d[r * stride + i] = s[r * side + i];
 }
 
-// The rectangle is already clipped. The blocks it touches are visited a block row at a time;
-// the rows of each are copied at once, whole where no pixel is keyed out, skipped where every
-// pixel is, and masked in between.
-void DrawFromPixelCache(TTesselBoard& board, int dx, int dy, const TTesselSheet& sheet, TSheetPixelCache& cache,
-                        const TRect& source, bool keyed) {
+// The rectangle is already clipped and its blocks prepared. They are visited a block row at a
+// time; the rows of each are copied at once, whole where no pixel is keyed out, skipped where
+// every pixel is, and masked in between.
+void DrawFromPixelCache(TTesselBoard& board, int dx, int dy, const TSheetPixelCache& cache, const TRect& source,
+                        bool keyed) {
   constexpr int side = TSheetPixelCache::BlockSide;
   const ptrdiff_t stride = board.Width();
   uint16_t* const origin = board.ScanLine(dy) + dx;
@@ -155,7 +155,7 @@ void DrawFromPixelCache(TTesselBoard& board, int dx, int dy, const TTesselSheet&
     for (int left = source.Left; left < source.Right;) {
       const int bx = left / side, column = left - bx * side;
       const int right = std::min(source.Right, (bx + 1) * side);
-      const TSheetPixelCache::TBlock& block = cache.Block(sheet, bx, by);
+      const TSheetPixelCache::TBlock& block = cache.Block(bx, by);
       const uint16_t* s = block.Colours + row * side + column;
       if (!keyed || block.Kind == TSheetPixelCache::bkSolid)
         CopyRows(rowOrigin + (left - source.Left), stride, s, bottom - top, right - left);
@@ -291,11 +291,14 @@ void TTesselBoard::Draw(int x, int y, TTesselSheet& sheet, const TRect& sourceRe
   Blit b{sourceRect.Left, sourceRect.Top, x, y, WideWidth(sourceRect), WideHeight(sourceRect)};
   if (!b.Clip(sheet.Width(), sheet.Height(), width_, height_)) return;
   HandOverBrightness(*this, sheet);
-  if (sheet.Opacity >= 255 && sheet.PixelCache().Ready(sheet, sheet.ContentVersion())) {
-    const int sx = static_cast<int>(b.sx), sy = static_cast<int>(b.sy);
-    DrawFromPixelCache(*this, static_cast<int>(b.dx), static_cast<int>(b.dy), sheet, sheet.PixelCache(),
-                       {sx, sy, sx + static_cast<int>(b.w), sy + static_cast<int>(b.h)}, sheet.Transparent);
-    return;
+  if (sheet.Opacity >= 255) {
+    const TRect source = Bounds(static_cast<int>(b.sx), static_cast<int>(b.sy), static_cast<int>(b.w),
+                                static_cast<int>(b.h));
+    TSheetPixelCache& cache = sheet.PixelCache();
+    if (cache.Prepare(sheet, sheet.ContentVersion(), source.Left, source.Top, source.Right, source.Bottom)) {
+      DrawFromPixelCache(*this, static_cast<int>(b.dx), static_cast<int>(b.dy), cache, source, sheet.Transparent);
+      return;
+    }
   }
   const PixelRule rule(sheet);
   const int w = static_cast<int>(b.w);

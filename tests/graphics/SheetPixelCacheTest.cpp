@@ -174,25 +174,41 @@ TEST(SheetPixelCache, EveryChangeOfTheSourceShowsInTheNextDraw) {
   }
 }
 
-TEST(SheetPixelCache, AllCachesStayWithinTheBudgetAndTheLeastRecentlyUsedGivesWay) {
+TEST(SheetPixelCache, AllCachesStayWithinTheBudgetAndOnlyIdleOnesGiveWay) {
   // Each sheet needs 40 x 30 = 1200 blocks: two of them cannot both be held.
   TTesselSheet first = RandomSheet(320, 240, 10, 21), second = RandomSheet(320, 240, 10, 22);
   TTesselBoard board(320, 240);
+  auto drawsLikeAFreshSheet = [&](const TTesselSheet& sheet) {
+    auto reference = FreshCopy(sheet);
+    TTesselBoard expected(320, 240);
+    expected.Draw(0, 0, *reference, reference->BoundsRect());
+    EXPECT_EQ(Pixels(board), Pixels(expected));
+  };
+  // Whatever other sheets of the program hold becomes idle first.
+  TTesselSheet small = RandomSheet(8, 8, 0, 23);
+  auto drawOthersForAWhile = [&] {
+    for (uint64_t i = 0; i <= TSheetPixelCache::IdleDraws; ++i) board.Draw(0, 0, small, small.BoundsRect());
+  };
+  drawOthersForAWhile();
   for (int round = 0; round < 2; ++round) {
     board.Draw(0, 0, first, first.BoundsRect());
     board.Draw(0, 0, second, second.BoundsRect());
   }
-  EXPECT_LE(TSheetPixelCache::AllHeldBlocks(), TSheetPixelCache::MaxBlocks);
+  // The first sheet is drawn as often as the second: it keeps its blocks, the second is drawn
+  // the portable way.
+  EXPECT_EQ(first.PixelCache().HeldBlocks(), 1200u);
+  EXPECT_EQ(second.PixelCache().HeldBlocks(), 0u);
+  drawsLikeAFreshSheet(second);
+  // Once the first has not been drawn for a while, the second takes its blocks.
+  drawOthersForAWhile();
+  board.Draw(0, 0, second, second.BoundsRect());
   EXPECT_EQ(second.PixelCache().HeldBlocks(), 1200u);
   EXPECT_EQ(first.PixelCache().HeldBlocks(), 0u);
-  // The sheet that gave its blocks away is converted again when drawn, and draws right.
-  board.Draw(0, 0, first, first.BoundsRect());
-  EXPECT_EQ(first.PixelCache().HeldBlocks(), 1200u);
   EXPECT_LE(TSheetPixelCache::AllHeldBlocks(), TSheetPixelCache::MaxBlocks);
-  auto reference = FreshCopy(first);
-  TTesselBoard expected(320, 240);
-  expected.Draw(0, 0, *reference, reference->BoundsRect());
-  EXPECT_EQ(Pixels(board), Pixels(expected));
+  drawsLikeAFreshSheet(second);
+  board.Draw(0, 0, first, first.BoundsRect());
+  drawsLikeAFreshSheet(first);
+  EXPECT_LE(TSheetPixelCache::AllHeldBlocks(), TSheetPixelCache::MaxBlocks);
 }
 
 // What a stretch must give, pixel by pixel: destination (dx, dy) inside destRect shows source
