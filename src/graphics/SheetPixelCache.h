@@ -30,9 +30,9 @@ class TSheetPixelCache {
  public:
   static constexpr int BlockSide = 8;
   // Blocks of all caches together: room for one picture of the whole screen (1200 blocks) and
-  // a little more, 180 KiB with the masks. The player's memory is budgeted to the last few
-  // hundred KiB.
-  static constexpr size_t MaxBlocks = 1280;
+  // the window skin drawn over it, 189 KiB with the masks. The player's memory is budgeted to
+  // the last few hundred KiB.
+  static constexpr size_t MaxBlocks = 1344;
   // A cache not drawn during this many draws (of any sheet) may give its blocks to another:
   // several frames of a busy map.
   static constexpr uint64_t IdleDraws = 8192;
@@ -93,7 +93,7 @@ class TSheetPixelCache {
   static size_t AllHeldBlocks();
 
  private:
-  static constexpr size_t BlocksPerChunk = 32;
+  static constexpr size_t BlocksPerChunk = 8;
   static constexpr uint16_t kNone = 0xFFFF;
 
   bool Renew(const TTesselSheet& sheet, uint64_t version);
