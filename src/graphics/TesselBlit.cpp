@@ -349,10 +349,11 @@ void TTesselBoard::StretchDraw(const TRect& destRect, TTesselSheet& sheet, const
   if (columns.empty()) return;
   HandOverBrightness(*this, sheet);
   // A keyed draw visits of each row only the columns between its first and last pixel that is
-  // not index 0: cells of battle animation are mostly empty.
+  // not index 0: cells of battle animation are mostly empty. Only for a source rectangle the
+  // right way round, whose rows and columns the draw visits in order.
   const int spanTop = static_cast<int>(std::max<long long>(0, sourceRect.Top));
   const std::vector<TSheetPixelCache::TSpan>* spans = nullptr;
-  if (sheet.Transparent)
+  if (sheet.Transparent && sw > 0 && sh > 0)
     spans = &sheet.PixelCache().RowSpans(
         sheet, sheet.PixelVersion(), std::max(0, sourceRect.Left), spanTop,
         static_cast<int>(std::min<long long>(sheet.Width(), sourceRect.Right)),

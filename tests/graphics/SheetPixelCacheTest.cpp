@@ -255,18 +255,20 @@ TEST(SheetPixelCache, KeyedStretchesOverRowSpansDrawEveryPixelOfTheCell) {
   struct Case {
     TRect dest;
     int cell, opacity;
+    bool upsideDown = false;  // the source rectangle from its bottom row up
   };
   const Case cases[] = {
+      {{20, 10, 20 + 96, 10 + 96}, 1, 255, true},
       {{10, 5, 10 + 77, 5 + 77}, 1, 255},     // zoom 0.8
       {{-30, -20, -30 + 115, -20 + 115}, 0, 178},  // zoom 1.2, translucent, clipped
       {{60, 30, 60 + 192, 30 + 192}, 2, 255},  // zoom 2, clipped at the far sides
       {{0, 0, 40, 130}, 1, 90},                // squeezed and stretched
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "cell " << c.cell << " opacity " << c.opacity);
+    SCOPED_TRACE(testing::Message() << "cell " << c.cell << " opacity " << c.opacity << " upside down " << c.upsideDown);
     TTesselSheet sheet = CellSheet(40 + static_cast<uint32_t>(c.cell));
     sheet.Opacity = c.opacity;
-    const TRect source = Bounds(96 * c.cell, 0, 96, 96);
+    const TRect source = c.upsideDown ? TRect{96 * c.cell, 95, 96 * c.cell + 96, -1} : Bounds(96 * c.cell, 0, 96, 96);
     TTesselBoard drawn = NoisyBoard(160, 120, 8), expected = NoisyBoard(160, 120, 8);
     for (int round = 0; round < 2; ++round) drawn.StretchDraw(c.dest, sheet, source);
     for (int round = 0; round < 2; ++round) ReferenceStretch(expected, c.dest, sheet, source);
