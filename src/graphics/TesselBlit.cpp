@@ -302,15 +302,29 @@ void TTesselBoard::Draw(int x, int y, TTesselSheet& sheet, const TRect& sourceRe
   }
   const PixelRule rule(sheet);
   const int w = static_cast<int>(b.w);
+  const int sx = static_cast<int>(b.sx), sy = static_cast<int>(b.sy);
+  // A large keyed blend (a translucent cell of battle animation) visits of each row only its
+  // drawn span; small ones (characters in bushes) are not worth keeping spans for.
+  constexpr long long minimumSpannedPixels = 32 * 32;
+  const std::vector<TSheetPixelCache::TSpan>* spans = nullptr;
+  if (sheet.Transparent && sheet.Opacity < 255 && b.w * b.h >= minimumSpannedPixels)
+    spans = &sheet.PixelCache().RowSpans(sheet, sheet.PixelVersion(), sx, sy, sx + w, sy + static_cast<int>(b.h));
   WithVariant(sheet, [&](auto keyed, auto blend) {
     RowWriter<keyed, blend> writer(rule);
-    for (long long row = 0; row < b.h; ++row) {
-      uint16_t* d = ScanLine(static_cast<int>(b.dy + row)) + b.dx;
-      const uint8_t* s = std::as_const(sheet).ScanLine(static_cast<int>(b.sy + row)) + b.sx;
+    for (int row = 0; row < static_cast<int>(b.h); ++row) {
+      int from = 0, to = w;
+      if (spans) {
+        const TSheetPixelCache::TSpan span = (*spans)[static_cast<size_t>(row)];
+        from = span.First - sx;
+        to = span.Last - sx + 1;
+        if (from >= to) continue;
+      }
+      uint16_t* d = ScanLine(static_cast<int>(b.dy) + row) + b.dx + from;
+      const uint8_t* s = std::as_const(sheet).ScanLine(sy + row) + sx + from;
       if constexpr (!keyed && !blend) {
         for (int i = 0; i < w; ++i) d[i] = rule.table[s[i]];
       } else {
-        writer.Write(d, w, [s](int i) { return int{s[i]}; });
+        writer.Write(d, to - from, [s](int i) { return int{s[i]}; });
       }
     }
   });

@@ -276,6 +276,34 @@ TEST(SheetPixelCache, KeyedStretchesOverRowSpansDrawEveryPixelOfTheCell) {
   }
 }
 
+TEST(SheetPixelCache, TranslucentKeyedDrawsOverRowSpansDrawEveryPixelOfTheCell) {
+  struct Case {
+    int x, y, opacity;
+    TRect source;
+  };
+  const Case cases[] = {
+      {10, 5, 178, Bounds(96, 0, 96, 96)},   // a whole cell
+      {-30, 40, 90, Bounds(0, 0, 96, 96)},   // clipped on the left and at the bottom
+      {100, -50, 1, Bounds(180, 10, 60, 80)},  // across two cells, clipped on the right and the top
+      {20, 20, 200, Bounds(100, 30, 20, 20)},  // too small to keep spans for
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " opacity " << c.opacity);
+    TTesselSheet sheet = CellSheet(60 + static_cast<uint32_t>(c.opacity));
+    sheet.Opacity = c.opacity;
+    TTesselBoard drawn = NoisyBoard(160, 120, 9), expected = NoisyBoard(160, 120, 9);
+    const TRect dest = Bounds(c.x, c.y, c.source.Width(), c.source.Height());
+    for (int round = 0; round < 2; ++round) drawn.Draw(c.x, c.y, sheet, c.source);
+    for (int round = 0; round < 2; ++round) ReferenceStretch(expected, dest, sheet, c.source);
+    EXPECT_EQ(Pixels(drawn), Pixels(expected));
+    // A pixel set in a row that was empty shows in the next draw.
+    sheet.ScanLine(c.source.Top + 1)[c.source.Left + 2] = 200;
+    drawn.Draw(c.x, c.y, sheet, c.source);
+    ReferenceStretch(expected, dest, sheet, c.source);
+    EXPECT_EQ(Pixels(drawn), Pixels(expected));
+  }
+}
+
 TEST(SheetPixelCache, RowSpansFollowTheCellsPixelsButNotItsColours) {
   TTesselSheet sheet = CellSheet(77);
   const TRect source = Bounds(96, 0, 96, 96), dest{4, 4, 4 + 115, 4 + 115};
