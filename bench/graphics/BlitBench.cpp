@@ -1,6 +1,9 @@
 // Sheet-to-board draws over a full 320 x 240 board, one draw kind per benchmark. Reported:
-// ns_per_pixel. Figures to reach: plain and keyed draws 1 or less, draws with opacity 2 or less,
-// zoomed, rotated and waved draws 5 or less.
+// ns_per_pixel. Figures to reach: plain draws 0.25 or less and keyed draws 0.4 or less (an
+// unchanged sheet drawn again copies its converted colours), draws with opacity 2 or less,
+// zoomed, rotated and waved draws 5 or less. PlainChangedEachTime and KeyedChangedEachTime
+// write one pixel of the sheet before every draw, so that each draw converts every pixel again
+// (the path of pictures that change every frame): 1 or less.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -71,8 +74,24 @@ void RotatedWithOpacity(benchmark::State& s) {
       [](TTesselBoard& b, TTesselSheet& t) { b.DrawRotate(160, 120, t, t.BoundsRect(), 160, 120, 32, 1.5); });
 }
 
+// One pixel written before each draw: the sheet is never drawn twice in the same state.
+void PlainChangedEachTime(benchmark::State& s) {
+  Run(s, false, 255, [](TTesselBoard& b, TTesselSheet& t) {
+    t.ScanLine(0)[0] ^= 1;
+    b.Draw(0, 0, t, t.BoundsRect());
+  });
+}
+void KeyedChangedEachTime(benchmark::State& s) {
+  Run(s, true, 255, [](TTesselBoard& b, TTesselSheet& t) {
+    t.ScanLine(0)[0] ^= 1;
+    b.Draw(0, 0, t, t.BoundsRect());
+  });
+}
+
 BENCHMARK(Plain);
 BENCHMARK(Keyed);
+BENCHMARK(PlainChangedEachTime);
+BENCHMARK(KeyedChangedEachTime);
 BENCHMARK(WithOpacity);
 BENCHMARK(KeyedWithOpacity);
 BENCHMARK(Zoomed);

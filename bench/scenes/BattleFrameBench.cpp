@@ -4,8 +4,8 @@
 // Update and one Draw); BattleFullFrame adds the sides' timers and the party's status window
 // with its time gauges moving, in the traditional (first argument 0) and the gauge (2) battle
 // types, with the animation on every monster (second argument 1) or on one. The pictures are our own battle art of
-// tests/fixtures/battle_art. Figure to reach: 0.4 ms or less per full frame on one core ("ms_per_frame", processor
-// time).
+// tests/fixtures/battle_art. Figure to reach: 0.3 ms or less per full frame with the animation on all eight
+// monsters, on one core ("ms_per_frame", processor time).
 #include <benchmark/benchmark.h>
 
 #include <ctime>

@@ -1,6 +1,6 @@
 // Drawing a full screen of map: both layers of 21 x 16 visible cells (water, autotiles, plain and
 // upper tiles) and 40 character sprites, with the demo tileset and sprite sheet.
-// Target: 100 microseconds or less per screen on one core (the Time column).
+// Target: 40 microseconds or less per screen on one core (the Time column).
 #include <benchmark/benchmark.h>
 
 #include "data/LD_ChipSet.h"

@@ -273,6 +273,19 @@ void TLcfChipSetGraphic::DrawCorners(TTesselBoard& board, int x, int y, int size
   }
   SolidDraw guard(Sheet, solid);
   int half = size / 2;
+  if (half == 8) {
+    // Unscaled, two pieces that lie side by side in the picture are one blit of 16 by 8.
+    for (int row = 0; row < 2; ++row) {
+      const uint16_t left = c[2 * row], right = c[2 * row + 1];
+      if (right == left + 1) {
+        board.Draw(x, y + 8 * row, Sheet, Units(UnitX(left), UnitY(left), 2, 1));
+        continue;
+      }
+      board.Draw(x, y + 8 * row, Sheet, Units(UnitX(left), UnitY(left), 1, 1));
+      board.Draw(x + 8, y + 8 * row, Sheet, Units(UnitX(right), UnitY(right), 1, 1));
+    }
+    return;
+  }
   for (int q = 0; q < 4; ++q) {
     TRect source = Units(UnitX(c[q]), UnitY(c[q]), 1, 1);
     int dx = x + (q % 2) * half, dy = y + (q / 2) * half;

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "graphics/SheetPixelCache.h"
 #include "graphics/TesselSheet.h"
 
 namespace {
@@ -101,6 +103,69 @@ void HandOverBrightness(const TTesselBoard& board, TTesselSheet& sheet) {
   if (sheet.Brightness == board.Brightness) return;
   sheet.Brightness = board.Brightness;
   sheet.UpdateColorTable();
+}
+
+// --- Opaque blits from the converted colours ------------------------------------------------
+
+// Copies `rows` rows of n (1 to 8) converted colours of a block, starting at `s`.
+inline void CopyRows(uint16_t* d, ptrdiff_t stride, const uint16_t* s, int rows, int n) {
+  constexpr int side = TSheetPixelCache::BlockSide;
+  if (n == side) {
+    for (int r = 0; r < rows; ++r) std::memcpy(d + r * stride, s + r * side, sizeof(uint16_t) * side);
+  } else {
+    for (int r = 0; r < rows; ++r)
+      std::memcpy(d + r * stride, s + r * side, sizeof(uint16_t) * static_cast<size_t>(n));
+  }
+}
+
+// The same, copying only the pixels whose bit is set in the row's `drawn` byte (bit i for
+// pixel i of the block's row; `column` is the first column copied) and leaving the others.
+inline void CopyRowsKeyed(uint16_t* d, ptrdiff_t stride, const uint16_t* s, const uint8_t* drawn, int rows,
+                          int column, int n) {
+  constexpr int side = TSheetPixelCache::BlockSide;
+  if (n == side) {
+    const Lanes bitOfLane = {1, 2, 4, 8, 16, 32, 64, 128};
+    for (int r = 0; r < rows; ++r) {
+      const Lanes take = ((Lanes{} + static_cast<uint16_t>(drawn[r])) & bitOfLane) != 0;
+      Lanes sv, dv;
+      std::memcpy(&sv, s + r * side, sizeof sv);
+      std::memcpy(&dv, d + r * stride, sizeof dv);
+      const Lanes out = (sv & take) | (dv & ~take);
+      std::memcpy(d + r * stride, &out, sizeof out);
+    }
+    return;
+  }
+  for (int r = 0; r < rows; ++r)
+    for (int i = 0; i < n; ++i)
+      if (drawn[r] >> (column + i) & 1) d[r * stride + i] = s[r * side + i];
+}
+
+// The rectangle is already clipped and its blocks prepared. They are visited a block row at a
+// time; the rows of each are copied at once, whole where no pixel is keyed out, skipped where
+// every pixel is, and masked in between.
+void DrawFromPixelCache(TTesselBoard& board, int dx, int dy, const TSheetPixelCache& cache, const TRect& source,
+                        bool keyed) {
+  constexpr int side = TSheetPixelCache::BlockSide;
+  const ptrdiff_t stride = board.Width();
+  uint16_t* const origin = board.ScanLine(dy) + dx;
+  for (int top = source.Top; top < source.Bottom;) {
+    const int by = top / side, row = top - by * side;
+    const int bottom = std::min(source.Bottom, (by + 1) * side);
+    uint16_t* const rowOrigin = origin + (top - source.Top) * stride;
+    for (int left = source.Left; left < source.Right;) {
+      const int bx = left / side, column = left - bx * side;
+      const int right = std::min(source.Right, (bx + 1) * side);
+      const TSheetPixelCache::TBlock& block = cache.Block(bx, by);
+      const uint16_t* s = block.Colours + row * side + column;
+      if (!keyed || block.Kind == TSheetPixelCache::bkSolid)
+        CopyRows(rowOrigin + (left - source.Left), stride, s, bottom - top, right - left);
+      else if (block.Kind == TSheetPixelCache::bkMixed)
+        CopyRowsKeyed(rowOrigin + (left - source.Left), stride, s, block.Drawn + row, bottom - top, column,
+                      right - left);
+      left = right;
+    }
+    top = bottom;
+  }
 }
 
 // A straight blit of w x h pixels from (sx, sy) to (dx, dy), clipped against the source and
@@ -226,17 +291,40 @@ void TTesselBoard::Draw(int x, int y, TTesselSheet& sheet, const TRect& sourceRe
   Blit b{sourceRect.Left, sourceRect.Top, x, y, WideWidth(sourceRect), WideHeight(sourceRect)};
   if (!b.Clip(sheet.Width(), sheet.Height(), width_, height_)) return;
   HandOverBrightness(*this, sheet);
+  if (sheet.Opacity >= 255) {
+    const TRect source = Bounds(static_cast<int>(b.sx), static_cast<int>(b.sy), static_cast<int>(b.w),
+                                static_cast<int>(b.h));
+    TSheetPixelCache& cache = sheet.PixelCache();
+    if (cache.Prepare(sheet, sheet.ContentVersion(), source.Left, source.Top, source.Right, source.Bottom)) {
+      DrawFromPixelCache(*this, static_cast<int>(b.dx), static_cast<int>(b.dy), cache, source, sheet.Transparent);
+      return;
+    }
+  }
   const PixelRule rule(sheet);
   const int w = static_cast<int>(b.w);
+  const int sx = static_cast<int>(b.sx), sy = static_cast<int>(b.sy);
+  // A large keyed blend (a translucent cell of battle animation) visits of each row only its
+  // drawn span; small ones (characters in bushes) are not worth keeping spans for.
+  constexpr long long minimumSpannedPixels = 32 * 32;
+  const std::vector<TSheetPixelCache::TSpan>* spans = nullptr;
+  if (sheet.Transparent && sheet.Opacity < 255 && b.w * b.h >= minimumSpannedPixels)
+    spans = &sheet.PixelCache().RowSpans(sheet, sheet.PixelVersion(), sx, sy, sx + w, sy + static_cast<int>(b.h));
   WithVariant(sheet, [&](auto keyed, auto blend) {
     RowWriter<keyed, blend> writer(rule);
-    for (long long row = 0; row < b.h; ++row) {
-      uint16_t* d = ScanLine(static_cast<int>(b.dy + row)) + b.dx;
-      const uint8_t* s = sheet.ScanLine(static_cast<int>(b.sy + row)) + b.sx;
+    for (int row = 0; row < static_cast<int>(b.h); ++row) {
+      int from = 0, to = w;
+      if (spans) {
+        const TSheetPixelCache::TSpan span = (*spans)[static_cast<size_t>(row)];
+        from = span.First - sx;
+        to = span.Last - sx + 1;
+        if (from >= to) continue;
+      }
+      uint16_t* d = ScanLine(static_cast<int>(b.dy) + row) + b.dx + from;
+      const uint8_t* s = std::as_const(sheet).ScanLine(sy + row) + sx + from;
       if constexpr (!keyed && !blend) {
         for (int i = 0; i < w; ++i) d[i] = rule.table[s[i]];
       } else {
-        writer.Write(d, w, [s](int i) { return int{s[i]}; });
+        writer.Write(d, to - from, [s](int i) { return int{s[i]}; });
       }
     }
   });
@@ -274,15 +362,32 @@ void TTesselBoard::StretchDraw(const TRect& destRect, TTesselSheet& sheet, const
   }
   if (columns.empty()) return;
   HandOverBrightness(*this, sheet);
+  // A keyed draw visits of each row only the columns between its first and last pixel that is
+  // not index 0: cells of battle animation are mostly empty. Only for a source rectangle the
+  // right way round, whose rows and columns the draw visits in order.
+  const int spanTop = static_cast<int>(std::max<long long>(0, sourceRect.Top));
+  const std::vector<TSheetPixelCache::TSpan>* spans = nullptr;
+  if (sheet.Transparent && sw > 0 && sh > 0)
+    spans = &sheet.PixelCache().RowSpans(
+        sheet, sheet.PixelVersion(), std::max(0, sourceRect.Left), spanTop,
+        static_cast<int>(std::min<long long>(sheet.Width(), sourceRect.Right)),
+        static_cast<int>(std::min<long long>(sheet.Height(), sourceRect.Bottom)));
   const PixelRule rule(sheet);
   WithVariant(sheet, [&](auto keyed, auto blend) {
     RowWriter<keyed, blend> writer(rule);
     for (long long dy = cdy; dy < cdy + cdh; ++dy) {
       const long long sy = sourceRect.Top + MulDiv(dy - destRect.Top, sh, dh);
       if (sy < 0 || sy >= sheet.Height()) continue;
-      const uint8_t* s = sheet.ScanLine(static_cast<int>(sy));
-      uint16_t* d = ScanLine(static_cast<int>(dy)) + firstX;
-      writer.Write(d, static_cast<int>(columns.size()), [&](int i) { return int{s[columns[i]]}; });
+      auto from = columns.begin(), to = columns.end();
+      if (spans) {
+        const TSheetPixelCache::TSpan span = (*spans)[static_cast<size_t>(sy - spanTop)];
+        from = std::lower_bound(columns.begin(), columns.end(), span.First);
+        to = std::upper_bound(from, columns.end(), span.Last);
+        if (from >= to) continue;
+      }
+      const uint8_t* s = std::as_const(sheet).ScanLine(static_cast<int>(sy));
+      uint16_t* d = ScanLine(static_cast<int>(dy)) + firstX + (from - columns.begin());
+      writer.Write(d, static_cast<int>(to - from), [&](int i) { return int{s[from[i]]}; });
     }
   });
 }
@@ -338,7 +443,7 @@ void TTesselBoard::DrawRotate(int x, int y, TTesselSheet& sheet, const TRect& so
         const uint32_t v = (sy >> 16) - static_cast<uint32_t>(vTop);
         sx += stepX;
         sy += stepY;
-        return u < uSpan && v < vSpan ? int{sheet.ScanLine(vTop + static_cast<int>(v))[uLeft + u]} : -1;
+        return u < uSpan && v < vSpan ? int{std::as_const(sheet).ScanLine(vTop + static_cast<int>(v))[uLeft + u]} : -1;
       });
     }
   });
@@ -375,7 +480,7 @@ void TTesselBoard::DrawWave(int centerX, int centerY, TTesselSheet& sheet, const
       const long long from = std::max(0LL, -left - shift);
       const long long to = std::min(dw, width_ - left - shift);
       if (to <= from) continue;
-      const uint8_t* s = sheet.ScanLine(static_cast<int>(sy));
+      const uint8_t* s = std::as_const(sheet).ScanLine(static_cast<int>(sy));
       long long quotient = MulDiv(sw, from, span), remainder = MulMod(sw, from, span);
       uint16_t* d = ScanLine(static_cast<int>(cdy + j)) + (left + shift + from);
       writer.Write(d, static_cast<int>(to - from), [&](int) {

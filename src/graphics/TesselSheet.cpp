@@ -10,6 +10,7 @@
 
 #include "files/GameFiles.h"
 #include "graphics/ProgramResources.h"
+#include "graphics/SheetPixelCache.h"
 #include "graphics/TesselBmp.h"
 #include "graphics/TesselPng.h"
 #include "graphics/TesselXyz.h"
@@ -150,10 +151,20 @@ TTesselSheet& TTesselSheet::operator=(TTesselSheet&& other) noexcept {
   heldSheetBytes -= pixels_.size();  // this sheet's own pixels are freed; the other's move over
   pixels_ = std::move(other.pixels_);
   other.pixels_.clear();
+  // Both sheets now show something else: neither keeps converted colours.
+  ++pixelVersion_;
+  ++other.pixelVersion_;
+  pixelCache_.reset();
+  other.pixelCache_.reset();
   return *this;
 }
 
 TTesselSheet::~TTesselSheet() { heldSheetBytes -= pixels_.size(); }
+
+TSheetPixelCache& TTesselSheet::NewPixelCache() const {
+  pixelCache_ = std::make_unique<TSheetPixelCache>();
+  return *pixelCache_;
+}
 
 void TTesselSheet::AssignPixels(size_t count) {
   const size_t others = heldSheetBytes.load() - pixels_.size();
@@ -162,6 +173,7 @@ void TTesselSheet::AssignPixels(size_t count) {
   heldSheetBytes += count;
   heldSheetBytes -= pixels_.size();
   pixels_ = std::move(fresh);
+  ++pixelVersion_;
 }
 
 void TTesselSheet::SetSize(int width, int height) {
@@ -175,6 +187,7 @@ void TTesselSheet::SetSize(int width, int height) {
 
 void TTesselSheet::Clear() {
   std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
+  ++pixelVersion_;
   for (auto& entry : Palette) entry.fill(0);
   ColorTable.fill(0);
 }
@@ -213,7 +226,7 @@ void TTesselSheet::UpdateColorTable() {
     r = ApplyPercent(r, Brightness, 31);
     g = ApplyPercent(g, Brightness, 63);
     b = ApplyPercent(b, Brightness, 31);
-    ColorTable[i] = static_cast<uint16_t>((r << 11) + (g << 5) + b);
+    ColorTable.Set(static_cast<size_t>(i), static_cast<uint16_t>((r << 11) + (g << 5) + b));
   }
 }
 

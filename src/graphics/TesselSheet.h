@@ -61,6 +61,40 @@ class TTesselColorControl {
 };
 
 class TTesselBoard;
+class TSheetPixelCache;
+
+// The RGB565 colour drawn for each of a sheet's 256 indices. Reads are free; every write counts
+// as a change of the table, so that colours converted from an older table are never drawn.
+class TColorTable {
+ public:
+  const uint16_t& operator[](size_t index) const { return entries_[index]; }
+  const uint16_t* data() const { return entries_.data(); }
+  const uint16_t* begin() const { return entries_.data(); }
+  const uint16_t* end() const { return entries_.data() + entries_.size(); }
+  static constexpr size_t size() { return 256; }
+
+  void Set(size_t index, uint16_t colour) {
+    entries_[index] = colour;
+    ++version_;
+  }
+  void fill(uint16_t colour) {
+    entries_.fill(colour);
+    ++version_;
+  }
+  TColorTable() = default;
+  TColorTable(const TColorTable& other) : entries_(other.entries_), version_(other.version_ + 1) {}
+  TColorTable& operator=(const TColorTable& other) {
+    entries_ = other.entries_;
+    ++version_;
+    return *this;
+  }
+  // Counts the changes; two different tables of one sheet never share a number.
+  uint64_t Version() const { return version_; }
+
+ private:
+  std::array<uint16_t, 256> entries_{};
+  uint64_t version_ = 0;
+};
 
 class TTesselSheet {
  public:
@@ -82,9 +116,17 @@ class TTesselSheet {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  uint8_t* Pixels() { return pixels_.data(); }
+  // The writable views count as a change of the pixels (see ContentVersion): read through a
+  // const sheet where nothing is written.
+  uint8_t* Pixels() {
+    ++pixelVersion_;
+    return pixels_.data();
+  }
   const uint8_t* Pixels() const { return pixels_.data(); }
-  uint8_t* ScanLine(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  uint8_t* ScanLine(int y) {
+    ++pixelVersion_;
+    return pixels_.data() + static_cast<size_t>(y) * width_;
+  }
   const uint8_t* ScanLine(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
   TRect BoundsRect() const { return {0, 0, width_, height_}; }
 
@@ -144,9 +186,19 @@ class TTesselSheet {
   // source is Transparent. Colours and Opacity play no part.
   void Draw(int x, int y, const TTesselSheet& source, const TRect& sourceRect);
 
+  // A number that changes whenever what the sheet draws may have changed: every writable view
+  // of the pixels (Pixels, ScanLine, and the operations that write through them), a new size,
+  // and every change of ColorTable. Palette, controls and Brightness reach the drawing only
+  // through ColorTable.
+  uint64_t ContentVersion() const { return pixelVersion_ + ColorTable.Version(); }
+  // The same for the pixels alone.
+  uint64_t PixelVersion() const { return pixelVersion_; }
+  // The 16-bit colours of the pixels converted for the opaque blits (created on first use).
+  TSheetPixelCache& PixelCache() const { return pixelCache_ ? *pixelCache_ : NewPixelCache(); }
+
   // Red, green, blue and a flags byte per entry.
   std::array<std::array<uint8_t, 4>, 256> Palette{};
-  std::array<uint16_t, 256> ColorTable{};
+  TColorTable ColorTable;
   bool Transparent = false;  // index 0 is not drawn
   int Opacity = 255;         // below 255 the sheet is blended onto boards
   bool AutoSize = false;     // loading a picture resizes the sheet to it
@@ -160,10 +212,13 @@ class TTesselSheet {
   void AssignPixels(size_t count);
   template <class Load>
   void LoadGuarded(bool raiseErrors, Load load);
+  TSheetPixelCache& NewPixelCache() const;
 
   int width_ = 0;
   int height_ = 0;
   std::vector<uint8_t> pixels_;
+  uint64_t pixelVersion_ = 0;
+  mutable std::unique_ptr<TSheetPixelCache> pixelCache_;
 };
 
 // A 16-bit RGB565 surface: red in bits 15-11, green 10-5, blue 4-0. Rows are stored top row
