@@ -16,21 +16,6 @@ archive() {  # archive KIND: the archive of that kind, made once
   [ -f "$work/$1.zip" ] || python3 "$here/make_game_archive.py" "$1" "$demo" "$work/$1.zip"
   echo "$work/$1.zip"
 }
-# bounded COMMAND...: runs the command (at most 60 s), its standard error to $work/err.txt; sets
-# $status (124 for a run that had to be stopped) and $peak_mb, the child's maximum resident set.
-bounded() {
-  read -r status peak_mb < <(python3 - "$work/err.txt" "$@" <<'PY'
-import resource, subprocess, sys
-err = open(sys.argv[1], "w")
-try:
-    status = subprocess.run(sys.argv[2:], stdout=subprocess.DEVNULL, stderr=err, timeout=60).returncode
-except subprocess.TimeoutExpired:
-    status = 124
-print(status, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss // 1024)
-PY
-)
-}
-mentions() { grep -qF -- "$1" "$work/err.txt"; }
 
 # The play-through from the archive (the game in a folder "Shore/" inside it).
 input=$here/demo_playthrough.input

@@ -10,21 +10,6 @@ demo=$2
 tool=$3
 source "$(dirname "$0")/scratch_and_checks.sh"
 
-# bounded COMMAND...: runs the command (at most 60 s), its standard error to $work/err.txt; sets
-# $status (124 for a run that had to be stopped) and $peak_mb, the child's maximum resident set.
-bounded() {
-  read -r status peak_mb < <(python3 - "$work/err.txt" "$@" <<'PY'
-import resource, subprocess, sys
-err = open(sys.argv[1], "w")
-try:
-    status = subprocess.run(sys.argv[2:], stdout=subprocess.DEVNULL, stderr=err, timeout=60).returncode
-except subprocess.TimeoutExpired:
-    status = 124
-print(status, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss // 1024)
-PY
-)
-}
-mentions() { grep -qF -- "$1" "$work/err.txt"; }
 # The limit is the peak of a plain run of the demo (a sanitizer build has a larger one) plus
 # 100 MB: a file that makes the player allocate what its header claims passes it by gigabytes.
 bounded "$player" --headless --game "$demo" --frames 300
