@@ -17,8 +17,13 @@ void TMultiInput::UseSettings(const platform::PlayerSettings& settings) {
     KeyMap[button].fill(0);
     for (size_t slot = 0; slot < keys.size() && slot < KeySlots; ++slot) KeyMap[button][slot] = keys[slot];
   };
-  take(ibDecision, settings.decisionKeys);
-  take(ibCancel, settings.cancelKeys);
+  using platform::KeyButton;
+  take(ibUp, settings.Keys(KeyButton::Up));
+  take(ibDown, settings.Keys(KeyButton::Down));
+  take(ibLeft, settings.Keys(KeyButton::Left));
+  take(ibRight, settings.Keys(KeyButton::Right));
+  take(ibDecision, settings.Keys(KeyButton::Decision));
+  take(ibCancel, settings.Keys(KeyButton::Cancel));
   JoyDecisionButton = settings.padDecision;
   JoyCancelButton = settings.padCancel;
 }

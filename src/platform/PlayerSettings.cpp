@@ -123,6 +123,11 @@ std::string KeyList(const std::vector<int>& keys) {
 
 }  // namespace
 
+const char* KeyButtonName(KeyButton button) {
+  static constexpr const char* kNames[KeyButtonCount] = {"Up", "Down", "Left", "Right", "Decision", "Cancel"};
+  return kNames[size_t(button)];
+}
+
 std::string KeyName(int virtualKey) {
   for (const NamedKey& named : kNamedKeys)
     if (named.key == virtualKey) return named.name;
@@ -160,8 +165,8 @@ PlayerSettings ParsePlayerSettings(const std::function<std::string(const std::st
   reader.Number("SoundVolume", 0, 100, settings.soundVolume);
   reader.Path("SoundFont", false, settings.soundFont);
   reader.Path("GamesFolder", true, settings.gamesFolder);
-  reader.Keys("KeysDecision", settings.decisionKeys);
-  reader.Keys("KeysCancel", settings.cancelKeys);
+  for (size_t button = 0; button < KeyButtonCount; ++button)
+    reader.Keys(std::string("Keys") + KeyButtonName(KeyButton(button)), settings.keys[button]);
   reader.Number("PadDecision", 1, MaxPadButton, settings.padDecision);
   reader.Number("PadCancel", 1, MaxPadButton, settings.padCancel);
   return settings;
@@ -179,7 +184,7 @@ PlayerSettings ReadPlayerSettings(std::vector<std::string>& problems) {
 
 std::vector<std::pair<std::string, std::string>> FormatPlayerSettings(const PlayerSettings& settings) {
   const auto number = [](int value) { return value == 0 ? std::string() : std::to_string(value); };
-  return {
+  std::vector<std::pair<std::string, std::string>> lines = {
       {"ScreenMode", settings.screen == ScreenMode::FullScreen ? "FullScreen" : "Window"},
       {"Zoom", std::to_string(settings.zoom)},
       {"Scaling", settings.smooth ? "Smooth" : "Sharp"},
@@ -188,11 +193,12 @@ std::vector<std::pair<std::string, std::string>> FormatPlayerSettings(const Play
       {"SoundVolume", std::to_string(settings.soundVolume)},
       {"SoundFont", settings.soundFont},
       {"GamesFolder", settings.gamesFolder},
-      {"KeysDecision", KeyList(settings.decisionKeys)},
-      {"KeysCancel", KeyList(settings.cancelKeys)},
-      {"PadDecision", number(settings.padDecision)},
-      {"PadCancel", number(settings.padCancel)},
   };
+  for (size_t button = 0; button < KeyButtonCount; ++button)
+    lines.emplace_back(std::string("Keys") + KeyButtonName(KeyButton(button)), KeyList(settings.keys[button]));
+  lines.emplace_back("PadDecision", number(settings.padDecision));
+  lines.emplace_back("PadCancel", number(settings.padCancel));
+  return lines;
 }
 
 bool WritePlayerSettings(const PlayerSettings& settings) {

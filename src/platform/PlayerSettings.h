@@ -10,14 +10,15 @@
 //   SoundVolume=100          0 to 100 percent
 //   SoundFont=/path/to.sf2   empty: the desktop's General MIDI SoundFont
 //   GamesFolder=/path        the folder of games the shelf lists
-//   KeysDecision=Enter,Z     keys of a button, by name (KeyNames below); empty: the game's own
-//   KeysCancel=Escape,X
+//   KeysUp=Up,W              keys of a button, by name (KeyNames below); empty: the game's own
+//   KeysDown=, KeysLeft=, KeysRight=, KeysDecision=Enter,Z, KeysCancel=Escape,X  the same
 //   PadDecision=1            the controller's button number (1 to 32); empty: the game's own
 //   PadCancel=2
 //
 // A value that cannot be read is reported (one line each) and left at its default; it never
 // stops the player.
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@
 #include "platform/Host.h"
 
 namespace platform {
+
+// The buttons whose keys a player can choose, in the order the settings scene offers them.
+enum class KeyButton { Up, Down, Left, Right, Decision, Cancel };
+inline constexpr size_t KeyButtonCount = 6;
+// "Up", "Down" ... as the scene shows them; the settings file says "Keys" + the name.
+const char* KeyButtonName(KeyButton button);
 
 struct PlayerSettings {
   ScreenMode screen = ScreenMode::Window;
@@ -35,11 +42,13 @@ struct PlayerSettings {
   int soundVolume = 100;
   std::string soundFont;
   std::string gamesFolder;
-  std::vector<int> decisionKeys;  // virtual-key codes; empty: the game's own
-  std::vector<int> cancelKeys;
+  // Each button's virtual-key codes, by KeyButton; empty: the game's own.
+  std::array<std::vector<int>, KeyButtonCount> keys;
   int padDecision = 0;  // 0: the game's own buttons
   int padCancel = 0;
 
+  std::vector<int>& Keys(KeyButton button) { return keys[size_t(button)]; }
+  const std::vector<int>& Keys(KeyButton button) const { return keys[size_t(button)]; }
   bool operator==(const PlayerSettings&) const = default;
 };
 

@@ -11,8 +11,8 @@
 namespace {
 
 constexpr const char* kLabels[] = {"Screen",        "Zoom",          "Scaling",        "VSync",
-                                   "Music volume",  "Sound volume",  "SoundFont",      "Decision keys",
-                                   "Cancel keys",   "Pad Decision",  "Pad Cancel",     "Games folder",
+                                   "Music volume",  "Sound volume",  "SoundFont",      "Keys for",
+                                   "Its keys",   "Pad Decision",  "Pad Cancel",     "Games folder",
                                    "Done"};
 constexpr int kRowHeight = 14;
 constexpr int kListTop = 30;
@@ -85,8 +85,11 @@ void TSettingsScene::Change(int direction) {
     case rowMusic: s.musicVolume = step(s.musicVolume, 0, 100, 10); break;
     case rowSound: s.soundVolume = step(s.soundVolume, 0, 100, 10); break;
     case rowSoundFont: s.soundFont = Cycle(choices_.soundFonts, s.soundFont, direction); break;
-    case rowKeysDecision: s.decisionKeys.clear(); break;
-    case rowKeysCancel: s.cancelKeys.clear(); break;
+    case rowKeyButton:
+      // Which button the next row shows: no setting changes.
+      keyButton_ = (keyButton_ + direction + int(platform::KeyButtonCount)) % int(platform::KeyButtonCount);
+      return;
+    case rowKeys: s.Keys(platform::KeyButton(keyButton_)).clear(); break;
     case rowPadDecision: s.padDecision = step(s.padDecision, 0, platform::MaxPadButton, 1); break;
     case rowPadCancel: s.padCancel = step(s.padCancel, 0, platform::MaxPadButton, 1); break;
     case rowGamesFolder: s.gamesFolder = Cycle(choices_.gamesFolders, s.gamesFolder, direction); break;
@@ -106,7 +109,7 @@ void TSettingsScene::Step(const TMultiInput& input) {
   if (waitingForKey_) {
     for (int key : keys) {
       if (key == platform::vk::Escape || platform::KeyName(key).empty()) continue;
-      std::vector<int>& list = cursor_ == rowKeysDecision ? settings_.decisionKeys : settings_.cancelKeys;
+      std::vector<int>& list = settings_.Keys(platform::KeyButton(keyButton_));
       if (std::find(list.begin(), list.end(), key) == list.end() && list.size() < platform::MaxKeysPerButton)
         list.push_back(key);
       waitingForKey_ = false;
@@ -129,7 +132,7 @@ void TSettingsScene::Step(const TMultiInput& input) {
   if (input.Repeated & ButtonBit(ibLeft)) Change(-1);
   if (input.Pressed & ButtonBit(ibDecision)) {
     if (cursor_ == rowDone) done_ = true;
-    else if (cursor_ == rowKeysDecision || cursor_ == rowKeysCancel) waitingForKey_ = true;
+    else if (cursor_ == rowKeys) waitingForKey_ = true;
     else Change(1);
   }
 }
@@ -144,9 +147,9 @@ std::string TSettingsScene::ValueText(int row) const {
     case rowMusic: return std::to_string(s.musicVolume) + "%";
     case rowSound: return std::to_string(s.soundVolume) + "%";
     case rowSoundFont: return s.soundFont.empty() ? "Default (next start)" : FileName(s.soundFont) + " (next start)";
-    case rowKeysDecision:
-      return waitingForKey_ && cursor_ == row ? "press a key..." : KeysText(s.decisionKeys);
-    case rowKeysCancel: return waitingForKey_ && cursor_ == row ? "press a key..." : KeysText(s.cancelKeys);
+    case rowKeyButton: return platform::KeyButtonName(platform::KeyButton(keyButton_));
+    case rowKeys:
+      return waitingForKey_ && cursor_ == row ? "press a key..." : KeysText(s.Keys(platform::KeyButton(keyButton_)));
     case rowPadDecision: return s.padDecision ? "button " + std::to_string(s.padDecision) : "buttons 1 and 3";
     case rowPadCancel: return s.padCancel ? "button " + std::to_string(s.padCancel) : "button 2";
     case rowGamesFolder: return s.gamesFolder.empty() ? "only the user's own" : s.gamesFolder;

@@ -1,13 +1,15 @@
 #pragma once
 // The settings scene (F1, in a game and on the shelf), in the shelf's look: window or full
 // screen, zoom, sharp or smooth scaling, vsync, music and sound volume, the SoundFont, the keys
-// and controller buttons of Decision and Cancel, and the games folder. Each change is stored in
-// the user's settings file at once and handed to OnApply, which applies what can be applied
-// while running; the SoundFont and the games folder say that they take effect on the next start.
+// of the four directions, Decision and Cancel, the controller buttons of Decision and Cancel, and
+// the games folder. Each change is stored in the user's settings file at once and handed to
+// OnApply, which applies what can be applied while running; the SoundFont and the games folder
+// say that they take effect on the next start.
 //
-// Up and Down choose a row, Left and Right change its value, Decision on a key row waits for a
-// key to add to the button's own list, which takes the place of the game's keys (Escape stops
-// waiting; Left or Right clears the list back to the game's keys), Cancel or F1 closes the scene.
+// Up and Down choose a row, Left and Right change its value ("Keys for" chooses the button whose
+// keys the next row shows), Decision on the keys row waits for a key to add to the button's
+// list, which takes the place of the game's keys (Escape stops waiting; Left or Right clears the
+// list back to the game's keys), Cancel or F1 closes the scene.
 
 #include <functional>
 #include <string>
@@ -31,8 +33,8 @@ std::vector<std::string> InstalledSoundFonts(const std::string& folder = "/usr/s
 class TSettingsScene {
  public:
   enum Row {
-    rowScreen, rowZoom, rowScaling, rowVSync, rowMusic, rowSound, rowSoundFont, rowKeysDecision,
-    rowKeysCancel, rowPadDecision, rowPadCancel, rowGamesFolder, rowDone, rowCount
+    rowScreen, rowZoom, rowScaling, rowVSync, rowMusic, rowSound, rowSoundFont, rowKeyButton,
+    rowKeys, rowPadDecision, rowPadCancel, rowGamesFolder, rowDone, rowCount
   };
 
   // `problems`: what could not be read from the settings file, shown at the bottom.
@@ -66,6 +68,7 @@ class TSettingsScene {
   std::vector<std::string> problems_;
   TShelfLook look_;
   int cursor_ = 0;
+  int keyButton_ = int(platform::KeyButton::Decision);  // the button the keys row shows
   bool waitingForKey_ = false;
   bool done_ = false;
   bool f1Seen_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "input/MultiInput.h"
+#include "platform/PlayerSettings.h"
 #include "platform/VirtualKeys.h"
 #include "support/FakeHost.h"
 
@@ -147,5 +148,32 @@ TEST(MultiInput, JoystickThresholdsAndButtons) {
     host.joystick = platform::JoystickState{c.x, c.y, c.buttons};
     input.Update();
     EXPECT_EQ(input.Buttons, c.expected) << c.x << "," << c.y << " buttons " << c.buttons;
+  }
+}
+
+// Keys chosen in the settings take the place of a button's own keys, for each button a player
+// can bind; the buttons left alone keep theirs.
+TEST(MultiInput, KeysFromTheSettingsReplaceAButtonsOwn) {
+  using platform::KeyButton;
+  const struct {
+    KeyButton button;
+    int gameButton;
+    int ownKey;  // one of the game's keys for the button, which no longer works
+  } cases[] = {{KeyButton::Up, ibUp, vk::Up},           {KeyButton::Down, ibDown, vk::Down},
+               {KeyButton::Left, ibLeft, vk::Left},     {KeyButton::Right, ibRight, vk::Right},
+               {KeyButton::Decision, ibDecision, vk::Space}, {KeyButton::Cancel, ibCancel, vk::Escape}};
+  for (const auto& c : cases) {
+    platform::PlayerSettings settings;
+    settings.Keys(c.button) = {vk::F1 + 4};  // F5
+    InputRig rig;
+    rig.input.UseSettings(settings);
+    rig.Step({{vk::F1 + 4}, {}});
+    EXPECT_EQ(rig.input.Buttons, B(c.gameButton)) << platform::KeyButtonName(c.button);
+    rig.Step({{}, {vk::F1 + 4}});
+    rig.Step({{c.ownKey}, {}});
+    EXPECT_EQ(rig.input.Buttons & B(c.gameButton), 0u) << platform::KeyButtonName(c.button);
+    rig.Step({{}, {c.ownKey}});
+    rig.Step({{vk::Letter('X')}, {}});  // Cancel's own second key, unless Cancel was bound
+    EXPECT_EQ(rig.input.Buttons, c.button == KeyButton::Cancel ? 0u : B(ibCancel)) << platform::KeyButtonName(c.button);
   }
 }

@@ -37,6 +37,7 @@ TEST(PlayerSettings, ReadsWhatTheFileSays) {
                                      {"GamesFolder", folder.Path()},
                                      {"KeysDecision", "Enter, z ,F3"},
                                      {"KeysCancel", "Backspace"},
+                                     {"KeysUp", "W,Up"},
                                      {"PadDecision", "4"},
                                      {"PadCancel", "32"}},
                                     problems);
@@ -50,8 +51,9 @@ TEST(PlayerSettings, ReadsWhatTheFileSays) {
   expected.soundVolume = 0;
   expected.soundFont = soundFont;
   expected.gamesFolder = folder.Path();
-  expected.decisionKeys = {platform::vk::Return, platform::vk::Letter('Z'), platform::vk::F1 + 2};
-  expected.cancelKeys = {platform::vk::Back};
+  expected.Keys(platform::KeyButton::Decision) = {platform::vk::Return, platform::vk::Letter('Z'), platform::vk::F1 + 2};
+  expected.Keys(platform::KeyButton::Cancel) = {platform::vk::Back};
+  expected.Keys(platform::KeyButton::Up) = {platform::vk::Letter('W'), platform::vk::Up};
   expected.padDecision = 4;
   expected.padCancel = 32;
   EXPECT_EQ(read, expected);

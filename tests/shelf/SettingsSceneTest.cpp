@@ -54,11 +54,13 @@ TEST(SettingsScene, RowsChangeWithinTheirRanges) {
   EXPECT_FALSE(f.scene.Done());
 }
 
-// Decision on a key row waits for a key, which is added to the button's keys; Escape stops the
-// wait without one, and Left clears back to the game's own keys.
+// Decision on the keys row waits for a key, which is added to the keys of the button the row
+// above names (Decision at first); Escape stops the wait without one, and Left clears back to the
+// game's own keys. Another button's keys are kept apart.
 TEST(SettingsScene, KeyRowsTakeTheNextKeyPressed) {
+  using platform::KeyButton;
   SceneFixture f;
-  f.GoTo(TSettingsScene::rowKeysDecision);
+  f.GoTo(TSettingsScene::rowKeys);
   f.Press(ibDecision);
   ASSERT_TRUE(f.scene.WaitingForKey());
   f.scene.Step(f.input);  // a frame without a key keeps waiting
@@ -66,15 +68,26 @@ TEST(SettingsScene, KeyRowsTakeTheNextKeyPressed) {
   f.scene.KeyPressed(platform::vk::Letter('K'));
   f.scene.Step(f.input);
   EXPECT_FALSE(f.scene.WaitingForKey());
-  EXPECT_EQ(f.scene.Settings().decisionKeys, std::vector<int>{platform::vk::Letter('K')});
+  EXPECT_EQ(f.scene.Settings().Keys(KeyButton::Decision), std::vector<int>{platform::vk::Letter('K')});
   f.Press(ibDecision);
   f.scene.KeyPressed(platform::vk::Escape);
   f.scene.Step(f.input);
   EXPECT_FALSE(f.scene.WaitingForKey());
-  EXPECT_EQ(f.scene.Settings().decisionKeys.size(), 1u);
+  EXPECT_EQ(f.scene.Settings().Keys(KeyButton::Decision).size(), 1u);
   EXPECT_FALSE(f.scene.Done());  // Escape ended the wait, not the scene
+
+  // Up's keys: four buttons back from Decision on the row above.
+  f.GoTo(TSettingsScene::rowKeyButton);
+  for (int i = 0; i < 4; ++i) f.Press(ibLeft);
+  f.GoTo(TSettingsScene::rowKeys);
+  f.Press(ibDecision);
+  f.scene.KeyPressed(platform::vk::Letter('W'));
+  f.scene.Step(f.input);
+  EXPECT_EQ(f.scene.Settings().Keys(KeyButton::Up), std::vector<int>{platform::vk::Letter('W')});
+  EXPECT_EQ(f.scene.Settings().Keys(KeyButton::Decision), std::vector<int>{platform::vk::Letter('K')});
   f.Press(ibLeft);
-  EXPECT_TRUE(f.scene.Settings().decisionKeys.empty());
+  EXPECT_TRUE(f.scene.Settings().Keys(KeyButton::Up).empty());
+  EXPECT_EQ(f.scene.Settings().Keys(KeyButton::Decision).size(), 1u);
 }
 
 TEST(SettingsScene, CancelF1OrDoneClose) {
