@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The installed player: a staged install (DESTDIR) holds the programs, the demo, the docs, the
 # desktop entry, the icons and the man pages, and the installed player started with no game
-# shows the installed demo (not the build folder's) on its shelf and plays it when picked. The Debian package holds the same files and names
-# what the player needs at run time.
+# shows the installed demo (not the build folder's) on its shelf and plays it when picked. The
+# Debian package holds the same files and names what the player needs at run time.
 #   scenario_install.sh PLAYER DEMO_GAME DATA_TOOL
 set -u
 player=$1
@@ -51,7 +51,7 @@ if [ -n "$deb" ]; then
   dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' > "$work/contents"
   for file in "${installed[@]}"; do check "packaged: $file" grep -qx "$file" "$work/contents"; done
   depends=$(dpkg-deb -f "$deb" Depends)
-  for needed in libsdl2 libfluidsynth libfreetype libavformat libswscale timgm6mb-soundfont \
+  for needed in libsdl2 libfluidsynth libfreetype libavformat libswscale libzip timgm6mb-soundfont \
                 xfonts-shinonome xfonts-efont-unicode; do
     check "the package depends on $needed" grep -q "$needed" <<< "$depends"
   done
