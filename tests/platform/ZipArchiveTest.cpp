@@ -9,6 +9,7 @@
 
 #include "platform/SafeFile.h"
 #include "platform/archive/ZipArchive.h"
+#include "platform/archive/ZipLibrary.h"
 #include "support/TempFolder.h"
 #include "support/ZipWriter.h"
 
@@ -127,6 +128,16 @@ TEST(ZipArchive, TenThousandMembersAreListedInOrder) {
   ASSERT_EQ(archive->Members().size(), 10000u);
   EXPECT_EQ(archive->Members()[9999].name, "m/9999");
   EXPECT_EQ(archive->Read(1234, 100), std::vector<uint8_t>({'1', '2', '3', '4'}));
+}
+
+// libzip is opened by name when the first archive is read; one that is missing is named with the
+// Debian package that brings it.
+TEST(ZipArchive, TheLibraryIsOpenedByNameAndAMissingOneIsNamed) {
+  EXPECT_NE(platform::LoadZipLibrary(), nullptr) << platform::BuiltZipSoname();
+  platform::ZipApi api;
+  std::string whyNot;
+  EXPECT_FALSE(platform::LoadZipLibraryFrom("libzip.so.99", api, whyNot));
+  EXPECT_EQ(whyNot, "the zip library libzip.so.99 is not installed (Debian's package libzip99)");
 }
 
 }  // namespace

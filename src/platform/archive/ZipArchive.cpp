@@ -1,20 +1,26 @@
 #include "platform/archive/ZipArchive.h"
 
 #include <unistd.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/SafeFile.h"
+#include "platform/archive/ZipLibrary.h"
 
 namespace platform {
+namespace {
+
+// libzip's functions; only called once OpenFile or OpenBytes found the library.
+const ZipApi& Zip() { return *LoadZipLibrary(); }
+
+}  // namespace
 
 struct ZipArchive::Handle {
   zip_t* archive = nullptr;
   std::vector<uint8_t> bytes;  // an archive opened from memory: libzip reads these in place
   ~Handle() {
-    if (archive) zip_discard(archive);  // opened read-only: nothing to write back
+    if (archive) Zip().zip_discard(archive);  // opened read-only: nothing to write back
   }
 };
 
@@ -26,8 +32,8 @@ constexpr size_t kReadChunkBytes = 64 * 1024;
 constexpr size_t kMaxReservedBytes = size_t(16) << 20;
 
 std::string ErrorText(zip_error_t& error) {
-  std::string text = zip_error_strerror(&error);
-  zip_error_fini(&error);
+  std::string text = Zip().zip_error_strerror(&error);
+  Zip().zip_error_fini(&error);
   return text;
 }
 
@@ -35,12 +41,18 @@ std::string ErrorText(zip_error_t& error) {
   throw EArchiveRefused("Cannot read the archive \"" + label + "\": " + why + ".", why);
 }
 
+// Opens libzip for the first archive; without it no archive can be read.
+void RequireZipLibrary(const std::string& label) {
+  std::string whyNot;
+  if (!LoadZipLibrary(&whyNot)) Refuse(label, whyNot);
+}
+
 // libzip's words for what is wrong with an archive that does not open, in the player's words.
 std::string WhyNotOpened(zip_error_t& error) {
-  switch (zip_error_code_zip(&error)) {
-    case ZIP_ER_NOZIP: zip_error_fini(&error); return NotAZipArchive;
-    case ZIP_ER_INCONS: zip_error_fini(&error); return "its directory is damaged";
-    case ZIP_ER_MEMORY: zip_error_fini(&error); return "not enough memory";
+  switch (Zip().zip_error_code_zip(&error)) {
+    case ZIP_ER_NOZIP: Zip().zip_error_fini(&error); return NotAZipArchive;
+    case ZIP_ER_INCONS: Zip().zip_error_fini(&error); return "its directory is damaged";
+    case ZIP_ER_MEMORY: Zip().zip_error_fini(&error); return "not enough memory";
     default: return "damaged (" + ErrorText(error) + ")";
   }
 }
@@ -59,14 +71,15 @@ ZipArchive::ZipArchive(std::unique_ptr<Handle> handle, std::string label)
 ZipArchive::~ZipArchive() = default;
 
 std::unique_ptr<ZipArchive> ZipArchive::OpenFile(const std::string& path) {
+  RequireZipLibrary(path);
   const OpenedFile file = OpenRegularFile(path, MaxArchiveBytes);
   int code = 0;
   // ZIP_CHECKCONS: the directory is checked against the members' own headers.
-  zip_t* archive = zip_fdopen(file.fd, ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  zip_t* archive = Zip().zip_fdopen(file.fd, ZIP_RDONLY | ZIP_CHECKCONS, &code);
   if (!archive) {
     ::close(file.fd);  // libzip keeps the descriptor only when it opens the archive
     zip_error_t error;
-    zip_error_init_with_code(&error, code);
+    Zip().zip_error_init_with_code(&error, code);
     Refuse(path, WhyNotOpened(error));
   }
   auto handle = std::make_unique<Handle>();
@@ -75,39 +88,40 @@ std::unique_ptr<ZipArchive> ZipArchive::OpenFile(const std::string& path) {
 }
 
 std::unique_ptr<ZipArchive> ZipArchive::OpenBytes(std::vector<uint8_t> bytes, const std::string& label) {
+  RequireZipLibrary(label);
   auto handle = std::make_unique<Handle>();
   handle->bytes = std::move(bytes);
   zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(handle->bytes.data(), handle->bytes.size(), 0, &error);
+  Zip().zip_error_init(&error);
+  zip_source_t* source = Zip().zip_source_buffer_create(handle->bytes.data(), handle->bytes.size(), 0, &error);
   if (!source) Refuse(label, WhyNotOpened(error));
-  handle->archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  handle->archive = Zip().zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
   if (!handle->archive) {
-    zip_source_free(source);
+    Zip().zip_source_free(source);
     Refuse(label, WhyNotOpened(error));
   }
-  zip_error_fini(&error);
+  Zip().zip_error_fini(&error);
   return std::unique_ptr<ZipArchive>(new ZipArchive(std::move(handle), label));
 }
 
 void ZipArchive::ReadDirectory() {
-  const zip_int64_t count = zip_get_num_entries(handle_->archive, 0);
+  const zip_int64_t count = Zip().zip_get_num_entries(handle_->archive, 0);
   if (count < 0) Refuse(label_, "its directory cannot be read");
   if (uint64_t(count) > MaxMembers)
     Refuse(label_, "it holds " + std::to_string(count) + " members, more than the " + std::to_string(MaxMembers) +
                        " a game's archive may hold");
   members_.reserve(size_t(count));
   for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
-    const char* raw = zip_get_name(handle_->archive, i, ZIP_FL_ENC_RAW);
+    const char* raw = Zip().zip_get_name(handle_->archive, i, ZIP_FL_ENC_RAW);
     zip_stat_t stat;
-    if (!raw || zip_stat_index(handle_->archive, i, ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+    if (!raw || Zip().zip_stat_index(handle_->archive, i, ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
         !(stat.valid & ZIP_STAT_COMP_SIZE) || !(stat.valid & ZIP_STAT_COMP_METHOD))
       Refuse(label_, "its directory is damaged");
     Member member;
     member.name = raw;
     // A name marked UTF-8 reads the same under the zip rules as stored; any other name with
     // bytes above 127 is converted from the old DOS code page under those rules, and differs.
-    const char* strict = zip_get_name(handle_->archive, i, ZIP_FL_ENC_STRICT);
+    const char* strict = Zip().zip_get_name(handle_->archive, i, ZIP_FL_ENC_STRICT);
     member.utf8 = strict && HasHighBytes(member.name) && member.name == strict;
     member.folder = !member.name.empty() && member.name.back() == '/';
     member.size = stat.size;
@@ -127,14 +141,14 @@ std::vector<uint8_t> ZipArchive::Read(size_t index, size_t maxBytes) const {
   if (member.size > maxBytes) refuse("too large");
   if (member.plainOrDeflated && member.size > member.packedSize * MaxDeflateRatio + kReadChunkBytes)
     refuse("damaged (it claims more than its compressed data can hold)");
-  zip_file_t* file = zip_fopen_index(handle_->archive, index, 0);
+  zip_file_t* file = Zip().zip_fopen_index(handle_->archive, index, 0);
   if (!file) {
-    zip_error_t* error = zip_get_error(handle_->archive);
-    const int code = zip_error_code_zip(error);
+    zip_error_t* error = Zip().zip_get_error(handle_->archive);
+    const int code = Zip().zip_error_code_zip(error);
     const std::string why = code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD ? "encrypted"
                             : code == ZIP_ER_COMPNOTSUPP                         ? "compressed in a way not supported"
-                                                                                  : zip_error_strerror(error);
-    zip_error_clear(handle_->archive);
+                                                                                  : Zip().zip_error_strerror(error);
+    Zip().zip_error_clear(handle_->archive);
     refuse(why);
   }
   std::vector<uint8_t> bytes;
@@ -142,9 +156,9 @@ std::vector<uint8_t> ZipArchive::Read(size_t index, size_t maxBytes) const {
   std::vector<uint8_t> chunk(kReadChunkBytes);
   std::string why;
   for (;;) {
-    const zip_int64_t got = zip_fread(file, chunk.data(), chunk.size());
+    const zip_int64_t got = Zip().zip_fread(file, chunk.data(), chunk.size());
     if (got < 0) {
-      why = zip_error_code_zip(zip_file_get_error(file)) == ZIP_ER_CRC ? "damaged (its checksum does not match)"
+      why = Zip().zip_error_code_zip(Zip().zip_file_get_error(file)) == ZIP_ER_CRC ? "damaged (its checksum does not match)"
                                                                          : "damaged";
       break;
     }
@@ -159,7 +173,7 @@ std::vector<uint8_t> ZipArchive::Read(size_t index, size_t maxBytes) const {
     }
     bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
   }
-  const int closed = zip_fclose(file);
+  const int closed = Zip().zip_fclose(file);
   if (why.empty() && closed != 0) why = closed == ZIP_ER_CRC ? "damaged (its checksum does not match)" : "damaged";
   if (!why.empty()) refuse(why);
   return bytes;
