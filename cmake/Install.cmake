@@ -42,7 +42,8 @@ endforeach()
 install(FILES ${torvel_man_rt} ${torvel_man_data} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # The Debian package. The libraries the programs link come from dpkg-shlibdeps; FFmpeg's, opened
-# when the first movie plays, and the fonts and SoundFont the player reads are named here.
+# when the first movie plays, libzip, opened when the first archive is read, and the fonts and
+# SoundFont the player reads are named here.
 pkg_check_modules(TORVEL_FFMPEG REQUIRED libavformat libavcodec libavutil libswscale libswresample)
 set(torvel_ffmpeg_packages)
 foreach(library avformat avcodec avutil swscale swresample)
@@ -60,6 +61,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)  # the build keeps its debugging information; the package does not
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "timgm6mb-soundfont | fluid-soundfont-gm, xfonts-shinonome, xfonts-efont-unicode, ${torvel_ffmpeg_depends}")
+    "timgm6mb-soundfont | fluid-soundfont-gm, xfonts-shinonome, xfonts-efont-unicode, ${TORVEL_LIBZIP_PACKAGE}, ${torvel_ffmpeg_depends}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 include(CPack)
