@@ -28,8 +28,11 @@ all: build
 deps:
 	scripts/install-deps
 
+# The unit tests run in the sanitizer build, which finds more than an optimised run of the same
+# tests; the optimised build runs the whole-program scenarios. `cmake -B build
+# -DTORVEL_UNIT_TESTS=ON` adds the unit tests to it for a quick loop.
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEL_UNIT_TESTS=OFF
 
 $(ASAN)/build.ninja:
 	cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTORVEL_SANITIZE=ON -DTORVEL_BENCH=OFF

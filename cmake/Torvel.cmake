@@ -38,7 +38,7 @@ endfunction()
 function(torvel_test)
   cmake_parse_arguments(T "" "NAME" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT sources)
+  if(NOT sources OR NOT TORVEL_UNIT_TESTS)
     return()
   endif()
   add_executable(${T_NAME} ${sources})
@@ -46,13 +46,19 @@ function(torvel_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${T_NAME} PRIVATE
     TORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TORVEL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" OR CMAKE_BUILD_TYPE STREQUAL "Release")
+    # Test code is compiled once and run briefly: -O1 builds it in two thirds of the time of
+    # -O2. The code under test keeps its own optimisation, in its libraries.
+    target_compile_options(${T_NAME} PRIVATE -O1)
+  endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 endfunction()
 
 # torvel_fuzz_target(NAME <name> SOURCE <file.cpp> LIBS <deps>)
-# The file defines LLVMFuzzerTestOneInput. Always builds replay_<name>, which feeds every file of
-# fuzz/corpus/<name>/ through the entry point (a CTest test, so inputs that once broke a reader
-# stay fixed); with TORVEL_FUZZ it also builds the libFuzzer program fuzz_<name>.
+# The file defines LLVMFuzzerTestOneInput. With TORVEL_FUZZ it builds the libFuzzer program
+# fuzz_<name>; else, with TORVEL_REPLAY_CORPORA (the sanitizer build's default), replay_<name>,
+# which feeds every file of fuzz/corpus/<name>/ through the entry point (a CTest test, so inputs
+# that once broke a reader stay fixed).
 function(torvel_fuzz_target)
   cmake_parse_arguments(F "" "NAME;SOURCE" "LIBS" ${ARGN})
   set(corpus ${CMAKE_SOURCE_DIR}/fuzz/corpus/${F_NAME})
@@ -61,7 +67,7 @@ function(torvel_fuzz_target)
     target_link_libraries(fuzz_${F_NAME} PRIVATE ${F_LIBS})
     target_link_options(fuzz_${F_NAME} PRIVATE -fsanitize=fuzzer)
     target_include_directories(fuzz_${F_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/src)
-  else()
+  elseif(TORVEL_REPLAY_CORPORA)
     add_executable(replay_${F_NAME} ${F_SOURCE} ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
     target_link_libraries(replay_${F_NAME} PRIVATE ${F_LIBS})
     target_include_directories(replay_${F_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/src)
