@@ -158,8 +158,8 @@ void TMidiPlayer::LoadFromBytes(std::span<const uint8_t> bytes, const std::strin
     FileName.clear();
     throw;
   }
-  // The song's program changes and bank selects, so that the synthesiser makes its instruments
-  // ready now, on this thread, instead of when the audio thread plays them.
+  // The song's program changes, bank selects and notes, so that the synthesiser makes the
+  // instruments it plays ready now, on this thread, instead of when the audio thread plays them.
   std::vector<uint32_t> instrumentMessages;
   for (int i = 0; i < song.Events.Count(); ++i) {
     const uint32_t message = song.Events.Items(i)->ShortMsg;

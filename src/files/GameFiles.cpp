@@ -176,6 +176,12 @@ std::string FindResourceFile(const std::string& name, const std::string& folder,
   return FindResource(name, folder, exts, nullptr);
 }
 
+std::string FindResourceFileInGame(const std::string& gameFolder, const std::string& name, const std::string& folder,
+                                   const TExtList& exts) {
+  if (name.empty() || !platform::IsSafeRelativeName(name)) return {};
+  return LookInRoot(AddBackslash(gameFolder), name, folder, exts, nullptr);
+}
+
 bool IsResourcePath(const std::string& path) {
   if (!GameFolder.empty() && platform::IsInsideFolder(path, GameFolder)) return true;
   const std::string package = GetRuntimePackagePath();

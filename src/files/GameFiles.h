@@ -73,6 +73,11 @@ std::string RuntimePackageMissingMessage();
 // a name that is not found never comes back as a path to open.
 std::string FindResourceFile(const std::string& name, const std::string& folder, const TExtList& exts);
 
+// The same lookup in one game folder alone, that of a game other than the running one (the
+// shelf reads each game's title picture): no runtime package, the same refusals.
+std::string FindResourceFileInGame(const std::string& gameFolder, const std::string& name, const std::string& folder,
+                                   const TExtList& exts);
+
 // Raised when a resource that the game names is refused or found nowhere; the message names it.
 class EResourceNotFound : public std::runtime_error {
  public:

@@ -40,8 +40,8 @@ class TMultiInput {
 
   // The default key map of the game.
   static TKeyMap DefaultKeyMap();
-  // The player's own keys and controller buttons for Decision and Cancel (the settings); the
-  // game's own where the settings name none.
+  // The player's own keys of the four directions, Decision and Cancel, and controller buttons of
+  // Decision and Cancel (the settings); the game's own where the settings name none.
   void UseSettings(const platform::PlayerSettings& settings);
 
   // --- State the game reads (button sets with the bits of TInputButton) ---

@@ -19,11 +19,7 @@ namespace {
 constexpr const char* kDatabaseName = "TORVEL_RT.ldb";
 
 bool HasZipExtension(const std::string& name) {
-  if (name.size() < 5) return false;
-  std::string extension = name.substr(name.size() - 4);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".zip";
+  return name.size() >= 5 && FoldAsciiCase(std::string_view(name).substr(name.size() - 4)) == ".zip";
 }
 
 bool HoldsGame(const std::string& folder) {
@@ -42,15 +38,20 @@ std::vector<std::string> ListNames(const std::string& folder, size_t maxScanned)
 }
 
 std::optional<ShelfEntry> ArchiveEntryOf(const std::string& path, const std::string& shownName) {
-  std::string title;
+  std::string gameFolder;
   try {
-    title = ReadShelfTitle(MountGameArchive(path), shownName.substr(0, shownName.size() - 4));
+    gameFolder = MountGameArchive(path);
   } catch (const std::exception&) {
     // Damaged, no zip at all, or no game in it: nothing to play.
     return std::nullopt;
   }
-  UnmountGameArchive(path);
-  return ShelfEntry{path, title, ShelfEntryKind::Archive};
+  // Unmounted however the title's reading ends.
+  struct Unmount {
+    const std::string& archive;
+    ~Unmount() { UnmountGameArchive(archive); }
+  } unmount{path};
+  return ShelfEntry{path, ReadShelfTitle(gameFolder, shownName.substr(0, shownName.size() - 4)),
+                    ShelfEntryKind::Archive};
 }
 
 // The entry for `name` in `folder`, when it is a game folder or a zip archive.

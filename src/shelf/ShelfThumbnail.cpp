@@ -20,19 +20,6 @@ std::string TitlePictureName(const std::string& gameFolder) {
   return system.TitlePicture;
 }
 
-std::string FindTitlePicture(const std::string& gameFolder, const std::string& name) {
-  if (name.empty() || !platform::IsSafeRelativeName(name)) return {};
-  const std::string titleFolder = platform::FindFileNoCase(gameFolder, "Title", platform::EntryKind::Folder);
-  if (titleFolder.empty()) return {};
-  for (const std::string& extension : ImageExts) {
-    const std::string path =
-        platform::FindFileNoCase(platform::WithTrailingSeparator(titleFolder), name + "." + extension,
-                                 platform::EntryKind::File);
-    if (!path.empty()) return path;
-  }
-  return {};
-}
-
 uint16_t PixelOf(const TPictureBitmap& picture, int x, int y) {
   const uint8_t* row = picture.Row(y);
   if (picture.BitsPerPixel() == 24) return Rgb565(row[x * 3 + 2], row[x * 3 + 1], row[x * 3]);
@@ -57,7 +44,7 @@ ShelfThumbnail ScalePicture(const TPictureBitmap& picture, int width, int height
 
 std::optional<ShelfThumbnail> ReadTitleThumbnail(const std::string& gameFolder, int width, int height) {
   try {
-    const std::string path = FindTitlePicture(gameFolder, TitlePictureName(gameFolder));
+    const std::string path = FindResourceFileInGame(gameFolder, TitlePictureName(gameFolder), "Title", ImageExts);
     if (path.empty()) return std::nullopt;
     TPictureBitmap picture;
     LoadPictureBytes(picture, platform::ReadRegularFile(path, MaxShelfPictureBytes));
