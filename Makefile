@@ -3,6 +3,7 @@ JOBS      ?= $(shell nproc)
 BUILD     ?= build
 ASAN      ?= build-asan
 FUZZBUILD ?= build-fuzz
+WEB       ?= build-web
 GAME      ?= $(BUILD)/demo
 PREFIX    ?= /usr/local
 FUZZ_SECONDS ?= 60
@@ -21,7 +22,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 # Debug information then names paths relative to the clone; objects match across clones.
 export CCACHE_NOHASHDIR := true
 
-.PHONY: all deps build play test test-release test-asan bench fuzz soak install package clean
+.PHONY: all deps build play test test-release test-asan test-web web web-deps bench fuzz soak install package clean
 
 all: build
 
@@ -52,6 +53,26 @@ test: deps
 test-release: $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The web build (docs/web.md): the player compiled with Emscripten into a static site in
+# $(WEB)/site, with the demo game the desktop build made. Emscripten's linker needs Debian's
+# Node.js modules on NODE_PATH.
+web-deps:
+	scripts/build-web-deps >/dev/null
+	cd web && { cmp -s package-lock.json node_modules/.package-lock.json || npm ci --no-audit --no-fund; }
+
+$(WEB)/build.ninja:
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+	  -DTORVEL_WEB_DEPS="$$(scripts/build-web-deps | tail -n 1)" -DTORVEL_WEB_DEMO=$(CURDIR)/$(BUILD)/demo
+
+web: web-deps $(BUILD)/build.ninja $(WEB)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target demo_game
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB) -j $(JOBS)
+
+# The web build played in headless Chromium against the desktop player's pictures.
+test-web: web
+	cmake --build $(BUILD) -j $(JOBS) --target torvel-rt
+	node tests/web/browser_test.mjs $(WEB)/site $(BUILD)/bin/torvel-rt $(BUILD)/demo $(WEB)/browser-test
 
 test-asan: $(ASAN)/build.ninja
 	cmake --build $(ASAN) -j $(JOBS)
@@ -90,4 +111,4 @@ package: build
 	cpack -G DEB --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/package
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZBUILD)
+	rm -rf $(BUILD) $(ASAN) $(FUZZBUILD) $(WEB)

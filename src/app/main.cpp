@@ -15,16 +15,29 @@
 #include "platform/Host.h"
 #include "platform/MessageText.h"
 #include "platform/UserSettings.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPage.h"
+#endif
 
 namespace {
 
 std::unique_ptr<platform::Host> CreateHost(const PlayerOptions& options) {
+#ifdef __EMSCRIPTEN__
+  if (!options.headless) return platform::CreateWebHost(options.frames);
+#else
   if (!options.headless) return platform::CreateSdlHost(options.frames);
+#endif
   platform::HeadlessOptions headless;
   headless.frames = options.frames;
   headless.inputScriptPath = options.inputScript;
   headless.screenshots = options.screenshots;
   headless.writeScreenshot = WriteScreenshotPng;
+#ifdef __EMSCRIPTEN__
+  // The page's test runs show each frame on the canvas, where the test reads it.
+  headless.showPicture = [](const uint16_t* pixels, int width, int height) {
+    platform::ShowPictureOnPage(pixels, width, height, width * 2);
+  };
+#endif
   return platform::CreateHeadlessHost(headless);
 }
 
@@ -77,6 +90,9 @@ int main(int argc, char** argv) {
     std::fputs((options.request == PlayerRequest::ShowHelp ? PlayerHelp() : PlayerVersion()).c_str(), stdout);
     return 0;
   }
+#ifdef __EMSCRIPTEN__
+  platform::KeepWritesInPageStorage();
+#endif
   // Whatever the main window could not show still ends the program with its
   // message.
   try {

@@ -96,6 +96,12 @@ void ReplaceFileDurably(const std::string& Path, std::span<const uint8_t> Bytes,
   if (::rename(temporary.Path().c_str(), Path.c_str()) != 0) Fail(ErrnoText(errno));
   temporary.Keep();
   FlushFolder(Path);
+  if (DurableWriteListener()) DurableWriteListener()(Path);
+}
+
+std::function<void(const std::string& Path)>& DurableWriteListener() {
+  static std::function<void(const std::string&)> listener;
+  return listener;
 }
 
 }  // namespace platform

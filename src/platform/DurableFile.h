@@ -28,4 +28,9 @@ using TWriteCall = std::function<long(int Fd, const uint8_t* Data, size_t Count)
 // does not exist) and no temporary file is left behind (a kill can leave one).
 void ReplaceFileDurably(const std::string& Path, std::span<const uint8_t> Bytes, const TWriteCall& Write = {});
 
+// Called with the path after each replacement that succeeded (empty by default). The web build
+// copies the user's saves and settings to the browser's storage from here, where the flush to
+// the disk has no meaning.
+std::function<void(const std::string& Path)>& DurableWriteListener();
+
 }  // namespace platform

@@ -2,7 +2,8 @@
 // The platform layer: everything the game needs from the operating system, behind one interface.
 // Nothing outside src/platform/ includes SDL or any other platform header. Two backends implement
 // it: the SDL one (a real window, keyboard, mouse, game controller) and the headless one (no
-// window, a virtual clock, scripted input) used by tests and tools.
+// window, a virtual clock, scripted input) used by tests and tools; the web build has a third,
+// the browser page.
 //
 // All calls are made from the game thread unless a comment says otherwise.
 
@@ -194,11 +195,15 @@ struct HeadlessOptions {
   std::string inputScriptPath;                           // empty = no scripted input
   std::vector<std::pair<int, std::string>> screenshots;  // frame, file
   ScreenshotWriter writeScreenshot;
+  // Shows the picture of each frame as it ends (the web build's test runs draw it on the page).
+  std::function<void(const uint16_t* pixels, int width, int height)> showPicture;
 };
 
 // The SDL backend; `frames` > 0 asks to quit after that many frames. Raises std::runtime_error
 // when SDL cannot start.
 std::unique_ptr<Host> CreateSdlHost(int frames = 0);
+// The browser backend (the web build only): the page's canvas, keys, pads and clock.
+std::unique_ptr<Host> CreateWebHost(int frames = 0);
 // The headless backend. Raises std::runtime_error for an unreadable or malformed input script.
 std::unique_ptr<Host> CreateHeadlessHost(const HeadlessOptions& options);
 

@@ -1,13 +1,11 @@
 #include "platform/UserSettings.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
+#include "platform/DurableFile.h"
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
 
@@ -82,22 +80,13 @@ bool WriteUserSetting(const std::string& key, const std::string& value) {
   const std::filesystem::path path(*pathText);
   std::error_code error;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-  std::filesystem::path temp = path;
-  temp += ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::trunc | std::ios::binary);
-    if (!out) return false;
-    out << WithIniValue(*old, kSection, key, value);
-    if (!out.flush()) {
-      out.close();
-      std::filesystem::remove(temp, error);
-      return false;
-    }
+  const std::string text = WithIniValue(*old, kSection, key, value);
+  try {
+    ReplaceFileDurably(*pathText, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    return true;
+  } catch (const EDurableWriteFailed&) {
+    return false;
   }
-  std::filesystem::rename(temp, path, error);
-  if (!error) return true;
-  std::filesystem::remove(temp, error);
-  return false;
 }
 
 }  // namespace platform

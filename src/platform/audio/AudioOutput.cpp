@@ -1,9 +1,8 @@
 #include "platform/audio/AudioOutput.h"
 
-#include <SDL.h>
-
 #include <vector>
 
+#include "platform/audio/AudioDevice.h"
 #include "platform/audio/MixCapture.h"
 
 namespace platform {
@@ -11,7 +10,7 @@ namespace platform {
 struct AudioOutput::State {
   Mixer mixer;
   std::unique_ptr<MixCapture> capture;  // written on its own thread, never in the callback
-  SDL_AudioDeviceID device = 0;
+  std::unique_ptr<AudioDevice> device;  // closed first: it renders through this state
   int64_t framesSeen = 0;      // frames of the host since start (frame-clocked output)
   int64_t renderedFrames = 0;  // audio frames rendered by RenderFrames
   std::vector<float> buffer;
@@ -37,35 +36,8 @@ struct AudioOutput::State {
     RenderFrames(framesSeen * MixRate / 60 - renderedFrames);
   }
 
-  static void Callback(void* user, Uint8* stream, int bytes) {
-    static_cast<State*>(user)->Render(reinterpret_cast<float*>(stream), bytes / int(2 * sizeof(float)));
-  }
-
-  bool OpenDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec want{};
-    want.freq = MixRate;
-    want.format = AUDIO_F32SYS;
-    want.channels = 2;
-    want.samples = 1024;
-    want.callback = &State::Callback;
-    want.userdata = this;
-    SDL_AudioSpec have{};
-    // No changes allowed: SDL converts to whatever the device wants.
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device == 0) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      return false;
-    }
-    SDL_PauseAudioDevice(device, 0);
-    return true;
-  }
-
   ~State() {
-    if (device) {
-      SDL_CloseAudioDevice(device);  // waits for the callback to finish
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    device.reset();
     if (capture) capture->Close();
   }
 };
@@ -76,7 +48,11 @@ AudioOutput::~AudioOutput() = default;
 std::unique_ptr<AudioOutput> AudioOutput::Start(Host& host, const std::string& captureWavPath) {
   auto state = std::make_shared<State>();
   if (!captureWavPath.empty()) state->capture = std::make_unique<MixCapture>(captureWavPath);
-  if (host.IsHeadless() || !state->OpenDevice()) {
+  if (!host.IsHeadless()) {
+    State* s = state.get();
+    state->device = OpenAudioDevice(host, [s](float* out, int frames) { s->Render(out, frames); });
+  }
+  if (!state->device) {
     // The host keeps its listeners for ever; the listener must not outlive the output.
     std::weak_ptr<State> weak = state;
     host.AddFrameListener([weak] {
@@ -93,7 +69,7 @@ std::unique_ptr<AudioOutput> AudioOutput::StartOffline(const std::string& captur
 }
 
 Mixer& AudioOutput::GetMixer() { return state_->mixer; }
-bool AudioOutput::HasDevice() const { return state_->device != 0; }
+bool AudioOutput::HasDevice() const { return state_->device != nullptr; }
 
 void AudioOutput::RenderFrames(int64_t frames) {
   if (!state_->device) state_->RenderFrames(frames);

@@ -3,31 +3,18 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <tuple>
 #include <vector>
 
-#include "platform/UserSettings.h"
 #include "platform/audio/MidiSynth.h"
 #include "platform/audio/Mixer.h"
 
 namespace platform {
 
 namespace {
-
-constexpr const char* SmallDebianSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-constexpr const char* DebianSoundFonts[] = {
-    "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-    SmallDebianSoundFont,
-};
-
-bool IsFile(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
 
 // FluidSynth reports every oddity of a SoundFont on standard error; the game shows nothing.
 void SilenceFluidSynthLog() {
@@ -288,16 +275,6 @@ class FluidSynthDevice final : public MidiSynth {
 };
 
 }  // namespace
-
-std::string FindGeneralMidiSoundFont(const std::string& setting) {
-  if (IsFile(setting)) return setting;
-  if (const std::string stored = ReadUserSetting("SoundFont"); IsFile(stored)) return stored;
-  for (const char* path : DebianSoundFonts)
-    if (IsFile(path)) return path;
-  return {};
-}
-
-std::string FindSmallGeneralMidiSoundFont() { return IsFile(SmallDebianSoundFont) ? SmallDebianSoundFont : ""; }
 
 std::unique_ptr<MidiSynth> OpenFluidSynth(const std::string& soundFontPath) {
   return std::make_unique<FluidSynthDevice>(soundFontPath);

@@ -95,6 +95,7 @@ class HeadlessHost final : public Host {
 
   void FrameEnded() override {
     ++framesDone_;
+    if (options_.showPicture && !picture_.empty()) options_.showPicture(picture_.data(), width_, height_);
     for (const auto& [frame, path] : options_.screenshots) {
       if (frame == framesDone_ && options_.writeScreenshot && !picture_.empty())
         options_.writeScreenshot(path, picture_.data(), width_, height_);

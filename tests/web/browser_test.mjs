@@ -1,0 +1,202 @@
+// The web build played in headless Chromium, against the desktop player:
+// - test runs of the page (a virtual clock, the demo's play-through script up to a frame, seed 1)
+//   end with status 0 (every `expect` of the script holds) and leave on the canvas exactly the
+//   picture the headless desktop player presents in the same frame: the title, the town with the
+//   elder's message, the hero walked by the script's arrow keys, a battle;
+// - the page played for real: the logo and the title appear, the title music is heard (Web Audio
+//   analysis), keys pressed in the browser move the title's cursor and start a new game;
+// - a save written in a test run is loaded by a test run after the page is reloaded.
+// Usage: node browser_test.mjs SITE DESKTOP_PLAYER DEMO_GAME WORK_FOLDER
+import { spawnSync } from 'node:child_process';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { readPng } from './png.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '..', '..');
+const require = createRequire(path.join(root, 'web', 'package.json'));
+const { chromium } = require('playwright-core');
+
+const [site, desktopPlayer, demoGame, work] = process.argv.slice(2).map((p) => path.resolve(p));
+if (!work) throw new Error('usage: browser_test.mjs SITE DESKTOP_PLAYER DEMO_GAME WORK_FOLDER');
+rmSync(work, { recursive: true, force: true });
+mkdirSync(work, { recursive: true });
+const playthrough = readFileSync(path.join(root, 'tests', 'scenarios', 'demo_playthrough.input'), 'utf8');
+
+let failures = 0;
+function check(condition, what) {
+  console.log(`${condition ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!condition) failures++;
+}
+
+// The play-through's lines up to `lastFrame`. Its picture checks name golden files the page does
+// not have; the pictures are compared here instead, against the desktop player's.
+function playthroughUntil(lastFrame) {
+  return playthrough
+    .split('\n')
+    .filter((line) => {
+      const match = /^(\d+)\s/.exec(line);
+      return !match || (Number(match[1]) <= lastFrame && !/expect picture/.test(line));
+    })
+    .join('\n');
+}
+
+// --- The static site and the work folder, served on the loopback interface -----------------
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream', '.input': 'text/plain', '.txt': 'text/plain' };
+const server = createServer((request, response) => {
+  const url = new URL(request.url, 'http://localhost');
+  const [base, relative] = url.pathname.startsWith('/work/')
+    ? [work, url.pathname.slice('/work/'.length)]
+    : [site, url.pathname === '/' ? 'index.html' : url.pathname.slice(1)];
+  const file = path.resolve(base, decodeURIComponent(relative));
+  if (!file.startsWith(base + path.sep)) {
+    response.writeHead(403).end();
+    return;
+  }
+  try {
+    const body = readFileSync(file);
+    response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    response.end(body);
+  } catch {
+    response.writeHead(404).end();
+  }
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  timeout: 60000,
+  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
+});
+
+async function canvasPixels(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    return { width: canvas.width, height: canvas.height, rgba: Array.from(data) };
+  });
+}
+
+async function saveCanvas(page, file) {
+  const url = await page.evaluate(() => document.getElementById('canvas').toDataURL('image/png'));
+  writeFileSync(file, Buffer.from(url.split(',')[1], 'base64'));
+}
+
+function differingPixels(a, b) {
+  if (a.width !== b.width || a.height !== b.height) return a.width * a.height;
+  let count = 0;
+  for (let i = 0; i < a.width * a.height * 4; i += 4) {
+    if (a.rgba[i] !== b.rgba[i] || a.rgba[i + 1] !== b.rgba[i + 1] || a.rgba[i + 2] !== b.rgba[i + 2]) count++;
+  }
+  return count;
+}
+
+// A test run of the page: the script, seed 1, `frames` frames; the page's output and status.
+async function testRun(page, scriptName, frames, extra = '') {
+  await page.goto(`${origin}/?input=/work/${scriptName}&arg=--seed&arg=1&arg=--frames&arg=${frames}${extra}`);
+  await page.waitForFunction(() => torvelPage.exitStatus !== null, null, { timeout: 300000 });
+  return page.evaluate(() => ({ status: torvelPage.exitStatus, output: torvelPage.output.join('\n') }));
+}
+
+// The desktop player's picture of the same frame, from a fresh copy of the demo and user folder.
+function desktopPicture(scriptName, frames) {
+  const scratch = mkdtempSync(path.join(work, 'desktop-'));
+  cpSync(demoGame, path.join(scratch, 'demo'), { recursive: true });
+  const picture = path.join(work, `desktop_${path.basename(scriptName, '.input')}.png`);
+  const run = spawnSync(desktopPlayer, ['--headless', '--game', path.join(scratch, 'demo'), '--seed', '1',
+    '--frames', String(frames), '--input', path.join(work, scriptName), '--screenshot', `${frames}:${picture}`],
+    { env: { ...process.env, XDG_DATA_HOME: scratch, XDG_CONFIG_HOME: scratch }, encoding: 'utf8', timeout: 120000 });
+  check(run.status === 0, `desktop run of ${scriptName} to frame ${frames} (status ${run.status}) ${run.stderr || ''}`);
+  return readPng(picture);
+}
+
+try {
+  // --- The same frames in the page and on the desktop ---------------------------------------
+  const frames = [
+    ['title', 190],          // the title's menu
+    ['town', 959],           // the town after the intro and the name input
+    ['walked', 1100],        // walked up and left with the arrow keys
+    ['elder', 1407],         // the elder's message with its choices
+    ['battle', 6420],        // a random encounter on the shore
+  ];
+  for (const [name, frame] of frames) {
+    const script = `${name}.input`;
+    writeFileSync(path.join(work, script), playthroughUntil(frame));
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const started = Date.now();
+    const run = await testRun(page, script, frame);
+    const seconds = (Date.now() - started) / 1000;
+    check(run.status === 0, `page test run to frame ${frame} (${name}) ends with status 0 in ${seconds.toFixed(1)} s` +
+      (run.status === 0 ? '' : `\n${run.output}`));
+    const web = await canvasPixels(page);
+    await saveCanvas(page, path.join(work, `web_${name}.png`));
+    const differ = differingPixels(web, desktopPicture(script, frame));
+    check(differ === 0, `${name}: the canvas equals the desktop player's picture of frame ${frame} (${differ} pixels differ)`);
+    await context.close();
+  }
+
+  // --- Played for real: pictures, keys and sound -----------------------------------------
+  {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const started = Date.now();
+    await page.goto(`${origin}/`);
+    await page.waitForFunction(() => {
+      const c = document.getElementById('canvas');
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      return d.some((v, i) => i % 4 !== 3 && v !== 0);
+    }, null, { timeout: 60000 });
+    console.log(`     first picture ${((Date.now() - started) / 1000).toFixed(2)} s after the page was opened`);
+    // The title follows the logo; its music starts with it.
+    const heard = await page.waitForFunction(() => torvelAudio.level() > 0.005, null, { timeout: 30000, polling: 100 })
+      .then(() => true, () => false);
+    check(heard, `the title music is heard (level ${await page.evaluate(() => torvelAudio.level().toFixed(4))})`);
+    await page.waitForTimeout(500);
+    await saveCanvas(page, path.join(work, 'web_real_title.png'));
+    const title = await canvasPixels(page);
+    await page.keyboard.press('ArrowDown');
+    await page.waitForTimeout(300);
+    check(differingPixels(title, await canvasPixels(page)) > 0, 'ArrowDown in the browser moves the title\'s cursor');
+    await page.keyboard.press('ArrowUp');
+    await page.waitForTimeout(300);
+    await page.keyboard.press('Enter');
+    await page.waitForTimeout(2000);
+    await saveCanvas(page, path.join(work, 'web_real_new_game.png'));
+    check(differingPixels(title, await canvasPixels(page)) > 1000, 'Enter in the browser starts a new game');
+    const errors = await page.evaluate(() => torvelPage.output.filter((l) => /error|abort/i.test(l)));
+    check(errors.length === 0, `no errors printed (${errors.join(' | ')})`);
+    await context.close();
+  }
+
+  // --- A save survives a reload -------------------------------------------------------------
+  {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    writeFileSync(path.join(work, 'save.input'), playthroughUntil(3600));
+    const saved = await testRun(page, 'save.input', 3600);
+    check(saved.status === 0, 'the run that saves in slot 1 ends with status 0' + (saved.status ? `\n${saved.output}` : ''));
+    await page.waitForFunction(() => torvelPage.storing === 0 && torvelPage.storeFailures === 0, null, { timeout: 10000 });
+    const load = ['# From the title: Load Game, slot 1; the party stands by the crystal again',
+      '200 down Down', '202 up Down', '210 down Decision', '212 up Decision', '259 down Decision', '261 up Decision',
+      '389 expect hero 1 17 7', '389 expect switch 2 on', '389 expect gold 20', '389 expect item 1 3', ''].join('\n');
+    writeFileSync(path.join(work, 'load.input'), load);
+    await page.reload();
+    const loaded = await testRun(page, 'load.input', 390);
+    check(loaded.status === 0, 'after a reload, slot 1 loads with the party by the crystal' +
+      (loaded.status ? `\n${loaded.output}` : ''));
+    await context.close();
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+
+console.log(failures === 0 ? 'browser test passed' : `browser test: ${failures} failed`);
+process.exit(failures === 0 ? 0 : 1);
