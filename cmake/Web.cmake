@@ -36,14 +36,15 @@ endforeach()
 set(web_fonts /usr/share/fonts/X11/misc/shnmk12.pcf.gz /usr/share/fonts/X11/misc/shnmk12min.pcf.gz
               /usr/share/fonts/X11/misc/shnm6x12r.pcf.gz)
 set(web_soundfont /usr/share/sounds/sf2/TimGM6mb.sf2)
-set(web_packed --preload-file ${TORVEL_WEB_DEMO}@/demo --preload-file ${web_soundfont}@${web_soundfont})
+# "SHELL:" keeps each option with its value: CMake drops repeated options otherwise.
+set(web_packed "SHELL:--preload-file ${TORVEL_WEB_DEMO}@/demo" "SHELL:--preload-file ${web_soundfont}@${web_soundfont}")
 foreach(font ${web_fonts})
-  list(APPEND web_packed --preload-file ${font}@${font})
+  list(APPEND web_packed "SHELL:--preload-file ${font}@${font}")
 endforeach()
 set_target_properties(torvel-rt PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TORVEL_WEB_SITE} SUFFIX .js)
 target_link_options(torvel-rt PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072 -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=67108864
-  -sSTACK_SIZE=1048576 -sEXIT_RUNTIME -sMODULARIZE -sEXPORT_NAME=TorvelPlayer
+  -sTOTAL_STACK=1048576 -sEXIT_RUNTIME -sMODULARIZE -sEXPORT_NAME=TorvelPlayer
   -sFORCE_FILESYSTEM -lidbfs.js -sEXPORTED_RUNTIME_METHODS=FS,callMain,IDBFS,addRunDependency,removeRunDependency
   -sINVOKE_RUN=0 ${web_packed})
 set_property(TARGET torvel-rt APPEND PROPERTY LINK_DEPENDS ${TORVEL_WEB_DEMO}/TORVEL_RT.ldb)

@@ -3,8 +3,8 @@
 // user's saves and settings in the browser's storage (IndexedDB), plays the program's sound and
 // MIDI, and shows its messages. The program calls into torvelPage, torvelAudio and torvelMidi.
 //
-// Address parameters:
-//   game=NAME      a game opened earlier from the user's disk (see openUserGame); else the demo
+// The demo starts at once; a game folder or zip from the user's disk (the page's buttons, or
+// dropped on the page) replaces it (openUserGame). Address parameters:
 //   arg=...        extra command-line arguments for the program, one per parameter
 //   input=URL      an input script (with `expect` lines) fetched and given as --input; with it,
 //                  or with arg=--headless, the run is a test run: a virtual clock, no sound
@@ -19,6 +19,8 @@ const torvelPage = {
   output: [], // lines the program printed, standard output and error alike
   storing: 0, // writes to the browser's storage not yet finished
   storeFailures: 0,
+  quitRequested: false, // the program leaves its game at its next frame (another game was opened)
+  userGame: null, // { name, files: [[relative path, Uint8Array]] } opened from the user's disk
 
   showPicture(rgba, width, height) {
     const canvas = document.getElementById('canvas');
@@ -211,7 +213,27 @@ async function programArguments(params) {
   return { args, input: null };
 }
 
-async function startPlayer() {
+// A file or folder name from the user's disk, kept only when it names nothing but itself.
+function safePathOf(relative) {
+  const parts = relative.split('/').filter((part) => part !== '');
+  if (parts.length === 0 || parts.some((part) => part === '.' || part === '..' || part.includes('\0'))) return null;
+  return parts.join('/');
+}
+
+// Writes the user's game into the program's file system, read-only (its saves go to the user's
+// stored folder, under the game's name): a folder's files under /games/NAME, a zip as /games/NAME.zip.
+function placeUserGame(FS, game) {
+  FS.mkdirTree('/games');
+  for (const [relative, bytes] of game.files) {
+    const file = '/games/' + relative;
+    FS.mkdirTree(file.slice(0, file.lastIndexOf('/')));
+    FS.writeFile(file, bytes);
+  }
+  makeReadOnly(FS, '/games');
+  return '/games/' + game.name;
+}
+
+async function startPlayer(game) {
   const params = new URLSearchParams(location.search);
   const { args, input } = await programArguments(params);
   const headless = args.includes('--headless') || input !== null;
@@ -221,9 +243,13 @@ async function startPlayer() {
     printErr: (line) => torvelPage.print(line),
     onExit: (status) => {
       torvelPage.exitStatus = status;
+      if (torvelPage.userGame) startUserGame();
+      else if (!headless && status === 0) torvelPage.showMessage('The game has ended', 'Reload the page to play again.');
     },
     preRun: [() => mountStorage(config)],
   };
+  torvelPage.exitStatus = null;
+  torvelPage.quitRequested = false;
   const module = await TorvelPlayer(config);
   torvelPage.module = module;
   makeReadOnly(module.FS, '/demo');
@@ -231,16 +257,90 @@ async function startPlayer() {
     module.FS.mkdirTree('/test');
     module.FS.writeFile('/test/input.txt', input);
   }
-  const game = params.get('game') ? '/home/web_user/games/' + params.get('game') : '/demo';
-  const all = ['--game', game, ...args];
+  const location_ = game ? placeUserGame(module.FS, game) : '/demo';
+  const all = ['--game', location_, ...args];
   if (headless && !args.includes('--headless')) all.push('--headless');
   document.body.dataset.state = 'running';
   module.callMain(all);
 }
 
-window.addEventListener('load', () => {
-  startPlayer().catch((error) => {
-    torvelPage.exitStatus = -1;
-    torvelPage.showMessage('The player could not start', String(error && error.stack ? error.stack : error));
+function startUserGame() {
+  const game = torvelPage.userGame;
+  torvelPage.userGame = null;
+  startPlayer(game).catch(showStartFailure);
+}
+
+// Plays a game from the user's disk: the running game ends at its next frame, then this one
+// starts in a new program.
+function openUserGame(game) {
+  if (!game || game.files.length === 0) return;
+  document.getElementById('message').hidden = true;
+  torvelPage.userGame = game;
+  if (torvelPage.exitStatus !== null) startUserGame();
+  else torvelPage.quitRequested = true;
+}
+
+async function gameFromFileList(files) {
+  const list = [...files];
+  if (list.length === 1 && /\.zip$/i.test(list[0].name)) {
+    const name = safePathOf(list[0].name);
+    return name && { name, files: [[name, new Uint8Array(await list[0].arrayBuffer())]] };
+  }
+  const entries = [];
+  for (const file of list) {
+    const relative = safePathOf(file.webkitRelativePath || file.name);
+    if (relative) entries.push([relative, new Uint8Array(await file.arrayBuffer())]);
+  }
+  if (entries.length === 0) return null;
+  return { name: entries[0][0].split('/')[0], files: entries };
+}
+
+// Every file under a dropped folder, with its path from the folder's parent.
+async function filesOfEntry(entry) {
+  if (entry.isFile) {
+    const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
+    const relative = safePathOf(entry.fullPath);
+    return relative ? [[relative, new Uint8Array(await file.arrayBuffer())]] : [];
+  }
+  const reader = entry.createReader();
+  const files = [];
+  for (;;) {
+    const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+    if (batch.length === 0) return files;
+    for (const child of batch) files.push(...(await filesOfEntry(child)));
+  }
+}
+
+async function gameFromDrop(dataTransfer) {
+  const entry = [...dataTransfer.items].map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry()).find(Boolean);
+  if (entry && entry.isDirectory) return { name: safePathOf(entry.name), files: await filesOfEntry(entry) };
+  return gameFromFileList(dataTransfer.files);
+}
+
+function showStartFailure(error) {
+  torvelPage.exitStatus = -1;
+  torvelPage.showMessage('The player could not start', String(error && error.stack ? error.stack : error));
+}
+
+function listenForUserGames() {
+  for (const id of ['open-folder', 'open-zip']) {
+    const input = document.getElementById(id);
+    if (!input) continue;
+    input.addEventListener('change', async () => openUserGame(await gameFromFileList(input.files)));
+  }
+  window.addEventListener('dragover', (event) => event.preventDefault());
+  window.addEventListener('drop', async (event) => {
+    event.preventDefault();
+    openUserGame(await gameFromDrop(event.dataTransfer));
   });
+}
+
+// The program ends by unwinding with an ExitStatus; that is no error of the page.
+window.addEventListener('error', (event) => {
+  if (event.error && event.error.name === 'ExitStatus') event.preventDefault();
+});
+
+window.addEventListener('load', () => {
+  listenForUserGames();
+  startPlayer(null).catch(showStartFailure);
 });

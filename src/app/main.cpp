@@ -16,6 +16,8 @@
 #include "platform/MessageText.h"
 #include "platform/UserSettings.h"
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
 #include "platform/web/WebPage.h"
 #endif
 
@@ -76,9 +78,7 @@ int RunPlayer(const PlayerOptions& options, const char* programPath) {
   return form.Run();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunProgram(int argc, char** argv) {
   PlayerOptions options;
   try {
     options = ParsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -103,4 +103,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "torvel-rt: %s\n", platform::WithPlainLineBreaks(error.what()).c_str());
   }
   return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = RunProgram(argc, argv);
+#ifdef __EMSCRIPTEN__
+  // The page's program was suspended while it waited: its status reaches the page only through
+  // an explicit exit.
+  emscripten_force_exit(status);
+#endif
+  return status;
 }

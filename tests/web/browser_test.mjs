@@ -75,6 +75,18 @@ const browser = await chromium.launch({
          '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
 });
 
+// Pages print what went wrong in them into the test's log.
+function watch(page) {
+  // The program's exit unwinds with an ExitStatus, which the page reports as uncaught.
+  page.on('pageerror', (error) => {
+    if (!/^ExitStatus/.test(error.message)) console.log(`     page error: ${error.message}`);
+  });
+  page.on('console', (message) => {
+    if (message.type() === 'error' && !/fluidsynth/.test(message.text())) console.log(`     page console: ${message.text()}`);
+  });
+  return page;
+}
+
 async function canvasPixels(page) {
   return page.evaluate(() => {
     const canvas = document.getElementById('canvas');
@@ -129,7 +141,7 @@ try {
     const script = `${name}.input`;
     writeFileSync(path.join(work, script), playthroughUntil(frame));
     const context = await browser.newContext();
-    const page = await context.newPage();
+    const page = watch(await context.newPage());
     const started = Date.now();
     const run = await testRun(page, script, frame);
     const seconds = (Date.now() - started) / 1000;
@@ -145,7 +157,7 @@ try {
   // --- Played for real: pictures, keys and sound -----------------------------------------
   {
     const context = await browser.newContext();
-    const page = await context.newPage();
+    const page = watch(await context.newPage());
     const started = Date.now();
     await page.goto(`${origin}/`);
     await page.waitForFunction(() => {
@@ -178,7 +190,7 @@ try {
   // --- A save survives a reload -------------------------------------------------------------
   {
     const context = await browser.newContext();
-    const page = await context.newPage();
+    const page = watch(await context.newPage());
     writeFileSync(path.join(work, 'save.input'), playthroughUntil(3600));
     const saved = await testRun(page, 'save.input', 3600);
     check(saved.status === 0, 'the run that saves in slot 1 ends with status 0' + (saved.status ? `\n${saved.output}` : ''));

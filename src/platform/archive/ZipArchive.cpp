@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 
 #include "platform/SafeFile.h"
@@ -72,7 +73,9 @@ ZipArchive::~ZipArchive() = default;
 
 std::unique_ptr<ZipArchive> ZipArchive::OpenFile(const std::string& path) {
   RequireZipLibrary(path);
-  const OpenedFile file = OpenRegularFile(path, MaxArchiveBytes);
+  // A 32-bit program (the web build) cannot hold that much anyway: its own limit applies.
+  const size_t cap = static_cast<size_t>(std::min<uint64_t>(MaxArchiveBytes, std::numeric_limits<size_t>::max()));
+  const OpenedFile file = OpenRegularFile(path, cap);
   int code = 0;
   // ZIP_CHECKCONS: the directory is checked against the members' own headers.
   zip_t* archive = Zip().zip_fdopen(file.fd, ZIP_RDONLY | ZIP_CHECKCONS, &code);

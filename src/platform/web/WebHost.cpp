@@ -53,6 +53,9 @@ EM_JS(int, torvel_largest_zoom, (), {
   return Math.max(1, Math.floor(Math.min(window.innerWidth / 320, window.innerHeight / 240)));
 });
 
+// The page asks the game to end (another game was opened from the user's disk).
+EM_JS(int, torvel_quit_requested, (), { return torvelPage.quitRequested ? 1 : 0; });
+
 EM_JS(void, torvel_set_title, (const char* title), { document.title = UTF8ToString(title); });
 
 EM_JS(int, torvel_page_active, (), {
@@ -103,6 +106,10 @@ class WebHost final : public Host {
   int DesktopBitsPerPixel() const override { return 32; }
 
   bool PollEvent(Event& event) override {
+    if (torvel_quit_requested() && !quitSent_) {
+      quitSent_ = true;
+      Push(Event{Event::Type::Quit});
+    }
     if (events_.empty()) return false;
     event = events_.front();
     events_.pop_front();
@@ -222,6 +229,7 @@ class WebHost final : public Host {
   int zoom_ = 2;
   bool fullScreen_ = false;
   bool smooth_ = false;
+  bool quitSent_ = false;
 };
 
 }  // namespace
