@@ -59,7 +59,8 @@ test-release: $(BUILD)/build.ninja
 # Node.js modules on NODE_PATH.
 web-deps:
 	scripts/build-web-deps >/dev/null
-	cd web && { cmp -s package-lock.json node_modules/.package-lock.json || npm ci --no-audit --no-fund; }
+	cd web && { cmp -s package-lock.json node_modules/.torvel-installed-lock || \
+	  { npm ci --no-audit --no-fund && cp package-lock.json node_modules/.torvel-installed-lock; }; }
 
 $(WEB)/build.ninja:
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \

@@ -21,6 +21,8 @@ const torvelPage = {
   storeFailures: 0,
   quitRequested: false, // the program leaves its game at its next frame (another game was opened)
   userGame: null, // { name, files: [[relative path, Uint8Array]] } opened from the user's disk
+  gameLocation: null, // where the running game lies in the program's file system
+  picturesShown: 0,
 
   showPicture(rgba, width, height) {
     const canvas = document.getElementById('canvas');
@@ -30,6 +32,7 @@ const torvelPage = {
     }
     const picture = new ImageData(new Uint8ClampedArray(rgba), width, height);
     canvas.getContext('2d').putImageData(picture, 0, 0);
+    this.picturesShown++;
   },
 
   // Copies the stored folders to IndexedDB (after each save and settings change).
@@ -258,6 +261,7 @@ async function startPlayer(game) {
     module.FS.writeFile('/test/input.txt', input);
   }
   const location_ = game ? placeUserGame(module.FS, game) : '/demo';
+  torvelPage.gameLocation = location_;
   const all = ['--game', location_, ...args];
   if (headless && !args.includes('--headless')) all.push('--headless');
   document.body.dataset.state = 'running';

@@ -182,7 +182,33 @@ try {
     await page.waitForTimeout(2000);
     await saveCanvas(page, path.join(work, 'web_real_new_game.png'));
     check(differingPixels(title, await canvasPixels(page)) > 1000, 'Enter in the browser starts a new game');
-    const errors = await page.evaluate(() => torvelPage.output.filter((l) => /error|abort/i.test(l)));
+    const shown = await page.evaluate(async () => {
+      const before = torvelPage.picturesShown;
+      await new Promise((resolve) => setTimeout(resolve, 3000));
+      return torvelPage.picturesShown - before;
+    });
+    console.log(`     ${(shown / 3).toFixed(1)} pictures a second shown during the intro`);
+
+    // The user's own game from the disk, as a zip and as a folder: the running game ends and
+    // the chosen one starts at its title.
+    const titlePicture = readPng(path.join(work, 'desktop_title.png'));
+    const showsTitle = async () => differingPixels(titlePicture, await canvasPixels(page)) === 0;
+    const zipped = path.join(work, 'Shore.zip');
+    const zipping = spawnSync('python3', [path.join(root, 'tests', 'scenarios', 'make_game_archive.py'), 'in-folder',
+      demoGame, zipped], { encoding: 'utf8' });
+    check(zipping.status === 0, `the demo zipped for opening ${zipping.stderr || ''}`);
+    const opened = [['open-zip', zipped, '/games/Shore.zip'], ['open-folder', demoGame, '/games/demo']];
+    for (const [input, file, location] of opened) {
+      await page.setInputFiles(`#${input}`, file);
+      await page.waitForFunction((where) => torvelPage.gameLocation === where, location, { timeout: 30000 });
+      let title = false;
+      for (let tries = 0; tries < 100 && !title; ++tries) {
+        await page.waitForTimeout(200);
+        title = await showsTitle();
+      }
+      check(title, `a game opened with "${input}" starts from ${location} and shows its title`);
+    }
+    const errors = await page.evaluate(() => torvelPage.output.filter((l) => /error|abort|cannot/i.test(l)));
     check(errors.length === 0, `no errors printed (${errors.join(' | ')})`);
     await context.close();
   }
