@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/DurableFile.h"
 #include "platform/UserSettings.h"
 #include "support/TempFolder.h"
 
@@ -75,4 +76,17 @@ TEST_F(UserSettingsTest, TurnedOffNothingIsReadOrWritten) {
   EXPECT_TRUE(WriteUserSetting("RuntimePackagePath", "/chosen"));
   EXPECT_EQ(ReadUserSetting("RuntimePackagePath"), "/chosen");
   EXPECT_EQ(Contents(file), "[TORVELKIT]\nRuntimePackagePath=/mine\n");
+}
+
+// The web build copies every durably replaced file to the browser's storage: a stored setting
+// must be one of them, and only a stored one.
+TEST_F(UserSettingsTest, AStoredValueIsAnnouncedAsADurableWrite) {
+  std::vector<std::string> written;
+  platform::DurableWriteListener() = [&written](const std::string& path) { written.push_back(path); };
+  EXPECT_TRUE(WriteUserSetting("MusicVolume", "80"));
+  EXPECT_FALSE(WriteUserSetting("MusicVolume", "8\n0"));
+  platform::DurableWriteListener() = nullptr;
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(std::filesystem::path(written[0]).lexically_normal(), std::filesystem::path(file).lexically_normal());
+  EXPECT_EQ(ReadUserSetting("MusicVolume"), "80");
 }
