@@ -26,6 +26,9 @@ add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
 
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# -O2: Emscripten's advice for release builds; -O3 builds slower for no visible gain here.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
 
 foreach(dir platform files data audio input graphics world battle scenebase windows script save scenes shelf app)
   add_subdirectory(src/${dir})

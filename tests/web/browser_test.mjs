@@ -213,6 +213,39 @@ try {
     await context.close();
   }
 
+  // --- A game controller in the browser's standard layout ----------------------------------
+  {
+    const context = await browser.newContext();
+    // Headless Chromium has no pads: the page sees one whose buttons the test holds.
+    await context.addInitScript(() => {
+      window.testPad = { buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })), axes: [0, 0, 0, 0] };
+      navigator.getGamepads = () => [{ id: 'test pad', index: 0, connected: true, mapping: 'standard',
+        timestamp: performance.now(), axes: window.testPad.axes, buttons: window.testPad.buttons }];
+    });
+    const page = watch(await context.newPage());
+    await page.goto(`${origin}/`);
+    const titlePicture = readPng(path.join(work, 'desktop_title.png'));
+    let title = false;
+    for (let tries = 0; tries < 150 && !title; ++tries) {
+      await page.waitForTimeout(200);
+      title = differingPixels(titlePicture, await canvasPixels(page)) === 0;
+    }
+    check(title, 'the title appears with a pad connected');
+    const hold = async (button) => {
+      await page.evaluate((b) => { window.testPad.buttons[b] = { pressed: true, value: 1 }; }, button);
+      await page.waitForTimeout(150);
+      await page.evaluate((b) => { window.testPad.buttons[b] = { pressed: false, value: 0 }; }, button);
+      await page.waitForTimeout(300);
+    };
+    await hold(13); // the pad's cross, down
+    check(differingPixels(titlePicture, await canvasPixels(page)) > 0, 'the pad\'s cross moves the title\'s cursor');
+    await hold(12); // up again, onto New Game
+    await hold(0); // the bottom face button decides
+    await page.waitForTimeout(1500);
+    check(differingPixels(titlePicture, await canvasPixels(page)) > 1000, 'the pad\'s decision button starts a new game');
+    await context.close();
+  }
+
   // --- A save survives a reload -------------------------------------------------------------
   {
     const context = await browser.newContext();
