@@ -163,8 +163,25 @@ static int check_sndfile(void) {
     return fail("sndfile", "the WAV header was read wrong");
   if (count != frames || memcmp(read, samples, sizeof samples) != 0)
     return fail("sndfile", "the samples were read wrong");
-  printf("sndfile %s: WAV of %d frames at %d Hz read from memory\n", sf_version_string(),
-         (int)info.frames, info.samplerate);
+  /* The library's own lists of formats: FLAC would mean an outside codec library slipped into
+   * the build; the ADPCM variants of WAV are wanted and need no further library. */
+  int found_flac = 0, found_adpcm = 0, count_formats = 0;
+  sf_command(NULL, SFC_GET_FORMAT_MAJOR_COUNT, &count_formats, sizeof count_formats);
+  for (int i = 0; i < count_formats; ++i) {
+    SF_FORMAT_INFO format = {.format = i};
+    sf_command(NULL, SFC_GET_FORMAT_MAJOR, &format, sizeof format);
+    found_flac |= format.format == SF_FORMAT_FLAC;
+  }
+  sf_command(NULL, SFC_GET_FORMAT_SUBTYPE_COUNT, &count_formats, sizeof count_formats);
+  for (int i = 0; i < count_formats; ++i) {
+    SF_FORMAT_INFO format = {.format = i};
+    sf_command(NULL, SFC_GET_FORMAT_SUBTYPE, &format, sizeof format);
+    found_adpcm += format.format == SF_FORMAT_IMA_ADPCM || format.format == SF_FORMAT_MS_ADPCM;
+  }
+  if (found_flac) return fail("sndfile", "FLAC is built in, the codec libraries were meant to be off");
+  if (found_adpcm != 2) return fail("sndfile", "an ADPCM variant of WAV is missing");
+  printf("sndfile %s: WAV of %d frames at %d Hz read from memory, IMA and MS ADPCM known\n",
+         sf_version_string(), (int)info.frames, info.samplerate);
   return 0;
 }
 
