@@ -109,6 +109,15 @@ function differingPixels(a, b) {
   return count;
 }
 
+// Waits until the canvas shows `picture` exactly; false after `seconds`.
+async function waitForPicture(page, picture, seconds) {
+  for (const end = Date.now() + seconds * 1000; Date.now() < end;) {
+    if (differingPixels(picture, await canvasPixels(page)) === 0) return true;
+    await page.waitForTimeout(100);
+  }
+  return false;
+}
+
 // A test run of the page: the script, seed 1, `frames` frames; the page's output and status.
 async function testRun(page, scriptName, frames, extra = '') {
   await page.goto(`${origin}/?input=/work/${scriptName}&arg=--seed&arg=1&arg=--frames&arg=${frames}${extra}`);
@@ -166,11 +175,13 @@ try {
       return d.some((v, i) => i % 4 !== 3 && v !== 0);
     }, null, { timeout: 60000 });
     console.log(`     first picture ${((Date.now() - started) / 1000).toFixed(2)} s after the page was opened`);
-    // The title follows the logo; its music starts with it.
-    const heard = await page.waitForFunction(() => torvelAudio.level() > 0.005, null, { timeout: 30000, polling: 100 })
+    // The logo, then the title (the desktop player's picture of it) with its music.
+    const titlePicture = readPng(path.join(work, 'desktop_title.png'));
+    check(await waitForPicture(page, titlePicture, 30), 'the title appears as on the desktop');
+    console.log(`     the title ${((Date.now() - started) / 1000).toFixed(2)} s after the page was opened`);
+    const heard = await page.waitForFunction(() => torvelAudio.level() > 0.005, null, { timeout: 10000, polling: 100 })
       .then(() => true, () => false);
     check(heard, `the title music is heard (level ${await page.evaluate(() => torvelAudio.level().toFixed(4))})`);
-    await page.waitForTimeout(500);
     await saveCanvas(page, path.join(work, 'web_real_title.png'));
     const title = await canvasPixels(page);
     await page.keyboard.press('ArrowDown');
@@ -191,8 +202,6 @@ try {
 
     // The user's own game from the disk, as a zip and as a folder: the running game ends and
     // the chosen one starts at its title.
-    const titlePicture = readPng(path.join(work, 'desktop_title.png'));
-    const showsTitle = async () => differingPixels(titlePicture, await canvasPixels(page)) === 0;
     const zipped = path.join(work, 'Shore.zip');
     const zipping = spawnSync('python3', [path.join(root, 'tests', 'scenarios', 'make_game_archive.py'), 'in-folder',
       demoGame, zipped], { encoding: 'utf8' });
@@ -201,12 +210,7 @@ try {
     for (const [input, file, location] of opened) {
       await page.setInputFiles(`#${input}`, file);
       await page.waitForFunction((where) => torvelPage.gameLocation === where, location, { timeout: 30000 });
-      let title = false;
-      for (let tries = 0; tries < 100 && !title; ++tries) {
-        await page.waitForTimeout(200);
-        title = await showsTitle();
-      }
-      check(title, `a game opened with "${input}" starts from ${location} and shows its title`);
+      check(await waitForPicture(page, titlePicture, 30), `a game opened with "${input}" starts from ${location} and shows its title`);
     }
     const errors = await page.evaluate(() => torvelPage.output.filter((l) => /error|abort|cannot/i.test(l)));
     check(errors.length === 0, `no errors printed (${errors.join(' | ')})`);
@@ -225,12 +229,7 @@ try {
     const page = watch(await context.newPage());
     await page.goto(`${origin}/`);
     const titlePicture = readPng(path.join(work, 'desktop_title.png'));
-    let title = false;
-    for (let tries = 0; tries < 150 && !title; ++tries) {
-      await page.waitForTimeout(200);
-      title = differingPixels(titlePicture, await canvasPixels(page)) === 0;
-    }
-    check(title, 'the title appears with a pad connected');
+    check(await waitForPicture(page, titlePicture, 30), 'the title appears with a pad connected');
     const hold = async (button) => {
       await page.evaluate((b) => { window.testPad.buttons[b] = { pressed: true, value: 1 }; }, button);
       await page.waitForTimeout(150);
