@@ -118,6 +118,22 @@ async function waitForPicture(page, picture, seconds) {
   return false;
 }
 
+// Waits until the canvas differs from `picture` in more than `pixels` pixels; false after `seconds`.
+async function waitForChange(page, picture, pixels, seconds) {
+  for (const end = Date.now() + seconds * 1000; Date.now() < end;) {
+    if (differingPixels(picture, await canvasPixels(page)) > pixels) return true;
+    await page.waitForTimeout(100);
+  }
+  return false;
+}
+
+// A key held as a player holds it: several frames.
+async function pressKey(page, key) {
+  await page.keyboard.down(key);
+  await page.waitForTimeout(120);
+  await page.keyboard.up(key);
+}
+
 // A test run of the page: the script, seed 1, `frames` frames; the page's output and status.
 async function testRun(page, scriptName, frames, extra = '') {
   await page.goto(`${origin}/?input=/work/${scriptName}&arg=--seed&arg=1&arg=--frames&arg=${frames}${extra}`);
@@ -184,15 +200,16 @@ try {
     check(heard, `the title music is heard (level ${await page.evaluate(() => torvelAudio.level().toFixed(4))})`);
     await saveCanvas(page, path.join(work, 'web_real_title.png'));
     const title = await canvasPixels(page);
-    await page.keyboard.press('ArrowDown');
-    await page.waitForTimeout(300);
-    check(differingPixels(title, await canvasPixels(page)) > 0, 'ArrowDown in the browser moves the title\'s cursor');
-    await page.keyboard.press('ArrowUp');
-    await page.waitForTimeout(300);
-    await page.keyboard.press('Enter');
-    await page.waitForTimeout(2000);
+    // The title's menu takes keys once its scene has settled, a few frames after its picture.
+    await page.waitForTimeout(1000);
+    await pressKey(page, 'ArrowDown');
+    check(await waitForChange(page, title, 0, 5), 'ArrowDown in the browser moves the title\'s cursor');
+    await pressKey(page, 'ArrowUp');
+    check(await waitForPicture(page, titlePicture, 5), 'ArrowUp in the browser moves it back');
+    await pressKey(page, 'Enter');
+    check(await waitForChange(page, title, 1000, 10), 'Enter in the browser starts a new game');
+    await page.waitForTimeout(1000);
     await saveCanvas(page, path.join(work, 'web_real_new_game.png'));
-    check(differingPixels(title, await canvasPixels(page)) > 1000, 'Enter in the browser starts a new game');
     const shown = await page.evaluate(async () => {
       const before = torvelPage.picturesShown;
       await new Promise((resolve) => setTimeout(resolve, 3000));
@@ -230,6 +247,7 @@ try {
     await page.goto(`${origin}/`);
     const titlePicture = readPng(path.join(work, 'desktop_title.png'));
     check(await waitForPicture(page, titlePicture, 30), 'the title appears with a pad connected');
+    await page.waitForTimeout(1000);
     const hold = async (button) => {
       await page.evaluate((b) => { window.testPad.buttons[b] = { pressed: true, value: 1 }; }, button);
       await page.waitForTimeout(150);
@@ -237,11 +255,11 @@ try {
       await page.waitForTimeout(300);
     };
     await hold(13); // the pad's cross, down
-    check(differingPixels(titlePicture, await canvasPixels(page)) > 0, 'the pad\'s cross moves the title\'s cursor');
+    check(await waitForChange(page, titlePicture, 0, 5), 'the pad\'s cross moves the title\'s cursor');
     await hold(12); // up again, onto New Game
+    check(await waitForPicture(page, titlePicture, 5), 'the pad\'s cross moves it back');
     await hold(0); // the bottom face button decides
-    await page.waitForTimeout(1500);
-    check(differingPixels(titlePicture, await canvasPixels(page)) > 1000, 'the pad\'s decision button starts a new game');
+    check(await waitForChange(page, titlePicture, 1000, 10), 'the pad\'s decision button starts a new game');
     await context.close();
   }
 
