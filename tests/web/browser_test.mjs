@@ -231,6 +231,14 @@ try {
     }
     const errors = await page.evaluate(() => torvelPage.output.filter((l) => /error|abort|cannot/i.test(l)));
     check(errors.length === 0, `no errors printed (${errors.join(' | ')})`);
+    // A damaged download: the game's message in the page's box, naming the archive.
+    const damaged = path.join(work, 'Damaged.zip');
+    spawnSync('python3', [path.join(root, 'tests', 'scenarios', 'make_game_archive.py'), 'not-zip', demoGame, damaged]);
+    await page.setInputFiles('#open-zip', damaged);
+    const message = await page.waitForFunction(() => !document.getElementById('message').hidden, null, { timeout: 30000 })
+      .then(() => page.evaluate(() => document.getElementById('message').innerText), () => '');
+    check(/^Cannot open the game/.test(message) && message.includes('Damaged.zip'),
+      `a damaged zip gives the game's message in the page (${message.replace(/\s+/g, ' ').slice(0, 120)})`);
     await context.close();
   }
 

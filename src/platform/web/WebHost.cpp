@@ -62,11 +62,10 @@ EM_JS(int, torvel_page_active, (), {
   return document.visibilityState === 'visible' && document.hasFocus() ? 1 : 0;
 });
 
-// Shows a message over the page (the desktop's message box); the page's own element when it has
-// one, else an alert.
+// Shows a message over the page (the desktop's message box) in the page's own box; a page
+// without one gets an alert.
 EM_JS(void, torvel_show_message, (const char* title, const char* text), {
-  const show = Module['showMessage'];
-  if (show) show(UTF8ToString(title), UTF8ToString(text));
+  if (typeof torvelPage !== 'undefined') torvelPage.showMessage(UTF8ToString(title), UTF8ToString(text));
   else alert(UTF8ToString(title) + '\n\n' + UTF8ToString(text));
 });
 
