@@ -22,7 +22,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 # Debug information then names paths relative to the clone; objects match across clones.
 export CCACHE_NOHASHDIR := true
 
-.PHONY: all deps build play test test-release test-asan test-web web web-deps bench fuzz soak install package clean
+.PHONY: all deps build play test test-release test-asan test-web web bench fuzz soak install package clean
 
 all: build
 
@@ -58,16 +58,11 @@ test-release: $(BUILD)/build.ninja
 # The web build (docs/web.md): the player compiled with Emscripten into a static site in
 # $(WEB)/site, with the demo game the desktop build made. Emscripten's linker needs Debian's
 # Node.js modules on NODE_PATH.
-web-deps:
-	scripts/build-web-deps >/dev/null
-	cd web && { cmp -s package-lock.json node_modules/.torvel-installed-lock || \
-	  { npm ci --no-audit --no-fund && cp package-lock.json node_modules/.torvel-installed-lock; }; }
-
 $(WEB)/build.ninja:
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
 	  -DTORVEL_WEB_DEPS="$$(scripts/build-web-deps | tail -n 1)" -DTORVEL_WEB_DEMO=$(CURDIR)/$(BUILD)/demo
 
-web: web-deps $(BUILD)/build.ninja $(WEB)/build.ninja
+web: deps $(BUILD)/build.ninja $(WEB)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target demo_game
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB) -j $(JOBS)
 
