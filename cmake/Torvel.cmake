@@ -88,7 +88,7 @@ function(torvel_usage_flags out)
 endfunction()
 
 # GoogleTest and the standard headers most test files include, precompiled once and reused by
-# every test program: parsing them was about a third of a test file's compile time.
+# the test programs: a fifth of a test file's compile time went to parsing them.
 set(TORVEL_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <cstdint> <cstdlib> <filesystem> <fstream>
     <functional> <memory> <optional> <string> <vector>)
 
