@@ -33,7 +33,7 @@ deps:
 # tests; the optimised build runs the whole-program scenarios. `cmake -B build
 # -DTORVEL_UNIT_TESTS=ON` adds the unit tests to it for a quick loop.
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEL_UNIT_TESTS=OFF
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEL_UNIT_TESTS=OFF -DTORVEL_BENCH=OFF
 
 $(ASAN)/build.ninja:
 	cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTORVEL_SANITIZE=ON -DTORVEL_BENCH=OFF
@@ -76,8 +76,10 @@ test-asan: $(ASAN)/build.ninja
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
+# The benchmarks are built here only: make test runs none of them.
 bench: $(BUILD)/build.ninja
 	scripts/install-deps --play
+	cmake -S . -B $(BUILD) -DTORVEL_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	scripts/run-benchmarks $(BUILD)
 
