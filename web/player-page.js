@@ -30,7 +30,9 @@ const torvelPage = {
       canvas.width = width;
       canvas.height = height;
     }
-    const picture = new ImageData(new Uint8ClampedArray(rgba), width, height);
+    // A view of the program's memory, not a copy: the picture is drawn before the program runs on.
+    const pixels = new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, width * height * 4);
+    const picture = new ImageData(pixels, width, height);
     canvas.getContext('2d').putImageData(picture, 0, 0);
     this.picturesShown++;
   },
