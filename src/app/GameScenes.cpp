@@ -134,14 +134,8 @@ void TGameScenes::LinkBattleScripts() {
   };
   links.AnyMonsterAlive = [battle] { return !battle->Rules || battle->Monsters.LivingCount() > 0; };
   links.ClearBattleEventFlag = [battle] { battle->EventsPending = false; };
-  links.MemberJoinedBattle = [battle](int) {
-    if (battle->Rules)
-      battle->StatusWindow.SetupParty(battle->StatusWindow.X, battle->StatusWindow.Y, battle->StatusWindow.Width,
-                                      battle->StatusWindow.Height, battle->BattleType);
-  };
-  links.BattleMembersChanged = [battle] {
-    if (battle->Rules && battle->StatusWindow.HasImage()) battle->StatusWindow.Refresh();
-  };
+  links.MemberJoinedBattle = [battle](int actorId) { battle->PartyMembersChanged(actorId); };
+  links.BattleMembersChanged = [battle] { battle->PartyMembersChanged(0); };
   links.BattlerGraphicsChanged = [battle](int actorId) {
     if (battle->Rules) battle->Drawing.RefreshActor(actorId);
   };

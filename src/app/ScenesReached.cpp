@@ -2,7 +2,9 @@
 
 #include "battle/BattleSetup.h"
 #include "scenebase/LcfScene.h"
+#include "scenes/LS_Battle.h"
 #include "scenes/LS_SaveFile.h"
+#include "windows/MessageWindow.h"
 #include "world/LGD_System.h"
 
 const char* const TScenesReached::ReportOrder[] = {"title", "field",  "menu",     "save",  "load", "shop",
@@ -23,6 +25,14 @@ std::string TScenesReached::CurrentSceneName() {
   }
 }
 
+std::string_view TScenesReached::CurrentWait() {
+  if (MessageWindow && MessageWindow->IsShowing()) return "message";
+  if (GameSystem->Scene == scBattle && BattleScene && BattleScene->PartyCommandWindow.Active &&
+      BattleScene->PartyCommandWindow.IsReady())
+    return "party";
+  return "";
+}
+
 void TScenesReached::FrameEnded() {
   // The first frames of a run are the reset's black frames, under whatever scene number the
   // state starts with: following starts with the title (or the battle of a battle test).
@@ -36,6 +46,7 @@ void TScenesReached::FrameEnded() {
     host_.SceneChanged(name);
     if (GameSystem->Scene == scBattle) troops_.insert(BattleSetup.Troop);
   }
+  host_.SceneWaitsFor(CurrentWait());
   // The save scene counts once it has set itself up: its mode is settled then (a game reset
   // leaves the scene number standing for a few frames after clearing the mode).
   const bool settled = GameSystem->Scene != scSaveFile || (SaveFileScene && SaveFileScene->Started);

@@ -1,6 +1,6 @@
 #pragma once
-// Follows the scene the game is in, frame by frame: tells the host each time it changes (the
-// random input of a soak weighs its presses by it) and keeps, for the report of a random-input
+// Follows the scene the game is in, frame by frame: tells the host each time it changes and what
+// it waits for (the random input of a soak weighs its presses by both) and keeps, for the report of a random-input
 // run, the scenes reached and the troops of the battles fought.
 //
 // The save scene counts as two: "save" when it saves the running game, "load" when it loads one
@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/Host.h"
 
@@ -28,6 +29,8 @@ class TScenesReached {
  private:
   // The name of the current scene; empty for a number without a scene.
   static std::string CurrentSceneName();
+  // What the scene waits for besides its commands ("party", "message" or "").
+  static std::string_view CurrentWait();
 
   platform::Host& host_;
   bool begun_ = false;

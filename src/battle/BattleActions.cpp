@@ -131,7 +131,7 @@ bool TLcfBattleRules::BeginAction(TLcfgUnitItem& Unit) {
   Unit.TurnStates();
   if (act.Kind == TLcfgUnitActItem::akNothing || !Unit.IsAlive()) {
     Unit.ActState = 0;
-    Unit.FlashFrames = 0;
+    Unit.ClearFlash();
     return false;
   }
   Unit.ActState = 2;

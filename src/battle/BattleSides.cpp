@@ -125,29 +125,42 @@ void TLcfBattleSides::ArrangeParty(bool AutoBattle) {
   for (int i = 0; i < ActorCount(); ++i)
     if (const TLcfgPlayerItem* actor = ActorAt(i); actor && actor->Row == 0 && !actor->IsIncapacitated())
       ableInFront = true;
-  const bool autoPlacement = LcfBattle && LcfBattle->AutoPlacement != 0 && Hooks.AutoPlace;
   for (int i = 0; i < ActorCount(); ++i) {
     TLcfgPlayerItem* actor = ActorAt(i);
     if (!actor) continue;
     if (!ableInFront) actor->Row = 0;
-    actor->ResetBattleMembers();
-    actor->ClearBattleChanges();
-    actor->Act.Reset();
-    AutomaticActors[static_cast<size_t>(std::min(i, TLcfgPartyInfo::kMaxMembers - 1))] =
-        AutoBattle || actor->AutoBattle;
-    if (autoPlacement) {
-      Hooks.AutoPlace(*actor, i);
-    } else {
-      const TLcfPlayerItem& record = actor->ActorRecord();
-      actor->PosX = Layout == blBackAttack ? 320 - record.BattleX : record.BattleX;
-      actor->PosY = record.BattleY;
-      if (actor->Row == 0) actor->PosX -= kFrontRowShift;
-    }
-    actor->PosX = std::max(actor->PosX, kFrontRowShift);
-    actor->HomeX = actor->PosX;
-    actor->HomeY = actor->PosY;
+    PlaceActor(*actor, i, AutoBattle);
     actor->Facing = Layout == blSurround ? (i % 2 == 0 ? 1 : 0) : 0;
   }
+}
+
+void TLcfBattleSides::PlaceActor(TLcfgPlayerItem& Actor, int Position, bool AutoBattle) {
+  Actor.ResetBattleMembers();
+  Actor.ClearBattleChanges();
+  Actor.Act.Reset();
+  AutomaticActors[static_cast<size_t>(std::clamp(Position, 0, TLcfgPartyInfo::kMaxMembers - 1))] =
+      AutoBattle || Actor.AutoBattle;
+  if (LcfBattle && LcfBattle->AutoPlacement != 0 && Hooks.AutoPlace) {
+    Hooks.AutoPlace(Actor, Position);
+  } else {
+    const TLcfPlayerItem& record = Actor.ActorRecord();
+    Actor.PosX = Layout == blBackAttack ? 320 - record.BattleX : record.BattleX;
+    Actor.PosY = record.BattleY;
+    if (Actor.Row == 0) Actor.PosX -= kFrontRowShift;
+  }
+  Actor.PosX = std::max(Actor.PosX, kFrontRowShift);
+  Actor.HomeX = Actor.PosX;
+  Actor.HomeY = Actor.PosY;
+}
+
+void TLcfBattleSides::PrepareJoiningActor(int Position, bool AutoBattle) {
+  TLcfgPlayerItem* actor = ActorAt(Position);
+  if (!actor) return;
+  PlaceActor(*actor, Position, AutoBattle);
+  // A newcomer waits for a full gauge like everyone else and starts counting turns now.
+  actor->Gauge = 0;
+  actor->Turns = 0;
+  FaceActor(Position);
 }
 
 void TLcfBattleSides::SetInitialGauges() {
@@ -184,11 +197,6 @@ void TLcfBattleSides::FaceEachOther() {
       if (const TLcfgPlayerItem* actor = ActorAt(i); actor && actor->Present && test(*actor)) return true;
     return false;
   };
-  auto someMonster = [&](auto&& test) {
-    for (int i = 0; i < MonsterCount(); ++i)
-      if (const TLcfgMonsterItem* m = Monsters.Items(i); m->Present && test(*m)) return true;
-    return false;
-  };
   const bool alternate = Layout == blSurround || Layout == blPincer;
   int presentBefore = 0;
   for (int i = 0; i < MonsterCount(); ++i) {
@@ -202,16 +210,23 @@ void TLcfBattleSides::FaceEachOther() {
     }
     presentBefore += m.Present != 0;
   }
-  for (int i = 0; i < ActorCount(); ++i) {
-    TLcfgPlayerItem* a = ActorAt(i);
-    if (!a) continue;
-    if (alternate) {
-      a->Facing = i % 2 == 0 ? 1 : 0;
-    } else if (Layout == blBackAttack) {
-      a->Facing = someMonster([&](const TLcfgUnitItem& m) { return m.PosX >= a->PosX; }) ? 1 : 0;
-    } else {
-      a->Facing = someMonster([&](const TLcfgUnitItem& m) { return m.PosX <= a->PosX; }) ? 0 : 1;
-    }
+  for (int i = 0; i < ActorCount(); ++i) FaceActor(i);
+}
+
+void TLcfBattleSides::FaceActor(int Position) {
+  TLcfgPlayerItem* a = ActorAt(Position);
+  if (!a) return;
+  auto someMonster = [&](auto&& test) {
+    for (int i = 0; i < MonsterCount(); ++i)
+      if (const TLcfgMonsterItem* m = Monsters.Items(i); m->Present && test(*m)) return true;
+    return false;
+  };
+  if (Layout == blSurround || Layout == blPincer) {
+    a->Facing = Position % 2 == 0 ? 1 : 0;
+  } else if (Layout == blBackAttack) {
+    a->Facing = someMonster([&](const TLcfgUnitItem& m) { return m.PosX >= a->PosX; }) ? 1 : 0;
+  } else {
+    a->Facing = someMonster([&](const TLcfgUnitItem& m) { return m.PosX <= a->PosX; }) ? 0 : 1;
   }
 }
 

@@ -94,6 +94,9 @@ class TLcfBattleSides {
   void StartBattle(int TroopId, int BattleLayout, bool PartyFirstStrike, bool AutoBattle = false);
   // Both sides turn to face each other (after the start messages).
   void FaceEachOther();
+  // A member who joined the party during the battle stands on the field at `Position` as if it
+  // had been there from the start (its place, facing and battle state), with an empty gauge.
+  void PrepareJoiningActor(int Position, bool AutoBattle);
   int EscapeChanceAtStart() const;
 
   // --- Sides
@@ -168,6 +171,9 @@ class TLcfBattleSides {
 
  private:
   void ArrangeParty(bool AutoBattle);
+  // One actor's battle state and home position at the battle's start.
+  void PlaceActor(TLcfgPlayerItem& Actor, int Position, bool AutoBattle);
+  void FaceActor(int Position);
   void PlaceMonsters(bool TroopArranges);
   void SetInitialGauges();
   void AddReady(int Position);

@@ -64,7 +64,8 @@ void TLcfgMonsterItem::Transform(int NewMonsterId) {
   const TLcfMonsterItem& record = LcfMonster->Get(NewMonsterId);
   MonsterId = NewMonsterId;
   Hp = std::min(Hp, record.MaxHp);
-  Mp = std::max(Mp, record.MaxMp);
+  // MP rises to the new form's maximum and, like everywhere else, never stays above it.
+  Mp = std::min(std::max(Mp, record.MaxMp), record.MaxMp);
   PictureName = record.PictureName;
   Hue = record.Hue;
   StartFlash(31, 31, 31, kTransformFlashStrength, kTransformFlashFrames);

@@ -64,9 +64,7 @@ void TLcfgUnitItem::ResetBattleMembers() {
   PosX = PosY = HomeX = HomeY = TargetX = TargetY = 0;
   BattleRow = Row;
   PopupTimer = 0;
-  FlashRed = FlashGreen = FlashBlue = 0;
-  FlashStrength = 0;
-  FlashFrames = 0;
+  ClearFlash();
   ShakePower = ShakeSpeed = ShakeFrames = 0;
   Turns = 0;
   ActStep = 0;
@@ -81,6 +79,12 @@ void TLcfgUnitItem::StartFlash(int Red, int Green, int Blue, double Strength, in
   FlashBlue = Blue;
   FlashStrength = Strength;
   FlashFrames = std::max(Frames, 0);
+}
+
+void TLcfgUnitItem::ClearFlash() {
+  FlashRed = FlashGreen = FlashBlue = 0;
+  FlashStrength = 0;
+  FlashFrames = 0;
 }
 
 void TLcfgUnitItem::StartShake(int Power, int Speed, int Frames) {

@@ -195,6 +195,8 @@ class TLcfgUnitItem : public TCatalogItem {
   // A colour flash of the battler's own picture (components 0..31) fading over
   // Frames frames, and a shake.
   void StartFlash(int Red, int Green, int Blue, double Strength, int Frames);
+  // No flash at all: its colour fades no further and nothing of it is drawn.
+  void ClearFlash();
   void StartShake(int Power, int Speed, int Frames);
   // One frame of flash and shake, the pop-up timer and the pose counter.
   void AdvanceBattleFrame(int FrameStep);

@@ -162,6 +162,11 @@ class Host {
   // "field", "menu", "save", "load", "shop", "name", "battle", "gameover" or "debug". The random
   // input weighs its presses by it. Does nothing for a real window.
   virtual void SceneChanged(std::string_view name) { (void)name; }
+  // Tells the backend, every frame, what the scene waits for besides its own commands:
+  // "party" (the battle's Fight / Auto / Escape window), "message" (a message waiting for its
+  // key) or "" (nothing in particular). The random input presses what carries the game on.
+  // Does nothing for a real window.
+  virtual void SceneWaitsFor(std::string_view what) { (void)what; }
 
   // --- Desktop services --------------------------------------------------------------------
   // A blocking message box (standard error when headless). `title` and `text` are UTF-8.

@@ -334,6 +334,9 @@ struct TLcfBattleDrawing::TImpl {
   TLcfgPanorama frames[2];
   std::map<std::pair<std::string, int>, std::unique_ptr<TMonsterPicture>> monsterPictures;
   std::vector<std::unique_ptr<TActorBattler>> actors;
+  // Battlers of members who left the party mid-battle: a blow of theirs may still be running,
+  // so they live until the scene is cleared.
+  std::vector<std::unique_ptr<TActorBattler>> departed;
   std::vector<int> monsterShakes;
   TBattleAnimationPlayer monsterSide;
   TBattleAnimationPlayer actorSide;
@@ -362,6 +365,8 @@ void TLcfBattleDrawing::BuildPictures() {
   for (int i = 0; i < d.rules->MonsterCount(); ++i) d.PictureOf(*d.rules->MonsterAtOrNull(i));
   d.monsterShakes.assign(static_cast<size_t>(d.rules->MonsterCount()), 0);
   d.actors.clear();
+  // Room for a full party, so that members joining later never move the list.
+  d.actors.reserve(TLcfgPartyInfo::kMaxMembers);
   for (int i = 0; i < d.rules->ActorCount(); ++i) {
     TLcfgPlayerItem* actor = d.rules->ActorAt(i);
     if (!actor) {
@@ -371,6 +376,33 @@ void TLcfBattleDrawing::BuildPictures() {
     d.actors.push_back(std::make_unique<TActorBattler>(*actor, PlayBattleSound));
     d.actors.back()->LoadPictures();
   }
+}
+
+void TLcfBattleDrawing::FollowPartyMembers() {
+  TImpl& d = *impl_;
+  if (!d.rules) return;
+  // Reordered in place, never reallocated: an Update looping over the battlers may be waiting
+  // under this call (a battle event that ran during a blow).
+  const int count = d.rules->ActorCount();
+  if (static_cast<int>(d.actors.size()) < count) d.actors.resize(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    TLcfgPlayerItem* actor = d.rules->ActorAt(i);
+    auto& slot = d.actors[static_cast<size_t>(i)];
+    if (slot && &slot->Actor == actor) continue;
+    auto found = std::find_if(d.actors.begin() + i + 1, d.actors.end(),
+                              [actor](const auto& b) { return actor && b && &b->Actor == actor; });
+    if (found != d.actors.end()) {
+      std::swap(slot, *found);
+      continue;
+    }
+    if (slot) d.departed.push_back(std::move(slot));
+    if (actor) {
+      slot = std::make_unique<TActorBattler>(*actor, PlayBattleSound);
+      slot->LoadPictures();
+    }
+  }
+  for (size_t i = static_cast<size_t>(count); i < d.actors.size(); ++i)
+    if (d.actors[i]) d.departed.push_back(std::move(d.actors[i]));
 }
 
 void TLcfBattleDrawing::RefreshActor(int ActorId) {
@@ -389,6 +421,7 @@ void TLcfBattleDrawing::Clear() {
   d.monsterSide.Stop();
   d.actorSide.Stop();
   d.actors.clear();
+  d.departed.clear();
   d.monsterPictures.clear();
   d.monsterShakes.clear();
   d.backdrop.FreePixels();

@@ -32,6 +32,9 @@ class TLcfBattleDrawing {
   void Attach(TLcfBattleRules& Rules, const TLcfBattleSetup& Setup);
   // After the rules have built both sides: the monsters' and the actors' pictures.
   void BuildPictures();
+  // The party changed in battle: a battler for each member who joined, at its party position;
+  // those still in the party keep theirs.
+  void FollowPartyMembers();
   // An actor's battler and weapon pictures again (its equipment changed in battle).
   void RefreshActor(int ActorId);
   // The battle backdrop command: another backdrop picture, no terrain.

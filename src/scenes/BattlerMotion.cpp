@@ -436,7 +436,8 @@ void TActorBattler::LandBlow(int TroopPosition) {
 }
 
 void TActorBattler::UpdateSwing(const TMotionLinks& Links) {
-  if (!skill_ && TargetSideDown(Links)) {
+  // Aimed at one battler whose whole side is down: the swings (a combo's casts too) end here.
+  if (TargetSideDown(Links)) {
     NextHand(Links);
     return;
   }

@@ -145,6 +145,9 @@ void TLcfBattleScene::Step() {
       default: break;
     }
   } catch (const ELcfBattleEnd&) {
+    // Only here, with every wait of the battle unwound, may the battlers, the rules and the
+    // interpreter's frames go: a blow or a command that ended the battle was still using them.
+    if (EndState == 3) ResetScene();
   }
 }
 
@@ -207,7 +210,8 @@ bool TLcfBattleScene::MessagesOpen() const {
 
 void TLcfBattleScene::Update() {
   if (GameScreen) GameScreen->Update();
-  if (!Rules) return;
+  // Once ended, the battle stands still while the end's own waits run.
+  if (!Rules || EndState == 3) return;
   Rules->AdvanceFrame();
   Drawing.Update(EventRunning(), EndState == 2);
   if (EndState == 0) {
@@ -232,7 +236,9 @@ void TLcfBattleScene::Update() {
     if (MessageWindow) MessageWindow->Update();
   }
   if (EventsPending && !Drawing.AnimationPlaying()) Interpreter.RunBattle();
-  CheckTimers();
+  // A victory or defeat being shown is the battle's result: a timer running out meanwhile does
+  // not take it away.
+  if (EndState == 0) CheckTimers();
   if (DebugKeyHeld() && DebugScene) RunDebugScene();
 }
 
@@ -310,6 +316,19 @@ void TLcfBattleScene::WaitFrames(int Minimum, int Maximum) {
 }
 
 void TLcfBattleScene::ShowMessage(const std::string& Text) { MessageLine.ShowLine(Text); }
+
+void TLcfBattleScene::PartyMembersChanged(int JoinedActorId) {
+  if (!Rules || EndState == 3) return;
+  for (int i = 0; i < Rules->ActorCount(); ++i)
+    if (const TLcfgPlayerItem* actor = Rules->ActorAt(i); actor && actor->Id == JoinedActorId)
+      Rules->PrepareJoiningActor(i, AutoCommand);
+  Drawing.FollowPartyMembers();
+  if (JoinedActorId != 0) {
+    StatusWindow.SetupParty(StatusWindow.X, StatusWindow.Y, StatusWindow.Width, StatusWindow.Height, BattleType);
+  } else if (StatusWindow.HasImage()) {
+    StatusWindow.Refresh();
+  }
+}
 
 // --- The start ----------------------------------------------------------------------------------
 
@@ -430,8 +449,7 @@ bool TLcfBattleScene::StartBattlePage(int Trigger, const TLcfgUnitItem* Battler)
   const int page = ChooseBattlePage(done, *Rules, BattleSetup.Troop, Trigger, Battler);
   if (page == 0) return false;
   // The interpreter is idle here: the page's frame is the only one.
-  Interpreter.StartScript(0, LcfMonGroup->Get(BattleSetup.Troop).Pages.Items(page - 1)->Script);
-  Interpreter.PageDone[static_cast<size_t>(page)] = true;
+  Interpreter.StartPage(page, LcfMonGroup->Get(BattleSetup.Troop).Pages.Items(page - 1)->Script);
   return true;
 }
 
@@ -514,12 +532,15 @@ void TLcfBattleScene::ShowQueuedMessages() {
 }
 
 void TLcfBattleScene::End(int Result) {
+  // The end's own waits run frames: nothing in them may end the battle a second time.
+  if (EndState == 3) throw ELcfBattleEnd();
   if (BattleSetup.ResultTarget) *BattleSetup.ResultTarget = static_cast<uint8_t>(Result);
   LastResult = Result;
+  EndState = 3;
   if (Rules) Rules->EndBattle();
   EraseScreen(GameSystem->GetTransition(stBattleEndErase));
-  ResetScene();
-  EndState = 3;
+  // The scene itself is cleared by Step once the waits that led here have unwound.
+  ReleaseCommandWindows();
   Started = false;
   if (GameScreen) GameScreen->StopFlash();
   if (BattleTest) {

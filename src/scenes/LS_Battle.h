@@ -57,6 +57,10 @@ class TLcfBattleScene : public TLcfScene {
   // A wait loop of at most `Maximum` frames, ended after `Minimum` while Decision or Shift is
   // held; then held for as long as Cancel is held.
   void WaitFrames(int Minimum, int Maximum);
+  // The party changed during the battle (an event command): a member who joined (`JoinedActorId`,
+  // 0 none) is prepared for the battle, every member stands on the field at its party position,
+  // and the status window shows the party anew.
+  void PartyMembersChanged(int JoinedActorId);
   // One line in the battle message window.
   void ShowMessage(const std::string& Text);
   // Party gone, defeat or victory pending.

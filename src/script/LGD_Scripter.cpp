@@ -517,6 +517,11 @@ void TLcfgBattleScripter::Reset() {
   PageDone.fill(false);
 }
 
+void TLcfgBattleScripter::StartPage(int Page, const TLcfEventScriptList& Commands) {
+  PushFrame(Commands).EventId = 0;
+  if (Page >= 1 && Page <= kPages) PageDone[static_cast<size_t>(Page)] = true;
+}
+
 void TLcfgBattleScripter::EndScript() {
   TLcfgBaseScripter::EndScript();
   if (TMultiInput* input = Links().Input) input->Clear();

@@ -217,6 +217,9 @@ class TLcfgBattleScripter : public TLcfgBaseScripter {
   // Once per frame from the battle scene.
   void RunBattle();
   void RunFrame() override { RunBattle(); }
+  // Starts battle event page `Page` (1 to kPages) on the idle interpreter and marks it run.
+  // Unlike StartScript it keeps the record of the pages run before: each runs once a battle.
+  void StartPage(int Page, const TLcfEventScriptList& Commands);
 
   // Battle event pages 1 to 100 already started in this battle (index 0 unused).
   std::array<bool, kPages + 1> PageDone{};

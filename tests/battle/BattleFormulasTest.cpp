@@ -306,27 +306,33 @@ TEST_F(Formulas, SkillVarianceSpansTenthsOfTheValue) {
   }
 }
 
-TEST_F(Formulas, EscapeChanceOverAGrid) {
-  // Round halves to even: 150 - Round(100 * monsters / party), within 0..100.
+TEST_F(Formulas, EscapeChanceFromTheAverageAgilities) {
+  // 150 - Round(100 x monsters' average / party's average), kept within 0..100; Round takes
+  // halves to even. Worked values, both heroes at the party's average:
+  struct Case {
+    int monsters, party, chance;
+  };
+  const Case cases[] = {
+      {10, 10, 50},  // equal: 150 - 100
+      {7, 9, 72},    // 77.78 rounds to 78
+      {9, 8, 38},    // 112.5 rounds down to the even 112
+      {11, 8, 12},   // 137.5 rounds up to the even 138
+      {5, 8, 88},    // 62.5 rounds down to 62
+      {7, 8, 62},    // 87.5 rounds up to 88
+      {5, 10, 100},  // 150 - 50 is over 100
+      {20, 10, 0},   // 150 - 200 is under 0
+      {1, 999, 100},
+  };
   Start(kTwoSlimes);
-  for (int monsterAgility : {1, 10, 20, 33, 75, 200, 999}) {
-    for (int partyBonus : {-60, 0, 7, 100, 900}) {
-      database->Monster.Need(kSlime).Agility = monsterAgility;
-      Member(0).AgilityBonus = partyBonus;
-      Member(1).AgilityBonus = partyBonus;
-      const int party = std::max(1, (Member(0).Agility() + Member(1).Agility()) / 2);
-      const double ratio = double(monsterAgility) / party;
-      double rounded = std::floor(100 * ratio);
-      const double fraction = 100 * ratio - rounded;
-      if (fraction > 0.5 || (fraction == 0.5 && std::fmod(rounded, 2) != 0)) rounded += 1;
-      const int expected = static_cast<int>(std::clamp(150 - rounded, 0.0, 100.0));
-      EXPECT_EQ(battle->EscapeChanceAtStart(), expected) << monsterAgility << " vs " << party;
+  for (const Case& c : cases) {
+    database->Monster.Need(kSlime).Agility = c.monsters;
+    for (int i = 0; i < 2; ++i) {
+      Member(i).AgilityBonus = 0;
+      Member(i).AgilityBonus = c.party - Member(i).BaseAgility();
     }
+    ASSERT_EQ(Member(0).Agility(), c.party);
+    EXPECT_EQ(battle->EscapeChanceAtStart(), c.chance) << c.monsters << " vs " << c.party;
   }
-  // Equal agility: 50 %.
-  database->Monster.Need(kSlime).Agility = Member(0).Agility();
-  Member(1).AgilityBonus = Member(0).AgilityBonus + Member(0).BaseAgility() - Member(1).BaseAgility();
-  EXPECT_EQ(battle->EscapeChanceAtStart(), 50);
 }
 
 // Gauge growth per frame: 300000 / (total agility x 100 / (agility + 1)),

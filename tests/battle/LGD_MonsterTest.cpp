@@ -56,7 +56,7 @@ TEST_F(Monsters, RandomAppearanceKeepsTheFirstAndEachLaterOneAtNineInFifteen) {
   EXPECT_EQ(battle->CollectRewards().Exp, 0);
 }
 
-TEST_F(Monsters, TransformationKeepsHpUnderTheNewMaximumAndRaisesMp) {
+TEST_F(Monsters, TransformationKeepsHpAndMpWithinTheNewMaximumsAndRaisesMp) {
   Start(kMixed);
   TLcfgMonsterItem& golem = Monster(3);
   golem.Mp = 0;
@@ -70,6 +70,11 @@ TEST_F(Monsters, TransformationKeepsHpUnderTheNewMaximumAndRaisesMp) {
   EXPECT_EQ(slime.Hp, 10);
   EXPECT_EQ(slime.Mp, 50);
   EXPECT_EQ(slime.FlashFrames, 20);
+  // A form with less MP than the monster has: MP stays within the new maximum.
+  TLcfgMonsterItem& shaman = Monster(2);
+  shaman.Mp = 50;
+  shaman.Transform(kSlime);
+  EXPECT_EQ(shaman.Mp, 0) << "a slime has no MP, whatever the shaman had";
   EXPECT_THROW(slime.Transform(77), ERecordNotFound);
 }
 

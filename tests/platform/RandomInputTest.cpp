@@ -197,3 +197,46 @@ TEST(RandomInput, EachSceneHasItsOwnPresses) {
   EXPECT_NE(debug.find('C'), std::string::npos) << "the debug scene is left";
   EXPECT_EQ(debug.find_first_of("9KT"), std::string::npos);
 }
+
+TEST(RandomInput, EveryBattleGetsPastItsPartyCommandAndItsMessages) {
+  // A quarter of the battles give the actors no command; each of them still chooses at the
+  // party's Fight / Auto / Escape window and closes a message that waits for its key.
+  int idleBattles = 0;
+  for (uint32_t seed = 1; seed <= 16; ++seed) {
+    for (platform::RandomWait wait : {platform::RandomWait::PartyCommand, platform::RandomWait::Message}) {
+      RandomInput input(seed);
+      input.SetScene(RandomScene::Battle);
+      input.SetWaitingFor(wait);
+      int spaces = 0;
+      for (int frame = 1; frame <= 600; ++frame)
+        for (const auto& e : input.EventsBeforeFrame(frame))
+          spaces += e.type == platform::Event::Type::KeyDown && e.key == vk::Space;
+      EXPECT_GT(spaces, 0) << "seed " << seed;
+    }
+    RandomInput input(seed);
+    input.SetScene(RandomScene::Battle);
+    int spaces = 0;
+    for (int frame = 1; frame <= 3000; ++frame)
+      for (const auto& e : input.EventsBeforeFrame(frame))
+        spaces += e.type == platform::Event::Type::KeyDown && e.key == vk::Space;
+    idleBattles += spaces == 0;
+  }
+  EXPECT_GT(idleBattles, 0) << "some battles give the actors no command";
+  EXPECT_LT(idleBattles, 12);
+  EXPECT_EQ(platform::RandomWaitNamed("party"), platform::RandomWait::PartyCommand);
+  EXPECT_EQ(platform::RandomWaitNamed("message"), platform::RandomWait::Message);
+  EXPECT_EQ(platform::RandomWaitNamed(""), platform::RandomWait::Nothing);
+}
+
+TEST(RandomInput, AnIdleBattleGetsCommandsAfterAMinute) {
+  // Monsters that never strike would keep an idle battle going for ever.
+  for (uint32_t seed = 1; seed <= 16; ++seed) {
+    RandomInput input(seed);
+    input.SetScene(RandomScene::Battle);
+    int firstSpace = 0;
+    for (int frame = 1; frame <= 6000 && firstSpace == 0; ++frame)
+      for (const auto& e : input.EventsBeforeFrame(frame))
+        if (e.type == platform::Event::Type::KeyDown && e.key == vk::Space) firstSpace = frame;
+    EXPECT_GT(firstSpace, 0) << "seed " << seed;
+  }
+}

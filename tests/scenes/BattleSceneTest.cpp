@@ -7,7 +7,9 @@
 // strikes the monster she chose when her action started; an equipped item counts as held; and an
 // actor whose action became invalid keeps the head of the queue until her new command; only the
 // compact battle layout 1 gives 15-pixel rows; the party command window shows on its first slide
-// frame, and the target arrow is drawn over the windows.
+// frame, and the target arrow is drawn over the windows; a member who joins in battle stands on
+// the field and fights, a party emptied by an event ends the battle as an escape, and a monster
+// whose turn brings no action is not left tinted by its acting flash.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_BattleCMD.h"
+#include "scenes/BattlerMotion.h"
 #include "scenes/LS_Battle.h"
 #include "scenes/SceneHarness.h"
 #include "world/LGD_PartyInfo.h"
@@ -48,6 +51,15 @@ const std::string kDatabase = R"({
                   {"Id": 4, "Name": "Fleeing", "Members": [{"Id": 1, "MonsterId": 2, "X": 100, "Y": 120}],
                    "Pages": [{"Id": 1, "Trigger": {"Flags": "0800", "TurnInterval": 0, "TurnFirst": 0},
                               "Script": [{"code": 1006, "indent": 0, "params": [0]}, {"code": 0, "indent": 0}]}]},
+                  {"Id": 7, "Name": "Reinforced", "Members": [{"Id": 1, "MonsterId": 2, "X": 100, "Y": 120}],
+                   "Pages": [{"Id": 1, "Trigger": {"Flags": "0800", "TurnInterval": 0, "TurnFirst": 0},
+                              "Script": [{"code": 10330, "indent": 0, "params": [0, 0, 2]},
+                                         {"code": 0, "indent": 0}]}]},
+                  {"Id": 8, "Name": "Deserted", "Members": [{"Id": 1, "MonsterId": 2, "X": 100, "Y": 120}],
+                   "Pages": [{"Id": 1, "Trigger": {"Flags": "0800", "TurnInterval": 0, "TurnFirst": 0},
+                              "Script": [{"code": 10330, "indent": 0, "params": [1, 0, 1]},
+                                         {"code": 10330, "indent": 0, "params": [1, 0, 2]},
+                                         {"code": 0, "indent": 0}]}]},
                   {"Id": 6, "Name": "Low wall", "Members": [{"Id": 1, "MonsterId": 2, "X": 160, "Y": 200}]},
                   {"Id": 5, "Name": "Two walls", "Members": [{"Id": 1, "MonsterId": 2, "X": 80, "Y": 100},
                                                              {"Id": 2, "MonsterId": 2, "X": 120, "Y": 140}]}],
@@ -284,6 +296,53 @@ TEST_F(BattleScene, TargetArrowIsDrawnOverTheWindows) {
   const std::vector<uint16_t> plain = LowerPart(scene, draw.Board);
   scene.ChoosingTarget = true;
   EXPECT_NE(plain, LowerPart(scene, draw.Board));
+}
+
+TEST_F(BattleScene, MemberWhoJoinsStandsOnTheFieldAndFights) {
+  party->Party.RemoveMember(2);
+  Fight(7);  // its battle-start page adds Bo
+  for (int frame = 0; frame < 200 && !scene.PartyCommandWindow.IsReady(); ++frame) Frame(scene);
+  ASSERT_EQ(party->Party.MemberCount(), 2);
+  TLcfgPlayerItem& joined = *PartyMember(party->Party, 1);
+  ASSERT_EQ(joined.GetName(), "Bo");
+  TActorBattler* battler = scene.Drawing.ActorBattler(1);
+  ASSERT_NE(battler, nullptr) << "a battler stands for the new member";
+  EXPECT_EQ(&battler->Actor, &joined);
+  EXPECT_GE(joined.HomeX, 24);
+  EXPECT_EQ(joined.PosX, joined.HomeX);
+  EXPECT_GT(joined.HomeY, 0);
+  EXPECT_EQ(scene.Drawing.ActorBattler(0)->Actor.GetName(), "Ada");
+  // Bo's gauge fills; given Attack on the wall, he walks out and strikes it.
+  Press(scene, ibDecision);  // Fight
+  for (int frame = 0; frame < 1200 && scene.Rules->ReadyList[0] != 1 && scene.Rules->ReadyList[1] != 1; ++frame)
+    Frame(scene);
+  ASSERT_TRUE(scene.Rules->ReadyList[0] == 1 || scene.Rules->ReadyList[1] == 1) << "Bo's gauge filled";
+  const int popups = Monster(0).PopupCount;
+  for (int frame = 0; frame < 2000 && Monster(0).PopupCount == popups; ++frame) {
+    if (scene.ActivePosition < 0 || scene.ActivePosition == 1 || scene.ChoosingTarget) Press(scene, ibDecision);
+    Frame(scene);
+  }
+  EXPECT_GT(Monster(0).PopupCount, popups) << "Bo's blow landed on the wall";
+}
+
+TEST_F(BattleScene, PartyEmptiedByAnEventEndsTheBattleAsAnEscape) {
+  Fight(8);
+  uint8_t result = 0xFF;
+  BattleSetup.ResultTarget = &result;
+  for (int frame = 0; frame < 300 && system->Scene == scBattle; ++frame) Frame(scene);
+  EXPECT_EQ(system->Scene, scField);
+  EXPECT_EQ(scene.LastResult, brEscape);
+}
+
+TEST_F(BattleScene, MonsterWhoseTurnBringsNothingIsNotLeftFlashing) {
+  Fight(3);  // the wall has no actions: each of its turns is nothing
+  for (int frame = 0; frame < 200 && !scene.PartyCommandWindow.IsReady(); ++frame) Frame(scene);
+  Press(scene, ibDecision);  // Fight
+  for (int frame = 0; frame < 3000 && Monster(0).Turns < 2; ++frame) Frame(scene);
+  ASSERT_GE(Monster(0).Turns, 2) << "the wall had its turns";
+  Idle(scene, 2);
+  EXPECT_EQ(Monster(0).FlashStrength, 0);
+  EXPECT_EQ(Monster(0).FlashFrames, 0);
 }
 
 }  // namespace

@@ -50,6 +50,9 @@ class HeadlessHost final : public Host {
   void SceneChanged(std::string_view name) override {
     if (random_) random_->SetScene(RandomSceneNamed(name));
   }
+  void SceneWaitsFor(std::string_view what) override {
+    if (random_) random_->SetWaitingFor(RandomWaitNamed(what));
+  }
 
   Clock& GetClock() override { return clock_; }
   bool IsHeadless() const override { return true; }

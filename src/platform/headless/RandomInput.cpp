@@ -34,6 +34,12 @@ RandomScene RandomSceneNamed(std::string_view name) {
   return RandomScene::Other;
 }
 
+RandomWait RandomWaitNamed(std::string_view name) {
+  if (name == "party") return RandomWait::PartyCommand;
+  if (name == "message") return RandomWait::Message;
+  return RandomWait::Nothing;
+}
+
 RandomInput::RandomInput(uint32_t seed) : generator_(seed) {}
 
 int RandomInput::Draw(int n) { return static_cast<int>(generator_() % static_cast<uint32_t>(n)); }
@@ -95,6 +101,7 @@ std::vector<Event> RandomInput::EventsBeforeFrame(int) {
     planWait_ = 0;
     settleWait_ = kSettleFrames;
     idleBattle_ = scene_ == RandomScene::Battle && OneIn(4);
+    idleFrames_ = 0;
   }
   ReleaseDue(events);
   if (settleWait_ > 0) {
@@ -179,15 +186,30 @@ void RandomInput::SlotPresses(bool saving) {
 
 void RandomInput::BattlePresses(std::vector<Event>& events) {
   if (OneIn(3000)) Hold(events, vk::F9, 3);
+  // Every battle goes on past its party command and its messages, idle or not.
+  if (waitingFor_ == RandomWait::PartyCommand) {
+    if (OneIn(20)) {
+      const int draw = Draw(16);
+      PlanDownsThen(draw < 12 ? 0 : draw < 15 ? 1 : 2, vk::Space);  // Fight, Auto, Escape
+    }
+    return;
+  }
+  if (waitingFor_ == RandomWait::Message) {
+    if (OneIn(20)) Tap(events, vk::Space);
+    return;
+  }
   // In an idle battle the party takes no command while the monsters act, so that it can fall
   // and the game end.
+  if (idleBattle_ && ++idleFrames_ > kIdleBattleFrames) idleBattle_ = false;
   if (idleBattle_ || !OneIn(20)) return;
   // Decision takes the ready actor; then a command down the list (attack, skills, defence,
-  // items, escape) and Decision for the first skill, item or target.
+  // items, escape), a skill or item down its list (all-target ones among them) and a target
+  // down the monsters or the party.
   plan_.push_back(vk::Space);
   const int draw = Draw(20);
   PlanDownsThen(draw < 8 ? 0 : draw < 12 ? 1 : draw < 15 ? 2 : draw < 18 ? 3 : 4, vk::Space);
-  plan_.push_back(vk::Space);
+  PlanDownsThen(OneIn(2) ? 0 : Draw(4), vk::Space);
+  PlanDownsThen(OneIn(2) ? 0 : Draw(3), vk::Space);
   if (OneIn(8)) plan_.push_back(vk::Escape);
 }
 

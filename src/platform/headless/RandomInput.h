@@ -10,8 +10,10 @@
 //   else other commands, cursors and Cancel;
 // - title: New Game, or down to Continue (the load scene) and Decision;
 // - save and load: a slot and Decision, sometimes Cancel;
-// - battle: commands picked down the list (attack, skills, defence, items, escape), a target;
-//   a quarter of the battles idle (so that a party can fall and the game end); F9 now and then;
+// - battle: Fight (now and then Auto or Escape) at the party's commands, Decision for a message
+//   that waits for its key, then commands picked down the list (attack, skills, defence, items,
+//   escape), a skill or item and a target picked down their lists; a quarter of the battles give
+//   the actors no commands (so that a party can fall and the game end); F9 now and then;
 // - name: jumps across the letter grid, choosing, until Done is chosen;
 // - game over: Decision; debug: a few moves and toggles, then Cancel;
 // - any other scene (shop, or none told): arrows held, Decision often, Cancel now and then.
@@ -35,6 +37,13 @@ enum class RandomScene { Other, Title, Field, Menu, Save, Load, Name, Battle, Ga
 // The scene of a name the game reports ("field", "load" ...); Other for any name not listed.
 RandomScene RandomSceneNamed(std::string_view name);
 
+// What the scene waits for besides its own commands: the battle's party command (Fight, Auto,
+// Escape) or a message's key.
+enum class RandomWait { Nothing, PartyCommand, Message };
+
+// The wait of a name the game reports ("party", "message"); Nothing for any other.
+RandomWait RandomWaitNamed(std::string_view name);
+
 class RandomInput {
  public:
   explicit RandomInput(uint32_t seed);
@@ -42,6 +51,8 @@ class RandomInput {
   // The scene the game is in from now on. A change releases the keys held and drops the presses
   // planned for the scene left.
   void SetScene(RandomScene scene);
+  // What the scene waits for in the coming frames (told every frame; a change drops nothing).
+  void SetWaitingFor(RandomWait wait) { waitingFor_ = wait; }
 
   // The key events that arrive before frame `frame`'s input update. Call once per frame, in
   // frame order.
@@ -53,6 +64,9 @@ class RandomInput {
   // Frames without presses after a scene change: the new scene fades in and clears the input
   // first, and a planned sequence must not lose its first presses to that.
   static constexpr int kSettleFrames = 60;
+  // An idle battle against monsters that never strike would last for ever: after a minute the
+  // actors get their commands after all.
+  static constexpr int kIdleBattleFrames = 3600;
 
   struct HeldKey {
     int vk = 0;
@@ -85,8 +99,10 @@ class RandomInput {
 
   std::mt19937 generator_;
   RandomScene scene_ = RandomScene::Other;
+  RandomWait waitingFor_ = RandomWait::Nothing;
   bool sceneChanged_ = false;
-  bool idleBattle_ = false;  // this battle gets no commands
+  bool idleBattle_ = false;  // this battle gets no commands, for a while
+  int idleFrames_ = 0;       // frames of the idle battle so far
   std::vector<HeldKey> held_;
   std::deque<int> plan_;  // virtual-key codes still to press, kPlanGap frames apart
   int planWait_ = 0;      // frames until the next planned press
