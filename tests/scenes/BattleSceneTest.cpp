@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "data/LD_BattleCMD.h"
 #include "scenes/BattlerMotion.h"
 #include "scenes/LS_Battle.h"
+#include "script/ScriptLinks.h"
 #include "scenes/SceneHarness.h"
 #include "world/LGD_PartyInfo.h"
 
@@ -34,14 +36,19 @@ namespace {
 // troop's battle-start page makes the party flee.
 const std::string kDatabase = R"({
   "format": "database",
-  "LcfPlayer": [{"Id": 1, "Name": "Ada", "InitialLevel": 5, "BattleCommands": [1, 2, -1, -1, -1, -1, -1],
+  "LcfPlayer": [{"Id": 1, "Name": "Ada", "InitialLevel": 5, "BattleCommands": [1, 2, 3, -1, -1, -1, -1],
                  "Learning": [{"Id": 1, "Level": 1, "SkillId": 1}]},
                 {"Id": 2, "Name": "Bo", "InitialLevel": 5, "BattleCommands": [1, -1, -1, -1, -1, -1, -1]}],
   "LcfSkill": [{"Id": 1, "Name": "Fire", "MpCost": 0, "Scope": 0, "AnimationId": 0, "Power": 10, "Variance": 0,
+                "AffectsHp": 1},
+               {"Id": 2, "Name": "Mend", "MpCost": 0, "Scope": 2, "AnimationId": 0, "Power": 40, "Variance": 0,
                 "AffectsHp": 1}],
-  "LcfItem": [{"Id": 1, "Name": "Sword", "Type": 1, "AnimationId": 0, "BattleMotion": [{"Id": 1, "Repeats": 2}]}],
+  "LcfItem": [{"Id": 1, "Name": "Sword", "Type": 1, "AnimationId": 0, "BattleMotion": [{"Id": 1, "Repeats": 2}]},
+              {"Id": 2, "Name": "Healing Rod", "Type": 1, "AnimationId": 0, "UsableAsSkill": 1, "SkillId": 2}],
   "LcfMonster": [{"Id": 1, "Name": "Ghost", "MaxHp": 50, "Agility": 1, "Exp": 40, "Gold": 30},
-                 {"Id": 2, "Name": "Wall", "MaxHp": 9999, "Agility": 1}],
+                 {"Id": 2, "Name": "Wall", "MaxHp": 9999, "Agility": 1},
+                 {"Id": 3, "Name": "Statue", "MaxHp": 9999, "Agility": 50,
+                  "Actions": [{"Id": 1, "Kind": 0, "Basic": 0, "ConditionType": 1, "ConditionSwitch": 1}]}],
   "LcfMonGroup": [{"Id": 1, "Name": "Hidden", "Members": [{"Id": 1, "MonsterId": 1, "X": 100, "Y": 120, "Hidden": 1}]},
                   {"Id": 2, "Name": "Ghost", "Members": [{"Id": 1, "MonsterId": 1, "X": 100, "Y": 120}]},
                   {"Id": 3, "Name": "Wall", "Members": [{"Id": 1, "MonsterId": 2, "X": 100, "Y": 120}],
@@ -60,13 +67,15 @@ const std::string kDatabase = R"({
                               "Script": [{"code": 10330, "indent": 0, "params": [1, 0, 1]},
                                          {"code": 10330, "indent": 0, "params": [1, 0, 2]},
                                          {"code": 0, "indent": 0}]}]},
+                  {"Id": 9, "Name": "Statue", "Members": [{"Id": 1, "MonsterId": 3, "X": 100, "Y": 120}]},
                   {"Id": 6, "Name": "Low wall", "Members": [{"Id": 1, "MonsterId": 2, "X": 160, "Y": 200}]},
                   {"Id": 5, "Name": "Two walls", "Members": [{"Id": 1, "MonsterId": 2, "X": 80, "Y": 100},
                                                              {"Id": 2, "MonsterId": 2, "X": 120, "Y": 140}]}],
   "LcfStatus": [{"Id": 1, "Name": "Death", "Restriction": 1, "Priority": 100},
                 {"Id": 2, "Name": "Berserk", "Restriction": 2, "Priority": 50}],
   "LcfBattle": {"BattleType": 1, "Commands": [{"Id": 1, "Name": "Attack", "Type": 0},
-                                              {"Id": 2, "Name": "Magic", "Type": 1}]},
+                                              {"Id": 2, "Name": "Magic", "Type": 1},
+                                              {"Id": 3, "Name": "Item", "Type": 4}]},
   "LcfSystem": {"PartyCount": 2, "Party": [1, 2], )" +
                               std::string(scenetest::kSystemSounds) +
                               R"(}
@@ -222,6 +231,22 @@ TEST_F(BattleScene, BerserkHeroStrikesTheMonsterSheChose) {
   EXPECT_EQ(struckTheChosen, actions);
 }
 
+TEST_F(BattleScene, WornItemIsChosenInTheItemWindowAndCastsItsSkill) {
+  TLcfgPlayerItem& ada = *PartyMember(party->Party, 0);
+  ada.SetEquipmentRaw(0, 2);  // the healing rod, none in the bag
+  Fight(3);
+  ada.Hp = 10;
+  TakeFirstHero();
+  Press(scene, ibDown, 2);
+  Press(scene, ibDecision);  // Item
+  for (int frame = 0; frame < 30 && !scene.ItemWindow.IsReady(); ++frame) Frame(scene);
+  ASSERT_TRUE(scene.ItemWindow.IsReady());
+  Press(scene, ibDecision);  // the rod she wears: its skill aims at herself
+  RunUntilHeroIsDone();
+  EXPECT_GT(ada.Hp, 10) << "the rod's skill mended her";
+  EXPECT_EQ(ada.EquipmentAt(0), 2) << "the rod is still worn";
+}
+
 TEST_F(BattleScene, EquippedItemCountsAsHeld) {
   TLcfgPlayerItem& ada = *PartyMember(party->Party, 0);
   ada.SetEquipmentRaw(0, 1);  // the sword, none in the bag
@@ -299,6 +324,11 @@ TEST_F(BattleScene, TargetArrowIsDrawnOverTheWindows) {
 }
 
 TEST_F(BattleScene, MemberWhoJoinsStandsOnTheFieldAndFights) {
+  // The running game links the party command to the scene the same way.
+  GameScriptLinks().MemberJoinedBattle = [this](int actorId) { scene.PartyMembersChanged(actorId); };
+  struct TUnlink {
+    ~TUnlink() { ResetGameScriptLinks(); }
+  } unlink;
   party->Party.RemoveMember(2);
   Fight(7);  // its battle-start page adds Bo
   for (int frame = 0; frame < 200 && !scene.PartyCommandWindow.IsReady(); ++frame) Frame(scene);
@@ -312,17 +342,18 @@ TEST_F(BattleScene, MemberWhoJoinsStandsOnTheFieldAndFights) {
   EXPECT_EQ(joined.PosX, joined.HomeX);
   EXPECT_GT(joined.HomeY, 0);
   EXPECT_EQ(scene.Drawing.ActorBattler(0)->Actor.GetName(), "Ada");
-  // Bo's gauge fills; given Attack on the wall, he walks out and strikes it.
+  // Both fight on: Bo's attack is played by his battler (he is acting while his blow lands), not
+  // settled at once without a motion.
   Press(scene, ibDecision);  // Fight
-  for (int frame = 0; frame < 1200 && scene.Rules->ReadyList[0] != 1 && scene.Rules->ReadyList[1] != 1; ++frame)
+  bool boStruck = false;
+  for (int frame = 0; frame < 3000 && !boStruck; ++frame) {
+    const int popups = Monster(0).PopupCount;
+    const bool boActing = joined.ActState == 2;
+    if (frame % 8 == 0) Press(scene, ibDecision);
     Frame(scene);
-  ASSERT_TRUE(scene.Rules->ReadyList[0] == 1 || scene.Rules->ReadyList[1] == 1) << "Bo's gauge filled";
-  const int popups = Monster(0).PopupCount;
-  for (int frame = 0; frame < 2000 && Monster(0).PopupCount == popups; ++frame) {
-    if (scene.ActivePosition < 0 || scene.ActivePosition == 1 || scene.ChoosingTarget) Press(scene, ibDecision);
-    Frame(scene);
+    boStruck = boActing && Monster(0).PopupCount > popups;
   }
-  EXPECT_GT(Monster(0).PopupCount, popups) << "Bo's blow landed on the wall";
+  EXPECT_TRUE(boStruck) << "Bo's blow landed during his own motion";
 }
 
 TEST_F(BattleScene, PartyEmptiedByAnEventEndsTheBattleAsAnEscape) {
@@ -335,11 +366,15 @@ TEST_F(BattleScene, PartyEmptiedByAnEventEndsTheBattleAsAnEscape) {
 }
 
 TEST_F(BattleScene, MonsterWhoseTurnBringsNothingIsNotLeftFlashing) {
-  Fight(3);  // the wall has no actions: each of its turns is nothing
+  Fight(9);  // the statue's only action needs a switch that is off: each of its turns is nothing
   for (int frame = 0; frame < 200 && !scene.PartyCommandWindow.IsReady(); ++frame) Frame(scene);
   Press(scene, ibDecision);  // Fight
-  for (int frame = 0; frame < 3000 && Monster(0).Turns < 2; ++frame) Frame(scene);
-  ASSERT_GE(Monster(0).Turns, 2) << "the wall had its turns";
+  for (int frame = 0; frame < 3000 && Monster(0).Turns < 1; ++frame) Frame(scene);
+  ASSERT_GE(Monster(0).Turns, 1) << "the statue's turn came";
+  const auto& queue = scene.Rules->ActionQueue;
+  for (int frame = 0; frame < 600 && std::find(queue.begin(), queue.end(), &Monster(0)) != queue.end(); ++frame)
+    Frame(scene);
+  ASSERT_EQ(std::find(queue.begin(), queue.end(), &Monster(0)), queue.end()) << "the statue's turn is over";
   Idle(scene, 2);
   EXPECT_EQ(Monster(0).FlashStrength, 0);
   EXPECT_EQ(Monster(0).FlashFrames, 0);
