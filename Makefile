@@ -22,12 +22,18 @@ export CCACHE_BASEDIR := $(CURDIR)
 # Debug information then names paths relative to the clone; objects match across clones.
 export CCACHE_NOHASHDIR := true
 
-.PHONY: all deps build play test test-release test-asan test-web web bench fuzz soak install package clean
+.PHONY: all deps deps-play build play test test-release test-asan test-web web bench fuzz soak install package clean
 
 all: build
 
+# Everything: the player's packages, the web toolchain and the browser (make test, make web).
 deps:
 	scripts/install-deps
+
+# Only what the player needs to build and play (and the larger SoundFont for playing): playing,
+# installing and packaging need no web toolchain.
+deps-play:
+	scripts/install-deps --play
 
 # The unit tests run in the sanitizer build, which finds more than an optimised run of the same
 # tests; the optimised build runs the whole-program scenarios. `cmake -B build
@@ -38,12 +44,10 @@ $(BUILD)/build.ninja:
 $(ASAN)/build.ninja:
 	cmake -S . -B $(ASAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DTORVEL_SANITIZE=ON -DTORVEL_BENCH=OFF
 
-build: deps $(BUILD)/build.ninja
+build: deps-play $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-play:
-	scripts/install-deps --play
-	$(MAKE) build
+play: build
 	$(BUILD)/bin/torvel-rt --game $(GAME) Normal ShowTitle Window
 
 test: deps

@@ -1,6 +1,7 @@
 #include "app/PlayerOptions.h"
 
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -169,7 +170,24 @@ PlayerOptions ParsePlayerOptions(const std::vector<std::string>& args) {
   if (!options.inputScript.empty() && !options.headless) throw std::invalid_argument("--input needs --headless");
   if (!options.screenshots.empty() && !options.headless) throw std::invalid_argument("--screenshot needs --headless");
   if (options.headless && !options.seed) options.seed = HeadlessSeed;
+  TakeGamePathArgument(options);
   return options;
+}
+
+void TakeGamePathArgument(PlayerOptions& options) {
+  if (!options.gameFolder.empty() || options.arguments.empty()) return;
+  const std::string& first = options.arguments.front();
+  for (const char* word : {"BattleTest", "STJMBPCW", "HideTitle", "Window"})
+    if (first == word) return;
+  std::error_code error;
+  const std::filesystem::path path(first);
+  std::string extension = path.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const bool isGame = std::filesystem::is_directory(path, error) ||
+                      (extension == ".zip" && std::filesystem::is_regular_file(path, error));
+  if (!isGame) return;
+  options.gameFolder = first;
+  options.arguments.erase(options.arguments.begin());
 }
 
 std::string ChooseGameFolder(const PlayerOptions& options, const std::string& exeFolder) {

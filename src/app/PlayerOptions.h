@@ -59,6 +59,9 @@ inline constexpr uint32_t HeadlessSeed = 1;
 // Parses argv. Raises std::invalid_argument with a readable message for a malformed option.
 // --help and --version end the parsing: what follows them is not looked at.
 PlayerOptions ParsePlayerOptions(const std::vector<std::string>& args);
+// Without --game, a first positional argument that names an existing folder or a .zip file,
+// and is none of the game's launch words, is the game ("torvel-rt mygame", "Open with").
+void TakeGamePathArgument(PlayerOptions& options);
 // The short usage printed with an option error: the synopsis and a pointer to --help.
 std::string PlayerUsage();
 // The whole help of --help: synopsis, every option, the game's arguments and the keys.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 TEST(PlayerOptions, OptionsThenPositionalArguments) {
   auto o =
       ParsePlayerOptions({"--game", "g", "--headless", "--frames", "120", "--seed", "7", "--input", "in.txt",
@@ -120,4 +123,31 @@ TEST(PlayerOptions, GamesFoldersOfTheShelf) {
             (std::vector<std::string>{"/mnt/games/", personal + "games/"}));
   EXPECT_EQ(ChooseGamesFolders(ParsePlayerOptions({"--games", "/x/"}), "/mnt/games", personal),
             (std::vector<std::string>{"/x/", personal + "games/"}));
+}
+
+TEST(PlayerOptions, AFolderOrZipAsTheFirstArgumentIsTheGame) {
+  const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "player_options_game";
+  std::filesystem::create_directories(folder / "My Game");
+  std::ofstream(folder / "Quest.ZIP") << "PK";
+  std::ofstream(folder / "notes.txt") << "text";
+  const std::string game = (folder / "My Game").string(), zip = (folder / "Quest.ZIP").string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string gameFolder, firstArgument;
+  };
+  const Case cases[] = {
+      {{game}, game, ""},
+      {{zip, "HideTitle", "Window"}, zip, "HideTitle"},
+      {{game, "STJMBPCW"}, game, "STJMBPCW"},
+      {{"--game", "other", game}, "other", game},              // --game wins; the rest is the game's
+      {{(folder / "notes.txt").string()}, "", (folder / "notes.txt").string()},  // not a game
+      {{(folder / "missing").string()}, "", (folder / "missing").string()},
+      {{"STJMBPCW", game}, "", "STJMBPCW"},                    // a launch word comes first
+  };
+  for (const Case& c : cases) {
+    const PlayerOptions o = ParsePlayerOptions(c.args);
+    EXPECT_EQ(o.gameFolder, c.gameFolder) << c.args.front();
+    EXPECT_EQ(o.Argument(1), c.firstArgument) << c.args.front();
+  }
+  std::filesystem::remove_all(folder);
 }

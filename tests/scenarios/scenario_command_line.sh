@@ -104,5 +104,16 @@ check "generate-map --force generates it (status $status)" test "$status" -eq 0 
 run "$tool" generate-map "$demo" 3 --seed 1 -o "$work/map3.png"
 check "generate-map of a generated map works (status $status)" test "$status" -eq 0 -a -s "$work/map3.png"
 
+# Without a display and without --headless the player says so and ends, instead of running a
+# game nobody sees (SDL's own fallback draws nowhere). A game folder as the first argument is the
+# game: its missing display is the first thing the run meets.
+run timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$player" "$demo" --frames 600
+check "no display ends the run with status 1 (status $status)" test "$status" -eq 1
+check "no display names --headless" said "use --headless to run it without a window"
+# Headless, the folder given first is played: the demo's title music is reached.
+printf '250 expect scene title\n250 expect music Title\n' > "$work/title.input"
+run "$player" --headless --frames 250 --input "$work/title.input" "$demo"
+check "a game folder as the first argument is played (status $status)" test "$status" -eq 0
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <map>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "platform/Host.h"
@@ -98,6 +99,7 @@ class SdlHost final : public Host {
   explicit SdlHost(int frames) : frameLimit_(frames) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK) != 0)
       throw std::runtime_error(std::string("Cannot start the display: ") + SDL_GetError());
+    RefuseInvisibleDisplay();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     joystick_.OpenFirst();
   }
@@ -111,6 +113,18 @@ class SdlHost final : public Host {
 
   Clock& GetClock() override { return clock_; }
   bool IsHeadless() const override { return false; }
+
+  // Without a display SDL falls back to a driver that shows nothing, and the game would run
+  // unseen for ever. A driver the user chose (SDL_VIDEODRIVER) is theirs to choose.
+  static void RefuseInvisibleDisplay() {
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) return;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver != "offscreen" && driver != "dummy") return;
+    SDL_Quit();
+    throw std::runtime_error("There is no display to open the game's window on. Start the player where a "
+                             "display is available, or use --headless to run it without a window.");
+  }
 
   void ApplyScreenMode(ScreenMode mode, int zoom) override {
     zoom = std::max(zoom, 1);
