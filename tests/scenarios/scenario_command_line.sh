@@ -36,6 +36,9 @@ done
 run "$player" --version
 check "--version exits 0 (status $status)" test "$status" -eq 0
 check "--version prints the version" grep -qE '^torvel-rt [0-9]+\.[0-9]+' "$work/out.txt"
+run "$tool" --version
+check "torvel-data --version exits 0 (status $status)" test "$status" -eq 0
+check "torvel-data --version prints the version" grep -qE '^torvel-data [0-9]+\.[0-9]+' "$work/out.txt"
 
 # A screen mode chosen by option is remembered in the user settings (here the run's own file).
 for mode in FullScreen Window; do
