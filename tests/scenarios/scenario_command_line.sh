@@ -113,6 +113,13 @@ check "generate-map of a generated map works (status $status)" test "$status" -e
 run timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$player" "$demo" --frames 600
 check "no display ends the run with status 1 (status $status)" test "$status" -eq 1
 check "no display names --headless" said "use --headless to run it without a window"
+# In a window (SDL's own offscreen display, chosen here on purpose) on a machine without a sound
+# device: one line of ours, none of the sound libraries' own.
+run timeout 60 env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa AUDIODEV=no-such-device "$player" --game "$demo" \
+  --frames 30
+check "without a sound device the game plays on (status $status)" test "$status" -eq 0
+check "without a sound device one line says so" test "$(cat "$work/err.txt")" = \
+  "torvel-rt: no sound device: playing without sound"
 # Headless, the folder given first is played: the demo's title music is reached.
 printf '250 expect scene title\n250 expect music Title\n' > "$work/title.input"
 run "$player" --headless --frames 250 --input "$work/title.input" "$demo"

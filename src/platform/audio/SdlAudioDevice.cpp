@@ -1,11 +1,42 @@
 // The desktop's audio device: SDL calls back for samples on its own thread.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/Mixer.h"
 
 namespace platform {
 namespace {
+
+// While it lives, what libraries print on standard error goes nowhere: a machine without a sound
+// card makes the sound libraries SDL tries print lines of their own that mean nothing to a
+// player. Our own message follows once it is gone.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(dup(STDERR_FILENO)) {
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ < 0 || nowhere < 0) {
+      if (nowhere >= 0) close(nowhere);
+      return;
+    }
+    std::fflush(stderr);
+    quiet_ = dup2(nowhere, STDERR_FILENO) >= 0;
+    close(nowhere);
+  }
+  ~QuietStandardError() {
+    if (quiet_) dup2(saved_, STDERR_FILENO);
+    if (saved_ >= 0) close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+  bool quiet_ = false;
+};
 
 class SdlAudioDevice final : public AudioDevice {
  public:
@@ -49,8 +80,14 @@ class SdlAudioDevice final : public AudioDevice {
 
 std::unique_ptr<AudioDevice> OpenAudioDevice(Host&, AudioRender render) {
   auto device = std::make_unique<SdlAudioDevice>(std::move(render));
-  if (!device->Open()) return nullptr;
-  return device;
+  bool opened = false;
+  {
+    QuietStandardError quiet;
+    opened = device->Open();
+  }
+  if (opened) return device;
+  std::fputs("torvel-rt: no sound device: playing without sound\n", stderr);
+  return nullptr;
 }
 
 }  // namespace platform
