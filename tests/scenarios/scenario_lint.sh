@@ -115,5 +115,48 @@ place=$(python3 -c "import json,sys; print([f['place'] for f in json.load(open(s
 "$tool" lint "$broken" --ignore-file assets/demo/lint-ignore.txt --ignore "unreachable-map@$place" > "$work/one.txt"
 check "--ignore KIND@PLACE drops that one finding" bash -c '! grep -q unreachable-map "$1" && grep -q missing-map "$1"' _ "$work/one.txt"
 
+# Message widths as the window types them, in the game's code page (932 here): 6 pixels a byte,
+# control codes take none, a face leaves 232 of the 304 pixels, a choice is indented by two
+# blanks. Each line says whether it overflows.
+game=$work/widths
+"$tool" new-game "$game" > /dev/null
+"$tool" dump "$game/Map0001.lmu" > "$work/widths.json"
+python3 - "$work/widths.json" <<'PY'
+import json, sys
+unit = json.load(open(sys.argv[1]))
+def line(code, text, params=(), indent=0):
+    return {"code": code, "indent": indent, "text": text, "params": list(params)}
+a50, a51 = "a" * 50, "a" * 51
+unit["Map"]["Events"][0]["Pages"][0]["Script"] = [
+    line(10110, a50),                                     # 1: 300 pixels: fits
+    line(20110, a51),                                     # 2: 306: overflows
+    line(20110, "\\C[2]" + a50 + "\\S[3]\\.\\|"),         # 3: codes take no room: fits
+    line(20110, "あ" * 25),                               # 4: 300: fits
+    line(10110, "あ" * 26),                               # 5: 312: overflows
+    line(20110, "\\N[1]" + "a" * 45),                     # 6: "Robin" + 45 = 300: fits
+    line(20110, "\\N[1]" + "a" * 46),                     # 7: 306: overflows
+    line(10140, "", [0]),                                 # 8: choices
+    line(20140, "a" * 48, [0]),                           # 9: "  " + 48 = 300: fits
+    line(20140, "a" * 49, [1]),                           # 10: 306: overflows
+    line(20141, "", []),
+    line(10130, "Faces", [0, 0, 0]),                      # 12: a face from here on
+    line(10110, "a" * 38),                                # 13: 228 beside a face: fits
+    line(20110, "a" * 39),                                # 14: 234: overflows
+    line(20110, "x"), line(20110, "x"), line(20110, "x"), # 15-17: a fifth line is dropped
+    line(0, "")]
+json.dump(unit, open(sys.argv[1], "w"), ensure_ascii=False)
+PY
+"$tool" build "$work/widths.json" -o "$game/Map0001.lmu"
+"$tool" lint "$game" --json > "$work/widths-report.json"
+check "overflowing message lines are warnings" test $? -eq 0
+found=$(python3 -c "
+import json, sys
+print(' '.join(sorted({f['place'].rsplit(' ', 1)[1] for f in json.load(open(sys.argv[1]))['findings']
+                       if f['kind'] == 'message-overflow' and 'pixels wide' in f['reason']}, key=int)))" \
+  "$work/widths-report.json")
+check "exactly the lines that do not fit (found: $found)" test "$found" = "2 5 7 10 14"
+check "... the face is named" grep -q 'beside a face' "$work/widths-report.json"
+check "... and the five-line message" grep -q 'the message has 5 lines' "$work/widths-report.json"
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
