@@ -170,7 +170,7 @@ BalanceParty EstimatedParty() {
     party.members.push_back({id, std::max(1, static_cast<int>(actor->InitialLevel))});
     names += (names.empty() ? "" : ", ") + actor->Name + " L" + std::to_string(party.members.back().level);
   }
-  party.source = "estimated: the starting party at its initial levels (" + names + "), no items";
+  party.source = "estimated: the starting party at its initial levels (" + names + ")";
   return party;
 }
 
@@ -201,7 +201,8 @@ BalanceResult SimulateTroop(int troopId, const BalanceParty& party, int battles,
     }
     Restock(state.Party, party);
     const int heldBefore = ItemsHeld(state.Party, party);
-    battle.StartBattle(troopId, blNormal, false, true);
+    // Not an automatic battle: the strategy gives the actors their commands.
+    battle.StartBattle(troopId, blNormal, false, false);
     const bool won = SimulateBattle(battle, options) == TLcfBattleRules::TOutcome::Victory;
     result.wins += won;
     turns.Add(state.Party.TurnCount);

@@ -66,6 +66,13 @@ std::vector<int> TroopsToRun(int only) {
   return troops;
 }
 
+// `text` padded with blanks to `width` characters (UTF-8 characters, not bytes).
+std::string Cell(const std::string& text, size_t width) {
+  size_t characters = 0;
+  for (unsigned char c : text) characters += (c & 0xC0) != 0x80;
+  return text + std::string(characters < width ? width - characters : 1, ' ');
+}
+
 std::string Mean(const BalanceMean& m) {
   char text[40];
   std::snprintf(text, sizeof text, "%.1f ±%.1f", m.mean, m.margin);
@@ -73,14 +80,17 @@ std::string Mean(const BalanceMean& m) {
 }
 
 void PrintOneLevel(const std::vector<int>& troops, const BalanceParty& party, const BalanceOptions& options) {
-  std::printf("%-5s %-16s %-20s %-12s %-12s %-12s %s\n", "troop", "name", "win % (95% CI)", "turns", "HP left %",
-              "MP left %", "items used");
+  std::printf("%s%s%s%s%s%s%s\n", Cell("troop", 6).c_str(), Cell("name", 16).c_str(),
+              Cell("win % (95% CI)", 21).c_str(), Cell("turns", 13).c_str(), Cell("HP left %", 13).c_str(),
+              Cell("MP left %", 13).c_str(), "items used");
   for (int id : troops) {
     const BalanceResult r = SimulateTroop(id, party, options.battles, options.seed);
     char win[40];
     std::snprintf(win, sizeof win, "%.1f (%.1f-%.1f)", 100 * r.winRate, 100 * r.winLow, 100 * r.winHigh);
-    std::printf("%-5d %-16s %-20s %-12s %-12s %-12s %s\n", id, Utf8(LcfMonGroup->ItemById(id)->Name).c_str(), win,
-                Mean(r.turns).c_str(), Mean(r.hpLeft).c_str(), Mean(r.mpLeft).c_str(), Mean(r.itemsUsed).c_str());
+    std::printf("%s%s%s%s%s%s%s\n", Cell(std::to_string(id), 6).c_str(),
+                Cell(Utf8(LcfMonGroup->ItemById(id)->Name), 16).c_str(), Cell(win, 21).c_str(),
+                Cell(Mean(r.turns), 13).c_str(), Cell(Mean(r.hpLeft), 13).c_str(), Cell(Mean(r.mpLeft), 13).c_str(),
+                Mean(r.itemsUsed).c_str());
   }
 }
 
@@ -94,9 +104,10 @@ std::string LevelReaching(const BalanceCurve& curve, double share) {
 std::vector<BalanceCurve> PrintSweep(const std::vector<int>& troops, const BalanceParty& party,
                                      const BalanceOptions& options) {
   const auto [first, last] = ParseLevels(options.levels);
-  std::printf("%-5s %-16s %-5s %-5s win %% at level", "troop", "name", "50%", "95%");
-  for (int level = first; level <= last; ++level) std::printf(" %5d", level);
-  std::printf("\n");
+  std::printf("%s%s%s%s", Cell("troop", 6).c_str(), Cell("name", 16).c_str(), Cell("50%", 6).c_str(),
+              Cell("95%", 6).c_str());
+  for (int level = first; level <= last; ++level) std::printf(" %5s", ("L" + std::to_string(level)).c_str());
+  std::printf("   (win %% at each level)\n");
   std::vector<BalanceCurve> curves;
   for (int id : troops) {
     BalanceCurve curve{Utf8(LcfMonGroup->ItemById(id)->Name), {}, {}};
@@ -104,8 +115,8 @@ std::vector<BalanceCurve> PrintSweep(const std::vector<int>& troops, const Balan
       curve.levels.push_back(level);
       curve.winRate.push_back(SimulateTroop(id, AtLevel(party, level), options.battles, options.seed).winRate);
     }
-    std::printf("%-5d %-16s %-5s %-5s%*s", id, curve.name.c_str(), LevelReaching(curve, 0.5).c_str(),
-                LevelReaching(curve, 0.95).c_str(), 17, "");
+    std::printf("%s%s%s%s", Cell(std::to_string(id), 6).c_str(), Cell(curve.name, 16).c_str(),
+                Cell(LevelReaching(curve, 0.5), 6).c_str(), Cell(LevelReaching(curve, 0.95), 6).c_str());
     for (double rate : curve.winRate) std::printf(" %5.1f", 100 * rate);
     std::printf("\n");
     curves.push_back(std::move(curve));
@@ -129,6 +140,14 @@ int RunBalance(const BalanceOptions& options) {
     party.source = "given with --party";
   }
   if (!options.items.empty()) party.items = ParsePairs(options.items, "--items");
+  std::string carried;
+  for (const auto& [id, count] : party.items) {
+    const TLcfItemItem* item = LcfItem->ItemById(id);
+    if (!item)
+      throw std::runtime_error("--items names item " + std::to_string(id) + ", which the database does not have.");
+    carried += (carried.empty() ? "" : ", ") + std::to_string(count) + " " + item->Name;
+  }
+  party.source += carried.empty() ? ", carrying no items" : ", carrying " + carried;
   if (party.members.empty()) throw std::runtime_error("The party is empty: name its members with --party.");
   const std::vector<int> troops = TroopsToRun(options.troop);
 
