@@ -160,17 +160,20 @@ uint32_t CellSeed(uint32_t seed, int troopId, const BalanceParty& party) {
 
 }  // namespace
 
-BalanceParty EstimatedParty() {
+BalanceParty EstimatedParty(int exp, const std::string& meeting) {
+  TLcfgPartyState state;
+  state.NewGame();
   BalanceParty party;
   std::string names;
   for (int i = 0; i < LcfSystem->PartyCount; ++i) {
     const int id = LcfSystem->Party(i);
-    const TLcfPlayerItem* actor = LcfPlayer->ItemById(id);
-    if (!actor) continue;
-    party.members.push_back({id, std::max(1, static_cast<int>(actor->InitialLevel))});
-    names += (names.empty() ? "" : ", ") + actor->Name + " L" + std::to_string(party.members.back().level);
+    if (!LcfPlayer->ItemById(id)) continue;
+    TLcfgPlayerItem& actor = state.Players.Get(id);
+    if (exp > 0) actor.GainExp(exp, false);
+    party.members.push_back({id, actor.Level});
+    names += (names.empty() ? "" : ", ") + actor.GetName() + " L" + std::to_string(actor.Level);
   }
-  party.source = "estimated: the starting party at its initial levels (" + names + ")";
+  party.source = "estimated: the starting party " + meeting + " (" + names + ")";
   return party;
 }
 

@@ -37,9 +37,10 @@ struct BalanceResult {
   BalanceMean itemsUsed;
 };
 
-// The starting party at its initial levels with an empty inventory, as a new game forms it; the
-// game's first fights are met this way.
-BalanceParty EstimatedParty();
+// The starting party at its initial levels with an empty inventory, as a new game forms it, after
+// gaining `exp` experience (each member); `meeting` says where it meets the troop, for the
+// party's description.
+BalanceParty EstimatedParty(int exp, const std::string& meeting);
 // The same party with every member at `level`.
 BalanceParty AtLevel(BalanceParty party, int level);
 

@@ -4,8 +4,10 @@
 // items used with 95 % confidence intervals; with --levels, the win rate at each level of the
 // party and the levels at which the troop is won 50 % and 95 % of the time.
 #include <cstdio>
+#include <map>
 #include <stdexcept>
 
+#include "BalanceEncounters.h"
 #include "BalancePlot.h"
 #include "BattleBalance.h"
 #include "DataToolCommand.h"
@@ -50,6 +52,14 @@ std::pair<int, int> ParseLevels(const std::string& text) {
   return {first, last};
 }
 
+// Where the party meets a troop, for the party's description.
+std::string MeetingText(const TroopMeeting& meeting) {
+  const std::string teleports =
+      std::to_string(meeting.teleports) + (meeting.teleports == 1 ? " teleport" : " teleports");
+  return "as it first meets the troop on map " + std::to_string(meeting.mapId) + " (" + meeting.how + ", " + teleports +
+         " from the start), after one win over each troop met nearer the start";
+}
+
 std::string Utf8(const std::string& gameText) {
   return platform::ToUtf8(platform::GameCodePage(), gameText).value_or(gameText);
 }
@@ -79,12 +89,14 @@ std::string Mean(const BalanceMean& m) {
   return text;
 }
 
-void PrintOneLevel(const std::vector<int>& troops, const BalanceParty& party, const BalanceOptions& options) {
+void PrintOneLevel(const std::vector<int>& troops, const std::map<int, BalanceParty>& parties,
+                   const BalanceOptions& options) {
+  for (int id : troops) std::printf("party for troop %d: %s\n", id, Utf8(parties.at(id).source).c_str());
   std::printf("%s%s%s%s%s%s%s\n", Cell("troop", 6).c_str(), Cell("name", 16).c_str(),
               Cell("win % (95% CI)", 21).c_str(), Cell("turns", 13).c_str(), Cell("HP left %", 13).c_str(),
               Cell("MP left %", 13).c_str(), "items used");
   for (int id : troops) {
-    const BalanceResult r = SimulateTroop(id, party, options.battles, options.seed);
+    const BalanceResult r = SimulateTroop(id, parties.at(id), options.battles, options.seed);
     char win[40];
     std::snprintf(win, sizeof win, "%.1f (%.1f-%.1f)", 100 * r.winRate, 100 * r.winLow, 100 * r.winHigh);
     std::printf("%s%s%s%s%s%s%s\n", Cell(std::to_string(id), 6).c_str(),
@@ -104,6 +116,7 @@ std::string LevelReaching(const BalanceCurve& curve, double share) {
 std::vector<BalanceCurve> PrintSweep(const std::vector<int>& troops, const BalanceParty& party,
                                      const BalanceOptions& options) {
   const auto [first, last] = ParseLevels(options.levels);
+  std::printf("party: %s, at each level\n", Utf8(party.source).c_str());
   std::printf("%s%s%s%s", Cell("troop", 6).c_str(), Cell("name", 16).c_str(), Cell("50%", 6).c_str(),
               Cell("95%", 6).c_str());
   for (int level = first; level <= last; ++level) std::printf(" %5s", ("L" + std::to_string(level)).c_str());
@@ -133,33 +146,47 @@ int RunBalance(const BalanceOptions& options) {
   TSTJMBPCWUWX database;
   database.Load(GameFolder);
 
-  BalanceParty party = EstimatedParty();
-  if (!options.party.empty()) {
-    party.members.clear();
-    for (const auto& [actor, level] : ParsePairs(options.party, "--party")) party.members.push_back({actor, level});
-    party.source = "given with --party";
-  }
-  if (!options.items.empty()) party.items = ParsePairs(options.items, "--items");
+  const std::vector<int> troops = TroopsToRun(options.troop);
+  BalanceParty given;
+  given.source = "given with --party";
+  for (const auto& [actor, level] : ParsePairs(options.party, "--party")) given.members.push_back({actor, level});
+  const std::vector<std::pair<int, int>> items = ParsePairs(options.items, "--items");
   std::string carried;
-  for (const auto& [id, count] : party.items) {
+  for (const auto& [id, count] : items) {
     const TLcfItemItem* item = LcfItem->ItemById(id);
     if (!item)
       throw std::runtime_error("--items names item " + std::to_string(id) + ", which the database does not have.");
     carried += (carried.empty() ? "" : ", ") + std::to_string(count) + " " + item->Name;
   }
-  party.source += carried.empty() ? ", carrying no items" : ", carrying " + carried;
-  if (party.members.empty()) throw std::runtime_error("The party is empty: name its members with --party.");
-  const std::vector<int> troops = TroopsToRun(options.troop);
-
-  std::printf("party: %s\n", Utf8(party.source).c_str());
+  // The party of each troop: the one given, or the starting party as it first meets the troop.
+  const std::map<int, TroopMeeting> meetings = FindTroopMeetings();
+  auto partyFor = [&](int troop) {
+    BalanceParty party = given;
+    if (given.members.empty()) {
+      const auto meeting = meetings.find(troop);
+      party = meeting == meetings.end() ? EstimatedParty(0, "at its initial levels (no map leads to this troop)")
+                                        : EstimatedParty(meeting->second.expBefore, MeetingText(meeting->second));
+    }
+    party.items = items;
+    party.source += carried.empty() ? ", carrying no items" : ", carrying " + carried;
+    if (party.members.empty()) throw std::runtime_error("The party is empty: name its members with --party.");
+    return party;
+  };
   std::printf(
       "%d battles each, seed %u, the plain strategy (heal below a third, the strongest affordable skill, "
-      "attack); 95 %% confidence intervals\n",
+      "attack); turns as the battle counts them; 95 %% confidence intervals\n",
       options.battles, options.seed);
   if (options.levels.empty()) {
-    PrintOneLevel(troops, party, options);
+    std::map<int, BalanceParty> parties;
+    for (int troop : troops) parties.emplace(troop, partyFor(troop));
+    PrintOneLevel(troops, parties, options);
     return 0;
   }
+  // The sweep sets every member's level: the party's members are what matters.
+  BalanceParty party = given.members.empty() ? EstimatedParty(0, "") : given;
+  if (given.members.empty()) party.source = "the starting party";
+  party.items = items;
+  party.source += carried.empty() ? ", carrying no items" : ", carrying " + carried;
   const std::vector<BalanceCurve> curves = PrintSweep(troops, party, options);
   if (!options.plot.empty()) WriteBalancePlot(curves, options.plot);
   return 0;
