@@ -41,9 +41,13 @@ std::map<int, MapFacts> ReadMaps(const TSTJMBPCWUW& tree) {
   std::map<int, MapFacts> maps;
   for (int i = 0; i < tree.Count(); ++i) {
     const TSTJMBPCWUWItem& entry = *tree.Items(i);
-    MapFacts& facts = maps[MapOf(tree, entry)];
-    for (int e = 0; e < entry.Encounters.Count(); ++e)
-      facts.troops.emplace(entry.Encounters.Items(e)->MonGroupId, "random encounter");
+    const int mapId = MapOf(tree, entry);
+    MapFacts& facts = maps[mapId];
+    // A map with no steps between encounters has no random battles.
+    const TSTJMBPCWUWItem* owner = tree.ItemById(mapId);
+    if (owner && owner->EncounterSteps > 0)
+      for (int e = 0; e < entry.Encounters.Count(); ++e)
+        facts.troops.emplace(entry.Encounters.Items(e)->MonGroupId, "random encounter");
     if (entry.IsArea() || entry.Id <= 0) continue;
     try {
       TLcfMap map;

@@ -2,9 +2,9 @@
 // BalanceEncounters: where the party first meets each troop, for the party `balance` estimates.
 // The maps form a graph by their teleports (the teleport command with a constant map); the
 // party starts on the start map, and a troop is met on the maps whose random encounters name it
-// (an area's encounters count for its map) or whose events start a battle with it. The nearest
-// such map, in teleports from the start, is the troop's first meeting; the party is taken to
-// have won once against every troop met on a nearer map before it.
+// (an area's encounters count for its map; a map with no steps between encounters has none) or whose events start a
+// battle with it. The nearest such map, in teleports from the start, is the troop's first meeting; the party is taken
+// to have won once against every troop met on a nearer map before it.
 
 #include <map>
 #include <string>

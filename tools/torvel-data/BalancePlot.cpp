@@ -60,22 +60,29 @@ void DrawAxes(cairo_t* cr, const Frame& f) {
     cairo_stroke(cr);
   }
   cairo_set_dash(cr, nullptr, 0, 0);
+  cairo_set_font_size(cr, 10);
+  Text(cr, kWidth - kRight - 4, f.Y(0.5) - 4, "won half the time", 1);
+  Text(cr, kWidth - kRight - 4, f.Y(0.95) + 12, "won 95 % of the time", 1);
 }
 
-void DrawCurve(cairo_t* cr, const Frame& f, const BalanceCurve& curve, const double* rgb, int index) {
+// Earlier curves are drawn wider, so that where curves lie on each other (at 0 % or 100 %)
+// every colour still shows at the edges of the later ones.
+void DrawCurve(cairo_t* cr, const Frame& f, const BalanceCurve& curve, const double* rgb, int index, int count) {
   cairo_set_source_rgb(cr, rgb[0], rgb[1], rgb[2]);
-  cairo_set_line_width(cr, 2);
+  const double width = 2 + 3 * (count - 1 - index);
+  cairo_set_line_width(cr, width);
   for (size_t i = 0; i < curve.levels.size(); ++i) {
     const double x = f.X(curve.levels[i]), y = f.Y(curve.winRate[i]);
     i == 0 ? cairo_move_to(cr, x, y) : cairo_line_to(cr, x, y);
   }
   cairo_stroke(cr);
   for (size_t i = 0; i < curve.levels.size(); ++i) {
-    cairo_arc(cr, f.X(curve.levels[i]), f.Y(curve.winRate[i]), 2.5, 0, 6.2832);
+    cairo_arc(cr, f.X(curve.levels[i]), f.Y(curve.winRate[i]), width / 2 + 1.5, 0, 6.2832);
     cairo_fill(cr);
   }
   // The legend entry.
   const double y = kTop + 10 + 20 * index;
+  cairo_set_line_width(cr, 3);
   cairo_move_to(cr, kWidth - kRight + 14, y);
   cairo_line_to(cr, kWidth - kRight + 34, y);
   cairo_stroke(cr);
@@ -104,7 +111,8 @@ void WriteBalancePlot(const std::vector<BalanceCurve>& curves, const std::string
   DrawAxes(cr.get(), frame);
   constexpr int kColourCount = sizeof(kColours) / sizeof(kColours[0]);
   for (size_t i = 0; i < curves.size(); ++i)
-    DrawCurve(cr.get(), frame, curves[i], kColours[i % kColourCount], static_cast<int>(i));
+    DrawCurve(cr.get(), frame, curves[i], kColours[i % kColourCount], static_cast<int>(i),
+              static_cast<int>(curves.size()));
   cairo_surface_flush(surface.get());
   if (cairo_surface_write_to_png(surface.get(), path.c_str()) != CAIRO_STATUS_SUCCESS)
     throw std::runtime_error("Cannot write the plot " + path + ".");
