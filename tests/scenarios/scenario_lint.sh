@@ -11,6 +11,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 "$tool" lint "$demo" --ignore-file assets/demo/lint-ignore.txt > "$work/demo.txt"
 check "the demo lints clean" test $? -eq 0
 check "... with no finding at all" grep -qx '0 errors, 0 warnings' "$work/demo.txt"
+TORVEL_FONT_GOTHIC=$work/none TORVEL_FONT_HALFWIDTH=$work/none \
+  "$tool" lint "$demo" --ignore-file assets/demo/lint-ignore.txt > "$work/nofont.txt"
+check "without the player's fonts the demo fails the lint" test $? -eq 1
+check "... naming the font" grep -q 'system FontOption: missing-resource: No font' "$work/nofont.txt"
 "$tool" new-game "$work/new" > /dev/null
 "$tool" lint "$work/new" > "$work/new.txt"
 check "new-game's game lints clean" test $? -eq 0

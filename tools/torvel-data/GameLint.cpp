@@ -7,6 +7,7 @@
 #include "graphics/GR_CharSet.h"
 #include "graphics/TesselSheet.h"
 #include "platform/CodePage.h"
+#include "platform/fonts/GameFont.h"
 
 namespace {
 
@@ -62,6 +63,12 @@ void LintSystem(LintContext& c) {
       {"EnemyDeathSound", &s.EnemyDeathSound},   {"ItemSound", &s.ItemSound}};
   for (const auto& [field, sound] : sounds) c.CheckResource(sound->Name, "Sound", SoundExts, place + " " + field);
   for (int i = 0; i < s.PartyCount; ++i) c.CheckRecord(c.database.Player, s.Party(i), "actor", place + " Party");
+  // The game's text font, as the player opens it for this code page (the user's font settings
+  // first): without it no window shows any text.
+  const platform::GameFontFiles fonts =
+      platform::DefaultGameFontFiles(s.FontOption == 0 ? 0 : 1, platform::GameCodePage());
+  if (!platform::OpenGameFont(fonts, platform::GameCodePage())->HasFonts())
+    c.findings.Error("missing-resource", place + " FontOption", platform::MissingFontsMessage(fonts));
 }
 
 void LintActorsAndMonsters(LintContext& c) {
