@@ -149,11 +149,18 @@ int RunBalance(const BalanceOptions& options) {
   const std::vector<int> troops = TroopsToRun(options.troop);
   BalanceParty given;
   given.source = "given with --party";
-  for (const auto& [actor, level] : ParsePairs(options.party, "--party")) given.members.push_back({actor, level});
+  for (const auto& [actor, level] : ParsePairs(options.party, "--party")) {
+    if (level < 1 || level > 99)
+      throw std::runtime_error("--party gives actor " + std::to_string(actor) + " level " + std::to_string(level) +
+                               "; levels are 1 to 99.");
+    given.members.push_back({actor, level});
+  }
   const std::vector<std::pair<int, int>> items = ParsePairs(options.items, "--items");
   std::string carried;
   for (const auto& [id, count] : items) {
     const TLcfItemItem* item = LcfItem->ItemById(id);
+    if (count < 1 || count > 99)
+      throw std::runtime_error("--items counts are 1 to 99, not " + std::to_string(count) + ".");
     if (!item)
       throw std::runtime_error("--items names item " + std::to_string(id) + ", which the database does not have.");
     carried += (carried.empty() ? "" : ", ") + std::to_string(count) + " " + item->Name;
