@@ -39,7 +39,7 @@ int RunLint(const LintOptions& options) {
   findings.Ignore(options.ignore);
   if (!options.ignoreFile.empty()) findings.Ignore(ReadIgnoreFile(options.ignoreFile));
   if (options.json)
-    std::printf("%s\n", LintReportJson(findings).dump(1).c_str());
+    std::printf("%s\n", LintReportJson(findings).dump(1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
   else
     std::printf("%s", LintReportText(findings).c_str());
   return findings.Count(LintSeverity::Error) > 0 ? 1 : 0;
