@@ -28,22 +28,28 @@ json.dump(db, open(sys.argv[1], "w"))
 PY
 "$tool" build "$work/db.json" -o "$game/TORVEL_RT.ldb"
 # Where the troops are met: wasps at random in the Garden where the game starts, titans in a
-# second map one teleport away; nothing leads to the pebbles.
+# second map one teleport away; the pebbles are listed in a third map whose steps between
+# encounters are 0, so that no battle meets them.
 "$tool" dump "$game/TORVEL_RT.lmt" > "$work/tree.json"
 "$tool" dump "$game/Map0001.lmu" > "$work/map.json"
 python3 - "$work/tree.json" "$work/map.json" <<'PY'
 import json, sys
 tree, garden = json.load(open(sys.argv[1])), json.load(open(sys.argv[2]))
-tree["Maps"][1]["Encounters"] = [{"Id": 1, "MonGroupId": 3}]
-tree["Maps"].append({"Id": 2, "Name": "Den", "Depth": 1, "Encounters": [{"Id": 1, "MonGroupId": 2}]})
-tree["Order"].append(2)
+tree["Maps"][1].update({"Encounters": [{"Id": 1, "MonGroupId": 3}], "EncounterSteps": 30})
+tree["Maps"].append({"Id": 2, "Name": "Den", "Depth": 1, "Encounters": [{"Id": 1, "MonGroupId": 2}],
+                     "EncounterSteps": 30})
+tree["Maps"].append({"Id": 3, "Name": "Hall", "Depth": 1, "Encounters": [{"Id": 1, "MonGroupId": 1}],
+                     "EncounterSteps": 0})
+tree["Order"] += [2, 3]
 garden["Map"]["Events"][0]["Pages"][0]["Script"][-1:] = [
-    {"code": 10810, "indent": 0, "params": [2, 9, 8, 0]}, {"code": 0, "indent": 0}]
+    {"code": 10810, "indent": 0, "params": [2, 9, 8, 0]}, {"code": 10810, "indent": 0, "params": [3, 9, 8, 0]},
+    {"code": 0, "indent": 0}]
 json.dump(tree, open(sys.argv[1], "w")); json.dump(garden, open(sys.argv[2], "w"))
 PY
 "$tool" build "$work/tree.json" -o "$game/TORVEL_RT.lmt"
 "$tool" build "$work/map.json" -o "$game/Map0001.lmu"
 cp "$game/Map0001.lmu" "$game/Map0002.lmu"
+cp "$game/Map0001.lmu" "$game/Map0003.lmu"
 
 "$tool" balance "$game" --battles 200 > "$work/plain.txt"
 check "balance runs" test $? -eq 0

@@ -1,6 +1,7 @@
 #include "BalancePlot.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <memory>
@@ -114,6 +115,12 @@ void WriteBalancePlot(const std::vector<BalanceCurve>& curves, const std::string
     DrawCurve(cr.get(), frame, curves[i], kColours[i % kColourCount], static_cast<int>(i),
               static_cast<int>(curves.size()));
   cairo_surface_flush(surface.get());
-  if (cairo_surface_write_to_png(surface.get(), path.c_str()) != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error("Cannot write the plot " + path + ".");
+  const cairo_status_t written = cairo_surface_write_to_png(surface.get(), path.c_str());
+  cr.reset();
+  surface.reset();
+  // The font caches of cairo and fontconfig live until they are released: release them, so
+  // that the tool frees everything it took.
+  cairo_debug_reset_static_data();
+  FcFini();
+  if (written != CAIRO_STATUS_SUCCESS) throw std::runtime_error("Cannot write the plot " + path + ".");
 }
