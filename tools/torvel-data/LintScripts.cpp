@@ -57,6 +57,12 @@ struct ScriptWalk {
 
   void Walk();
   void Command(int index);
+  // The commands of one family each; false for a code of another family.
+  bool MessageCommand(int index, const TLcfEventScriptLine& line, const std::string& place);
+  bool DataCommand(const TLcfEventScriptLine& line, const std::string& place);
+  bool ResourceCommand(const TLcfEventScriptLine& line, const std::string& place);
+  bool SceneCommand(const TLcfEventScriptLine& line, const std::string& place);
+  bool PlaceCommand(const TLcfEventScriptLine& line, const std::string& place);
   void Message(int index);
   void MessageLine(std::string_view text, const std::string& place, int lastPen);
   void Branch(const TLcfEventScriptLine& line, const std::string& place, bool inBattle);
@@ -134,114 +140,131 @@ void ScriptWalk::Branch(const TLcfEventScriptLine& line, const std::string& plac
   }
 }
 
-void ScriptWalk::Command(int index) {
-  const TLcfEventScriptLine& line = *script.Lines(index);
-  const std::string place = At(index);
+bool ScriptWalk::MessageCommand(int index, const TLcfEventScriptLine& line, const std::string& place) {
   auto p = [&](int i) { return line.Param(i); };
   switch (line.Code) {
-    case kShowMessage: Message(index); break;
+    case kShowMessage: Message(index); return true;
     case kSelectFace:
       face = !line.Text.empty();
       context.CheckResource(line.Text, "FaceSet", ImageExts, place);
-      break;
+      return true;
     case kShowChoices:
       for (int i = index + 1; i < script.Count(); ++i) {
         const TLcfEventScriptLine& choice = *script.Lines(i);
         if (choice.Indent != line.Indent) continue;
-        if (choice.Code != kChoiceCase) break;
+        if (choice.Code != kChoiceCase) return true;
         if (choice.Param(0) <= 3) MessageLine("  " + choice.Text, At(i), MessageLastPen(face));
       }
-      break;
+      return true;
     case kInputNumber:
       context.WriteVariable(p(1), place);
       if (p(0) > TLcfMessageWindow::MaxNumberDigits)
         context.findings.Warning("message-overflow", place,
                                  "asks for " + std::to_string(p(0)) + " digits; the entry holds " +
                                      std::to_string(TLcfMessageWindow::MaxNumberDigits));
-      break;
-    case 12010: Branch(line, place, false); break;
-    case 13310: Branch(line, place, true); break;
+      return true;
+    case 12010: Branch(line, place, false); return true;
+    case 13310: Branch(line, place, true); return true;
     case 11610:
       context.WriteVariable(p(0), place);
       if (line.ParamCount() > 5 && line.ParamCount() != 10 && p(8) != 0) context.WriteVariable(p(7), place);
-      break;
-    case 10210: SwitchTargets(line, false, place); break;
+      return true;
+    default: return false;
+  }
+}
+
+bool ScriptWalk::DataCommand(const TLcfEventScriptLine& line, const std::string& place) {
+  auto p = [&](int i) { return line.Param(i); };
+  switch (line.Code) {
+    case 10210: SwitchTargets(line, false, place); return true;
     case 10220:
       SwitchTargets(line, true, place);
       VariableOperand(line, place);
-      break;
+      return true;
     case 10230:
       if (p(0) == 0) Operand(p(1), p(2), place);
-      break;
+      return true;
     case 10310:
       Operand(p(1), p(2), place);
       if (p(0) == 0) context.goldSource = true;
-      break;
+      return true;
     case 10320:
       if (p(1) == 0) context.CheckRecord(*LcfItem, p(2), "item", place);
       Operand(p(1), p(2), place);
       Operand(p(3), p(4), place);
-      break;
+      return true;
     case 10330:
       if (p(1) == 0) context.CheckRecord(*LcfPlayer, p(2), "actor", place);
       Operand(p(1), p(2), place);
-      break;
+      return true;
     case 10410:
     case 10420:
     case 10460:
     case 10470:
       ActorTarget(line, place);
       Operand(p(3), p(4), place);
-      break;
+      return true;
     case 10430:
       ActorTarget(line, place);
       Operand(p(4), p(5), place);
-      break;
+      return true;
     case 10440:
       ActorTarget(line, place);
       if (p(3) == 0) context.CheckRecord(*LcfSkill, p(4), "skill", place);
       Operand(p(3), p(4), place);
-      break;
+      return true;
     case 10450:
       ActorTarget(line, place);
       if (p(2) == 0 && p(3) == 0) context.CheckRecord(*LcfItem, p(4), "item", place);
       if (p(2) == 0) Operand(p(3), p(4), place);
-      break;
+      return true;
     case 10480:
       ActorTarget(line, place);
       context.CheckRecord(*LcfStatus, p(3), "state", place);
-      break;
+      return true;
     case 10490:
     case 1008:
-    case 1009: ActorTarget(line, place); break;
+    case 1009: ActorTarget(line, place); return true;
     case 10500:
       ActorTarget(line, place);
       if (p(6) != 0) context.WriteVariable(p(7), place);
-      break;
+      return true;
     case 10610:
     case 10620:
-    case 10740: context.CheckRecord(*LcfPlayer, p(0), "actor", place); break;
+    case 10740: context.CheckRecord(*LcfPlayer, p(0), "actor", place); return true;
+    case 13130: context.CheckRecord(*LcfStatus, p(2), "state", place); return true;
+    case 13110:
+    case 13120:
+      if (p(2) == 1) context.ReadVariable(p(3), place);
+      return true;
+    default: return false;
+  }
+}
+
+bool ScriptWalk::ResourceCommand(const TLcfEventScriptLine& line, const std::string& place) {
+  auto p = [&](int i) { return line.Param(i); };
+  switch (line.Code) {
     case 10630:
       context.CheckRecord(*LcfPlayer, p(0), "actor", place);
       context.CheckResource(line.Text, "CharSet", ImageExts, place);
-      break;
+      return true;
     case 10640:
       context.CheckRecord(*LcfPlayer, p(0), "actor", place);
       context.CheckResource(line.Text, "FaceSet", ImageExts, place);
-      break;
-    case 10650: context.CheckResource(line.Text, "CharSet", ImageExts, place); break;
-    case 10660: context.CheckResource(line.Text, "Music", MusicExts, place); break;
-    case 10670: context.CheckResource(line.Text, "Sound", SoundExts, place); break;
-    case 10680: context.CheckResource(line.Text, "System", ImageExts, place); break;
-    case 11510: context.CheckResource(line.Text, "Music", MusicExts, place); break;
-    case 11550: context.CheckResource(line.Text, "Sound", SoundExts, place); break;
+      return true;
+    case 10650: context.CheckResource(line.Text, "CharSet", ImageExts, place); return true;
+    case 10660: context.CheckResource(line.Text, "Music", MusicExts, place); return true;
+    case 10670: context.CheckResource(line.Text, "Sound", SoundExts, place); return true;
+    case 10680: context.CheckResource(line.Text, "System", ImageExts, place); return true;
+    case 11510: context.CheckResource(line.Text, "Music", MusicExts, place); return true;
+    case 11550: context.CheckResource(line.Text, "Sound", SoundExts, place); return true;
     case 11560:
       context.CheckResource(line.Text, "Movie", MovieExts, place);
       if (p(0) != 0) {
         context.ReadVariable(p(1), place);
         context.ReadVariable(p(2), place);
       }
-      break;
+      return true;
     case 11110:
     case 11120:
       if (line.Code == 11110) context.CheckResource(line.Text, "Picture", ImageExts, place);
@@ -249,22 +272,24 @@ void ScriptWalk::Command(int index) {
         context.ReadVariable(p(2), place);
         context.ReadVariable(p(3), place);
       }
-      break;
-    case 11720: context.CheckResource(line.Text, "Panorama", ImageExts, place); break;
-    case 13210: context.CheckResource(line.Text, "Backdrop", ImageExts, place); break;
+      return true;
+    case 11720: context.CheckResource(line.Text, "Panorama", ImageExts, place); return true;
+    case 13210: context.CheckResource(line.Text, "Backdrop", ImageExts, place); return true;
     case 11210:
-    case 13260: context.CheckRecord(*LcfAnimation, p(0), "battle animation", place); break;
-    case 11710: context.CheckRecord(*LcfChipSet, p(0), "tileset", place); break;
-    case 13130: context.CheckRecord(*LcfStatus, p(2), "state", place); break;
-    case 13110:
-    case 13120:
-      if (p(2) == 1) context.ReadVariable(p(3), place);
-      break;
+    case 13260: context.CheckRecord(*LcfAnimation, p(0), "battle animation", place); return true;
+    case 11710: context.CheckRecord(*LcfChipSet, p(0), "tileset", place); return true;
+    default: return false;
+  }
+}
+
+bool ScriptWalk::SceneCommand(const TLcfEventScriptLine& line, const std::string& place) {
+  auto p = [&](int i) { return line.Param(i); };
+  switch (line.Code) {
     case 10710:
       if (p(0) == 0) context.CheckRecord(*LcfMonGroup, p(1), "troop", place);
       if (p(0) == 1) context.ReadVariable(p(1), place);
       if (p(2) == 1) context.CheckResource(line.Text, "Backdrop", ImageExts, place);
-      break;
+      return true;
     case 10720: {
       int lowest = 0;
       for (int i = 4; i < line.ParamCount(); ++i)
@@ -273,41 +298,48 @@ void ScriptWalk::Command(int index) {
           if (price > 0 && (lowest == 0 || price < lowest)) lowest = price;
         }
       if (lowest > 0) context.prices.emplace_back(place, lowest);
-      break;
+      return true;
     }
     case 10730:
       if (p(1) > 0) context.prices.emplace_back(place, p(1));
-      break;
+      return true;
     case 12330:
       if (p(0) == 0) context.CheckRecord(*LcfCommonEvent, p(1), "common event", place);
       if (p(0) == 2) {
         context.ReadVariable(p(1), place);
         context.ReadVariable(p(2), place);
       }
-      break;
-    case 1005: context.CheckRecord(*LcfCommonEvent, p(0), "common event", place); break;
+      return true;
+    case 1005: context.CheckRecord(*LcfCommonEvent, p(0), "common event", place); return true;
+    default: return false;
+  }
+}
+
+bool ScriptWalk::PlaceCommand(const TLcfEventScriptLine& line, const std::string& place) {
+  auto p = [&](int i) { return line.Param(i); };
+  switch (line.Code) {
     case 10810:
       context.CheckMapPlace({p(0), p(1), p(2), true}, place);
       context.mapsLedTo.insert(p(0));
-      break;
+      return true;
     case 10820:
       for (int i = 0; i < 3; ++i) context.WriteVariable(p(i), place);
-      break;
+      return true;
     case 10830:
       for (int i = 0; i < 3; ++i) context.ReadVariable(p(i), place);
       context.mapsLedToIndirectly = true;
-      break;
+      return true;
     case 10850:
       if (p(1) == 0 && p(2) != 0) context.CheckMapPlace({p(2), p(3), p(4), false}, place);
       if (p(1) != 0)
         for (int i = 2; i < 5; ++i) context.ReadVariable(p(i), place);
-      break;
+      return true;
     case 10860:
       if (p(1) != 0) {
         context.ReadVariable(p(2), place);
         context.ReadVariable(p(3), place);
       }
-      break;
+      return true;
     case 10910:
     case 10920:
       if (p(0) != 0) {
@@ -315,21 +347,31 @@ void ScriptWalk::Command(int index) {
         context.ReadVariable(p(2), place);
       }
       context.WriteVariable(p(3), place);
-      break;
+      return true;
     case 11810:
       if (p(0) == 0) {
         context.CheckMapPlace({p(1), p(2), p(3), true}, place);
         context.mapsLedTo.insert(p(1));
         if (p(4) != 0) context.WriteSwitch(p(5), place);
       }
-      break;
+      return true;
     case 11830:
-      context.CheckMapPlace({p(0), p(1), p(2), true}, place);
+      // Map 0 clears the escape destination.
+      if (p(0) != 0) context.CheckMapPlace({p(0), p(1), p(2), true}, place);
       context.mapsLedTo.insert(p(0));
       if (p(3) != 0) context.WriteSwitch(p(4), place);
-      break;
-    default: break;
+      return true;
+    default: return false;
   }
+}
+
+void ScriptWalk::Command(int index) {
+  const TLcfEventScriptLine& line = *script.Lines(index);
+  const std::string place = At(index);
+  const bool known = MessageCommand(index, line, place) || DataCommand(line, place) || ResourceCommand(line, place) ||
+                     SceneCommand(line, place) || PlaceCommand(line, place);
+  // Other commands name nothing that the lint checks.
+  static_cast<void>(known);
 }
 
 }  // namespace
