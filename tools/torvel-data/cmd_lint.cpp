@@ -53,7 +53,8 @@ const RegisterDataToolCommand kLint{{
       sub.add_option("GAME", options->gameFolder, "game folder")->required();
       sub.add_flag("--json", options->json, "write the findings as JSON");
       sub.add_option("--ignore", options->ignore,
-                     "drop findings of a kind (e.g. unreachable-map), or one finding given as KIND@PLACE");
+                     "drop findings of a kind (e.g. unreachable-map), or one finding given as KIND@PLACE")
+          ->allow_extra_args(false);
       sub.add_option("--ignore-file", options->ignoreFile,
                      "drop the findings named in a file, one pattern a line ('#' starts a comment line)");
       return [options] { return RunLint(*options); };
