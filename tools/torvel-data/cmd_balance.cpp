@@ -144,7 +144,12 @@ int RunBalance(const BalanceOptions& options) {
   SetGameFolder(options.gameFolder, "");
   platform::SetGameCodePage(ChooseGameFolderCodePage(options.gameFolder));
   TSTJMBPCWUWX database;
-  database.Load(GameFolder);
+  try {
+    database.Load(GameFolder);
+  } catch (const std::exception& error) {
+    throw std::runtime_error(std::string("The database does not read (torvel-data lint names the fault): ") +
+                             error.what());
+  }
 
   const std::vector<int> troops = TroopsToRun(options.troop);
   BalanceParty given;
