@@ -196,6 +196,13 @@ std::string TroopPageNeverHolds(const LintContext& c, const TLcfMonGroupItem& tr
     if (use == c.switches.end() || use->second.writtenAt.empty())
       return "it waits for switch " + std::to_string(id) + ", which nothing turns on";
   }
+  // Variables start at 0: a page that waits for more from a variable nothing sets never runs.
+  if (t.Has(T::tfVariable) && t.VariableValue > 0 && !c.variablesWrittenIndirectly) {
+    const auto use = c.variables.find(t.VariableId);
+    if (use == c.variables.end() || use->second.writtenAt.empty())
+      return "it waits for variable " + std::to_string(t.VariableId) + " to reach " + std::to_string(t.VariableValue) +
+             ", but nothing sets it";
+  }
   return {};
 }
 
