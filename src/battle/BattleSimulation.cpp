@@ -84,13 +84,15 @@ std::string Changes(const TLcfBattleRules& battle, const std::vector<Snapshot>& 
   return text;
 }
 
-// Gives every ready actor its own command, as the scene does for an actor that acts on its own;
+// Gives every ready actor its own command, as the scene does for an actor that acts on its own
+// (or the options' strategy's);
 // false when no actor was ready.
-bool QueueReadyActors(TLcfBattleRules& battle) {
+bool QueueReadyActors(TLcfBattleRules& battle, const TBattleSimulation& options) {
   const bool any = battle.ReadyList[0] >= 0;
   while (battle.ReadyList[0] >= 0) {
     TLcfgPlayerItem* actor = battle.ActorAt(battle.ReadyList[0]);
     actor->Act.Kind = TLcfgUnitActItem::akAutomatic;
+    if (options.ChooseCommand) options.ChooseCommand(battle, *actor);
     battle.QueueCommand(*actor);
   }
   return any;
@@ -115,7 +117,8 @@ TLcfBattleRules::TOutcome SimulateBattle(TLcfBattleRules& Battle, const TBattleS
       if (ran) {
         ++actions;
         if (Options.Log)
-          Options.Log("Turn " + std::to_string(Battle.Party.TurnCount) + ": " + action + "\n" + Changes(Battle, before));
+          Options.Log("Turn " + std::to_string(Battle.Party.TurnCount) + ": " + action + "\n" +
+                      Changes(Battle, before));
         for (int i = 0; i < Battle.ActorCount(); ++i)
           if (TLcfgPlayerItem* actor = Battle.ActorAt(i)) actor->Row = actor->BattleRow;
         continue;
@@ -123,7 +126,7 @@ TLcfBattleRules::TOutcome SimulateBattle(TLcfBattleRules& Battle, const TBattleS
       // The head is an actor whose action became invalid: it waits for its gauge and a new
       // command, while the others' gauges run on.
     }
-    if (QueueReadyActors(Battle)) continue;
+    if (QueueReadyActors(Battle, Options)) continue;
     // A stuck head counts against the limit too, so a battle that never moves on still ends.
     if (!Battle.ActionQueue.empty()) ++actions;
     if (!Battle.RunGaugesUntilReady()) break;

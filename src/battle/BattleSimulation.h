@@ -16,6 +16,9 @@ struct TBattleSimulation {
   // When set, receives one block of lines per action: who did what to whom,
   // then every battler whose HP, MP or states changed.
   std::function<void(const std::string&)> Log;
+  // When set, fills the command of each actor whose gauge is full (its Act) in place of the
+  // actor's own automatic choice: a strategy to measure the battle with.
+  std::function<void(TLcfBattleRules&, TLcfgPlayerItem&)> ChooseCommand;
 };
 
 // Runs the started battle (TLcfBattleRules::StartBattle) until one side falls,

@@ -86,6 +86,30 @@ int PenAdvance(std::string_view unit) {
   return advance;
 }
 
+// The bytes typed together from `at`: one full-width character, or up to two half-width ones at
+// speed 1 (a "$" always with the byte after it, so that a special glyph is never split).
+size_t UnitLength(std::string_view line, size_t at, int speed) {
+  const char first = line[at];
+  if (first == '\\') return 2;  // a doubled backslash, typed as one
+  if (IsLead(first)) return CharacterLength(line, at);
+  if (at + 1 >= line.size()) return 1;
+  const char second = line[at + 1];
+  if (IsLead(second) || second == '\\' || (second == '$' && first != '$')) return 1;
+  if (first == '$') return 2;
+  return speed <= 1 ? 2 : 1;
+}
+
+// Where the control code at `at` ends: its letter and, for the colour and speed codes, the
+// argument in brackets (a trailing backslash is passed over alone).
+size_t PastControlCode(std::string_view line, size_t at) {
+  ++at;
+  if (at >= line.size()) return line.size();
+  const char code = line[at];
+  at += CharacterLength(line, at);
+  if (IsCode(code, 'c') || IsCode(code, 's')) ReadArgument(line, at);
+  return at;
+}
+
 int PowerOfTen(int exponent) {
   int value = 1;
   while (exponent-- > 0) value *= 10;
@@ -117,6 +141,55 @@ TMessageContext GameMessageContext(std::function<int()> heroScreenY) {
   c.TestPlay = [] { return TestPlayMode; };
   return c;
 }
+
+// --- Expansion and measure ----------------------------------------------------------------------
+
+std::string ExpandMessageVariables(std::string_view text, const TMessageContext& messages) {
+  return ExpandCodes(text, [&messages](std::string_view line, size_t& at, std::string& out) {
+    const char code = line[at + 1];
+    if (code == '_') {
+      out += '\x01';
+      at += 2;
+      return true;
+    }
+    if (!IsCode(code, 'v')) return false;
+    at += 2;
+    out += std::to_string(messages.Variable(ReadArgument(line, at)));
+    return true;
+  });
+}
+
+std::string ExpandMessageNames(std::string_view text, const TMessageContext& messages) {
+  return ExpandCodes(text, [&messages](std::string_view line, size_t& at, std::string& out) {
+    if (!IsCode(line[at + 1], 'n')) return false;
+    at += 2;
+    int actor = ReadArgument(line, at);
+    if (actor == 0) {
+      // The first party member; an empty party has no name to show.
+      actor = messages.FirstMemberId();
+      if (actor == 0) return true;
+    }
+    out += messages.ActorName(actor);
+    return true;
+  });
+}
+
+int MessageLineWidth(std::string_view line) {
+  int width = 0;
+  for (size_t at = 0; at < line.size();) {
+    const bool doubledBackslash = at + 1 < line.size() && line[at] == '\\' && line[at + 1] == '\\';
+    if (line[at] == '\\' && !doubledBackslash) {
+      at = PastControlCode(line, at);
+      continue;
+    }
+    const size_t length = UnitLength(line, at, 2);
+    width += PenAdvance(line.substr(at, length));
+    at += length;
+  }
+  return width;
+}
+
+int MessageLastPen(bool face) { return face ? 226 : 298; }
 
 // --- Opening and lines ------------------------------------------------------------------------
 
@@ -194,34 +267,10 @@ void TLcfMessageWindow::AddChoice(std::string_view text) {
 }
 
 std::string TLcfMessageWindow::ExpandVariables(std::string_view text) const {
-  return ExpandCodes(text, [this](std::string_view line, size_t& at, std::string& out) {
-    const char code = line[at + 1];
-    if (code == '_') {
-      out += '\x01';
-      at += 2;
-      return true;
-    }
-    if (!IsCode(code, 'v')) return false;
-    at += 2;
-    out += std::to_string(messages_.Variable(ReadArgument(line, at)));
-    return true;
-  });
+  return ExpandMessageVariables(text, messages_);
 }
 
-std::string TLcfMessageWindow::ExpandNames(std::string_view text) const {
-  return ExpandCodes(text, [this](std::string_view line, size_t& at, std::string& out) {
-    if (!IsCode(line[at + 1], 'n')) return false;
-    at += 2;
-    int actor = ReadArgument(line, at);
-    if (actor == 0) {
-      // The first party member; an empty party has no name to show.
-      actor = messages_.FirstMemberId();
-      if (actor == 0) return true;
-    }
-    out += messages_.ActorName(actor);
-    return true;
-  });
-}
+std::string TLcfMessageWindow::ExpandNames(std::string_view text) const { return ExpandMessageNames(text, messages_); }
 
 void TLcfMessageWindow::ShowGold() {
   if (!InField()) return;
@@ -356,23 +405,13 @@ void TLcfMessageWindow::HandleControlCode(const std::string& line) {
   CharPos = static_cast<int>(at);
 }
 
-// The bytes typed together: one full-width character, or up to two half-width ones at speed 1
-// (a "$" always with the byte after it, so that a special glyph is never split).
 int TLcfMessageWindow::NextUnitLength(const std::string& line) const {
-  const size_t at = static_cast<size_t>(CharPos);
-  const char first = line[at];
-  if (first == '\\') return 2;  // a doubled backslash, typed as one
-  if (IsLead(first)) return static_cast<int>(CharacterLength(line, at));
-  if (at + 1 >= line.size()) return 1;
-  const char second = line[at + 1];
-  if (IsLead(second) || second == '\\' || (second == '$' && first != '$')) return 1;
-  if (first == '$') return 2;
-  return Speed <= 1 ? 2 : 1;
+  return static_cast<int>(UnitLength(line, static_cast<size_t>(CharPos), Speed));
 }
 
 void TLcfMessageWindow::TypeUnit(const std::string& line, int length) {
   const std::string_view unit(line.data() + CharPos, static_cast<size_t>(length));
-  const int lastPen = HasFace() ? 226 : 298;
+  const int lastPen = MessageLastPen(HasFace());
   if (Pen <= lastPen) {
     const int x = Pen + (FaceOnLeft() ? 80 : 8);
     DrawText(x, 16 * CurrentLine + 8, unit == "\\\\" ? std::string_view("\\") : unit, TextColor, true);

@@ -66,6 +66,17 @@ struct TMessageContext {
 // flag; the hero's screen position comes from `heroScreenY`.
 TMessageContext GameMessageContext(std::function<int()> heroScreenY);
 
+// What the window does to a line before it types it, on its own: \V[n] and \_ (the narrow space),
+// then \N[n], read from `messages`.
+std::string ExpandMessageVariables(std::string_view text, const TMessageContext& messages);
+std::string ExpandMessageNames(std::string_view text, const TMessageContext& messages);
+// Pixels the pen moves while an expanded line is typed: control codes take none, every other
+// unit its advance (6 per byte, 3 for the narrow space).
+int MessageLineWidth(std::string_view line);
+// The last pen position (pixels from the left of the text area) at which a unit is still drawn,
+// beside a face or without one: the text area ends 6 pixels further on.
+int MessageLastPen(bool face);
+
 class TLcfMessageWindow : public TLcfWindow {
  public:
   static constexpr int MaxLines = 4;

@@ -94,6 +94,23 @@ TEST_F(Simulation, ASeededBattleMatchesItsGoldenLog) {
   ExpectGoldenText(log, fs::path(TORVEL_SOURCE_DIR) / "tests/golden/battle/mixed_troop.txt");
 }
 
+TEST_F(Simulation, AStrategyGivesTheActorsTheirCommands) {
+  Start(kTwoSlimes);
+  int asked = 0;
+  TBattleSimulation options;
+  options.MaxActions = 30;
+  options.ChooseCommand = [&](TLcfBattleRules&, TLcfgPlayerItem& actor) {
+    ++asked;
+    actor.Act.SetBasic(TLcfgUnitActItem::baDefend, TLcfgUnitActItem::tkNone, 0);
+  };
+  std::string log;
+  options.Log = [&](const std::string& text) { log += text; };
+  SimulateBattle(*battle, options);
+  EXPECT_GT(asked, 0);
+  EXPECT_NE(log.find("Alex defend"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Alex attack"), std::string::npos) << "the actor's own choice never ran:\n" << log;
+}
+
 TEST_F(Simulation, APartyThatCannotActLoses) {
   for (int i = 0; i < battle->ActorCount(); ++i) Member(i).AddState(kParalysis);
   Start(kMixed);

@@ -3,6 +3,7 @@
 // of faces, choices, the number entry and the gold window. The message pool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -193,11 +194,19 @@ TEST_F(MessageWindow, UnitsPensAndBadInput) {
       {"\\" + kA + "AB", {{8, "AB"}}},       // a backslash before a full-width character
       {"\\C[99999999999]A", {{8, "A"}}},
   };
+  // Pixels a typed unit takes: 6 a byte, "$$" one dollar sign, 3 for the narrow space.
+  auto advance = [](const std::string& unit) {
+    return 6 * static_cast<int>(unit.size()) - (unit == "$$" ? 6 : 0) -
+           3 * static_cast<int>(std::count(unit.begin(), unit.end(), '\x01'));
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     Show({c.line});
     TypeAll();
     EXPECT_EQ(Units(), c.units);
+    // The measure of a line without the window (the data tool's) ends where the typing ends.
+    const int end = c.units.empty() ? 0 : c.units.back().first - 8 + advance(c.units.back().second);
+    EXPECT_EQ(MessageLineWidth(c.line), end);
   }
   // Huge and missing numbers: the longest prefix that reads, -1 without a bracket.
   Show({"\\S[99999999999]\\C[12abc]A"});

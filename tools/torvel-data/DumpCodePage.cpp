@@ -84,3 +84,12 @@ int ChooseBuildCodePage(const Json& json, std::optional<int> option) {
     if (auto it = json.find("codePage"); it != json.end()) return Supported(Int32OfJson(*it, "codePage"));
   return platform::DefaultCodePage;
 }
+
+int ChooseGameFolderCodePage(const std::string& folder) {
+  try {
+    if (auto fromGame = GameFolderCodePage(folder)) return *fromGame;
+  } catch (const std::exception&) {
+    // A damaged database or map tree is reported by the command that reads it.
+  }
+  return 932;
+}

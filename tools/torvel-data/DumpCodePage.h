@@ -18,3 +18,6 @@ int ChooseDumpCodePage(const std::filesystem::path& path, DataFileKind kind, con
 // The code page a JSON file's texts are written in: `option`, else its "codePage" member, else
 // 932. Raises EJsonFormatError for a code page the tool does not read.
 int ChooseBuildCodePage(const Json& json, std::optional<int> option);
+// The player's rule for the game in `folder` (ini key, else detection); 932 when the folder's
+// data files do not read.
+int ChooseGameFolderCodePage(const std::string& folder);
