@@ -34,6 +34,14 @@ XDG_DATA_HOME=$work/data "$stage/usr/bin/torvel-rt" --headless --frames 400 --in
 check "the installed player plays the installed demo" test $? -eq 0
 check "... listed on the shelf from its install folder" \
   grep -qx "shelf 1: The Shore Crystal \[demo\] $stage/usr/share/torvel/demo/" "$work/run.out"
+# The installed data tool starts a new game from the installed demo's pictures and sounds (the
+# guide's first step), and the installed player plays it to its title.
+"$stage/usr/bin/torvel-data" new-game "$work/mygame" > "$work/new.out" 2>&1
+check "the installed torvel-data makes a new game" test $? -eq 0 -a -s "$work/mygame/TORVEL_RT.ldb"
+printf '300 expect scene title\n' > "$work/title.input"
+XDG_DATA_HOME=$work/data "$stage/usr/bin/torvel-rt" --headless --frames 300 --input "$work/title.input" \
+  --game "$work/mygame" > "$work/new-run.out" 2>&1
+check "the installed player plays the new game to its title" test $? -eq 0
 # ... which it shows by failing, naming that folder, once the demo's map tree is gone.
 rm "$stage/usr/share/torvel/demo/TORVEL_RT.lmt"
 XDG_DATA_HOME=$work/data "$stage/usr/bin/torvel-rt" --headless --frames 20 --input "$work/pick.input" \

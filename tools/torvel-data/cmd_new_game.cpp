@@ -169,8 +169,15 @@ Json GardenMap() {
             {"Events", Events()}}}};
 }
 
-// The demo beside the data tool: <build>/bin/torvel-data next to <build>/demo.
-fs::path DefaultDemoFolder() { return fs::path(GetExeFolder()).parent_path().parent_path() / "demo"; }
+// The demo where the player finds it: installed, <prefix>/bin/torvel-data with the demo in
+// <prefix>/share/torvel/demo; in a build tree, <build>/bin/torvel-data next to <build>/demo.
+fs::path DefaultDemoFolder() {
+  const fs::path bin = fs::path(GetExeFolder()).parent_path();
+  const fs::path installed = bin.parent_path() / "share" / "torvel" / "demo";
+  std::error_code error;
+  if (fs::is_regular_file(installed / "TORVEL_RT.ldb", error)) return installed;
+  return bin.parent_path() / "demo";
+}
 
 bool IsNewOrEmptyFolder(const fs::path& folder) {
   std::error_code error;
