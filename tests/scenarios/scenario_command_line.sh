@@ -107,6 +107,20 @@ check "generate-map --force generates it (status $status)" test "$status" -eq 0 
 run "$tool" generate-map "$demo" 3 --seed 1 -o "$work/map3.png"
 check "generate-map of a generated map works (status $status)" test "$status" -eq 0 -a -s "$work/map3.png"
 
+# A map the tree does not hold, and JSON that writes bytes the wrong way: said in the author's
+# terms.
+run "$tool" render-map "$demo" 7 -o "$work/map7.png"
+check "render-map of a map not in the tree fails (status $status)" test "$status" -eq 1
+check "render-map names the maps the tree holds" said "map 7 is not in the game's map tree (TORVEL_RT.lmt); its maps are 1, 2, 3"
+for flags in '"8"' '8'; do
+  printf '{"format": "database", "LcfMonGroup": [{"Id": 1, "Pages": [{"Id": 1, "Trigger": {"Flags": %s}}]}]}' \
+    "$flags" > "$work/flags.json"
+  run "$tool" build "$work/flags.json" -o "$work/flags.ldb"
+  check "build of Flags $flags fails (status $status)" test "$status" -eq 1
+  check "build of Flags $flags shows how bytes are written" said 'hexadecimal digits'
+  check "build of Flags $flags gives an example" said '"0'
+done
+
 # Without a display and without --headless the player says so and ends, instead of running a
 # game nobody sees (SDL's own fallback draws nowhere). A game folder as the first argument is the
 # game: its missing display is the first thing the run meets.

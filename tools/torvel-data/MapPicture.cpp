@@ -1,10 +1,12 @@
 #include "MapPicture.h"
 
 #include <cstdio>
+#include <string>
 
 #include "data/DataBaseObj.h"
 #include "data/LD_ChipSet.h"
 #include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "graphics/GR_CharSet.h"
 #include "graphics/GR_ChipSet.h"
 #include "graphics/TesselPng.h"
@@ -61,6 +63,16 @@ void DrawEvents(TTesselBoard& board, TLcfChipSetGraphic& tiles, TLcfCharSetGraph
 }
 
 }  // namespace
+
+bool MapInTree(const TSTJMBPCWUW& tree, int mapId) {
+  if (tree.ItemById(mapId)) return true;
+  std::string maps;
+  for (int32_t id : tree.Order)
+    if (id > 0) maps += (maps.empty() ? "" : ", ") + std::to_string(id);
+  std::fprintf(stderr, "map %d is not in the game's map tree (TORVEL_RT.lmt); its maps are %s\n", mapId,
+               maps.empty() ? "none" : maps.c_str());
+  return false;
+}
 
 int DrawMapPicture(const TLcfMap& map, int mapId, int frame, const std::string& output) {
   const int64_t pixels = int64_t{map.Width} * 16 * map.Height * 16;

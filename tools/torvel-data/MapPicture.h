@@ -6,6 +6,11 @@
 #include <string>
 
 class TLcfMap;
+class TSTJMBPCWUW;
+
+// Whether the map tree holds map `mapId`; when not, says so in the author's terms (naming the
+// maps it has) on standard error.
+bool MapInTree(const TSTJMBPCWUW& tree, int mapId);
 
 // Draws `map` (map number `mapId`, for messages) with the tileset and sprite sheets of the game
 // folder set by SetGameFolder and the loaded database, and writes it as a PNG file. Returns the

@@ -36,7 +36,9 @@ std::string ToHex(std::span<const uint8_t> bytes) {
 std::vector<uint8_t> FromHex(const Json& value, const std::string& path) {
   if (!value.is_string()) Fail(path, "expected a string of hexadecimal digits");
   const std::string& hex = value.get_ref<const std::string&>();
-  if (hex.size() % 2) Fail(path, "odd number of hexadecimal digits");
+  if (hex.size() % 2)
+    Fail(path, "\"" + hex + "\" has an odd number of digits: each byte is written as two hexadecimal digits "
+                              "(for example \"0800\" for the bytes 08 and 00)");
   auto digit = [&](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -254,7 +256,9 @@ void FieldFromJson(const TCatalogVarData& v, const Json& value, const std::strin
     case cvFixed: {
       auto bytes = BytesFromJson(v.Shape, value, path, true);
       if (bytes.size() != static_cast<size_t>(v.Size))
-        Fail(path, "expected " + std::to_string(v.Size) + " bytes, got " + std::to_string(bytes.size()));
+        Fail(path, "expected " + std::to_string(v.Size) + " bytes (" + std::to_string(2 * v.Size) +
+                       " hexadecimal digits in a string, such as \"" + std::string(2 * v.Size, '0') + "\"), got " +
+                       std::to_string(bytes.size()));
       std::memcpy(v.Data, bytes.data(), bytes.size());
       break;
     }

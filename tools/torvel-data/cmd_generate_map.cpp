@@ -46,6 +46,7 @@ int GenerateMap(const GenerateMapOptions& options) {
   database.Load(GameFolder);
   TSTJMBPCWUW tree;
   tree.Load(GameFolder);
+  if (!MapInTree(tree, options.mapId)) return 1;
   TLcfMap map;
   map.LoadMap(GameFolder, options.mapId);
   if (!map.Generate && !options.force) {

@@ -8,6 +8,7 @@
 #include "MapPicture.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "files/GameFiles.h"
 
 namespace {
@@ -23,6 +24,9 @@ int RenderMap(const RenderMapOptions& options) {
   SetGameFolder(options.gameFolder, "");
   TSTJMBPCWUWX database;
   database.Load(GameFolder);
+  TSTJMBPCWUW tree;
+  tree.Load(GameFolder);
+  if (!MapInTree(tree, options.mapId)) return 1;
   TLcfMap map;
   map.LoadMap(GameFolder, options.mapId);
   return DrawMapPicture(map, options.mapId, options.frame, options.output);
