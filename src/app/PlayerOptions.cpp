@@ -36,7 +36,8 @@ constexpr std::array kOptions = {
 };
 
 constexpr const char* kSynopsis =
-    "Usage: torvel-rt [OPTION]... [--] [STJMBPCW|BattleTest [HideTitle [Window [TROOP BACK COND TERRAIN]]]]\n";
+    "Usage: torvel-rt [OPTION]... [GAME] [--] [STJMBPCW|BattleTest [HideTitle [Window [TROOP BACK COND "
+    "TERRAIN]]]]\n";
 
 // The help's second column starts here.
 constexpr size_t kHelpColumn = 31;
@@ -55,8 +56,8 @@ constexpr const char* kKeys =
     "Keys:\n"
     "  arrows, numeric pad          move\n"
     "  Space, Enter, Z              decide\n"
-    "  Escape, X, C, V, B, N,       cancel\n"
-    "  Insert, numeric-pad 0\n"
+    "  Escape, X, C, V, B, N, Insert, numeric-pad 0\n"
+    "                               cancel\n"
     "  F1                           settings (screen, zoom, sound, keys, games folder)\n"
     "  F4, Alt+Enter                switch between window and full screen\n"
     "  F5                           zoom the picture\n"
@@ -134,7 +135,8 @@ std::string PlayerUsage() { return std::string(kSynopsis) + "Try 'torvel-rt --he
 
 std::string PlayerHelp() {
   std::string text = kSynopsis;
-  text += "Plays a Torvel role-playing game.\n\nOptions:\n";
+  text += "Plays a Torvel role-playing game: GAME, a game's folder or zip archive, may stand first in place of "
+          "--game.\n\nOptions:\n";
   for (const PlayerOptionInfo& option : kOptions) text += OptionColumn(option) + option.help + "\n";
   text += std::string("\n") + kGameArguments + "\n" + kKeys;
   return text;

@@ -20,10 +20,21 @@ installed=(
   usr/share/doc/torvel/README.md usr/share/doc/torvel/docs/headless.md
   usr/share/applications/torvel-rt.desktop
   usr/share/icons/hicolor/16x16/apps/torvel.png usr/share/icons/hicolor/256x256/apps/torvel.png
-  usr/share/man/man6/torvel-rt.6 usr/share/man/man6/torvel-data.6
+  usr/share/man/man6/torvel-rt.6.gz usr/share/man/man6/torvel-data.6.gz
+  usr/share/doc/torvel/copyright usr/share/doc/torvel/changelog.gz
 )
 for file in "${installed[@]}"; do check "installed: $file" test -s "$stage/$file"; done
-check "the man page is the player's help" grep -q 'code\\-page' "$stage/usr/share/man/man6/torvel-rt.6"
+# The man pages as a user reads them: the player's keys one to a line, its files and environment;
+# the data tool's sub-commands with their options.
+MANWIDTH=100 man -l "$stage/usr/share/man/man6/torvel-rt.6.gz" > "$work/man-rt.txt" 2> /dev/null
+MANWIDTH=100 man -l "$stage/usr/share/man/man6/torvel-data.6.gz" > "$work/man-data.txt" 2> /dev/null
+check "the man page is the player's help" grep -q -- '--code-page N' "$work/man-rt.txt"
+check "the man page lists the keys one to a line" grep -qE '^ +F12 +restart the game$' "$work/man-rt.txt"
+check "... none run into another" test "$(grep -c 'F5.*F12' "$work/man-rt.txt")" -eq 0
+for section in FILES ENVIRONMENT; do check "the player's man page has $section" grep -qx "$section" "$work/man-rt.txt"; done
+check "the man page names the settings variable" grep -q 'TORVEL_SETTINGS' "$work/man-rt.txt"
+check "the data tool's man page lists its sub-commands" grep -qx 'SUB-COMMANDS' "$work/man-data.txt"
+check "... with their options" grep -qE -- '--levels +TEXT' "$work/man-data.txt"
 
 # Started with no game (and no games of the user's), the installed player's shelf holds the demo
 # it was installed with, and picking it plays it ...
@@ -59,10 +70,23 @@ if [ -n "$deb" ]; then
   dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./||' > "$work/contents"
   for file in "${installed[@]}"; do check "packaged: $file" grep -qx "$file" "$work/contents"; done
   depends=$(dpkg-deb -f "$deb" Depends)
-  for needed in libsdl2 libfluidsynth libfreetype libavformat libswscale libzip timgm6mb-soundfont \
-                xfonts-shinonome xfonts-efont-unicode; do
+  for needed in libsdl2 libfluidsynth libfreetype libavformat libswscale libzip timgm6mb-soundfont; do
     check "the package depends on $needed" grep -q "$needed" <<< "$depends"
   done
+  recommends=$(dpkg-deb -f "$deb" Recommends)
+  for font in xfonts-shinonome xfonts-efont-unicode; do
+    check "the package recommends $font" grep -q "$font" <<< "$recommends"
+  done
+  for program in torvel-rt torvel-data; do
+    check "the packaged $program is stripped" \
+      bash -c "dpkg-deb --fsys-tarfile '$deb' | tar -xO ./usr/bin/$program | file - | grep -q ', stripped'"
+  done
+  # Debian's own package checker, when the machine has it.
+  if command -v lintian > /dev/null; then
+    lintian --tag-display-limit 0 "$deb" > "$work/lintian.txt" 2>&1
+    check "lintian finds no error in the package" test "$(grep -c '^E:' "$work/lintian.txt")" -eq 0
+    grep '^E:' "$work/lintian.txt"
+  fi
   check "the package is the player's version" test "$(dpkg-deb -f "$deb" Version)" = "$("$player" --version | awk '{print $2}')"
 fi
 
