@@ -36,7 +36,6 @@ void TForegroundInterpreter::RunFrame() { Scripter->Run(); }
 
 TGameScenes::TGameScenes(TMultiInput& input, TOptions options) {
   FillGameWindowContext(windowContext_);
-  windowContext_.MessageTransparent = [] { return GameSystem->MessageTransparent != 0; };
   messageContext_ = GameMessageContext([] { return GameHero ? GameHero->ScreenY() : 0; });
   messagePool_ = std::make_unique<TLcfMessagePool>();
   MessagePool = messagePool_.get();
