@@ -114,7 +114,6 @@ void TGameScenes::LinkBattleScripts() {
   TScriptLinks& links = GameScriptLinks();
   TLcfBattleScene* battle = battle_.get();
   links.LastBattleResult = [battle] { return battle->LastResult; };
-  links.ForcedFleePending = [battle] { return battle->ForcedFlee; };
   links.MonsterValue = [battle](int monster, int property) {
     // Outside a battle there is no monster to read: every property answers 0.
     if (!battle->Rules) return 0;

@@ -456,7 +456,7 @@ void TLcfgScripter::StopByKey() {
 }
 
 void TLcfgScripter::Run() {
-  if (Links().ForcedFleePending()) return;
+  // (A forced flight needs no wait here: the battle's end resets it before the field runs again.)
   TLcfMessagePool* pool = Links().MessagePool;
   for (int64_t budget = FreshBudget(); budget > 0; budget -= SpentLines()) {
     if (WaitFrames > 0) {
