@@ -15,16 +15,20 @@
 
 namespace {
 
-// The save counter of a database or map unit in its JSON (the player compares it with the one a
-// save keeps to notice an updated file); nullptr for the kinds that have none.
-Json* SaveCounter(Json& json) {
+// The record of a database or map unit JSON that holds its save counter (the player compares it
+// with the one a save keeps to notice an updated file); nullptr for the kinds that have none.
+Json* CountedRecord(Json& json) {
   const std::string format = json.value("format", "");
   const char* record = format == "database" ? "LcfSystem" : format == "mapunit" ? "Map" : nullptr;
   if (!record || !json.contains(record) || !json[record].is_object()) return nullptr;
-  return &json[record]["SaveCount"];
+  return &json[record];
 }
 
-int64_t CounterValue(const Json* counter) { return counter && counter->is_number_integer() ? counter->get<int64_t>() : 0; }
+// The record's save counter (0 when the JSON leaves it out, as the file's default).
+int64_t SaveCountOf(const Json& record) {
+  const auto count = record.find("SaveCount");
+  return count != record.end() && count->is_number_integer() ? count->get<int64_t>() : 0;
+}
 
 // The save counter of the file that a build replaces, when it is a file of the same kind that
 // reads cleanly.
@@ -38,7 +42,8 @@ std::optional<int64_t> ReplacedFileCounter(const std::string& output, const std:
     if (format != (kind == DataFileKind::Database ? "database" : kind == DataFileKind::MapUnit ? "mapunit" : ""))
       return std::nullopt;
     Json old = DataFileToJson(kind, oldBytes);
-    return CounterValue(SaveCounter(old));
+    const Json* record = CountedRecord(old);
+    return record ? SaveCountOf(*record) : 0;
   } catch (const std::exception&) {
     return std::nullopt;  // not one of ours to count from: simply replaced
   }
@@ -50,15 +55,15 @@ std::optional<int64_t> ReplacedFileCounter(const std::string& output, const std:
 // a counter written higher in the JSON stands.
 std::vector<uint8_t> BuildCounted(Json& json, const std::string& output) {
   std::vector<uint8_t> bytes = DataFileFromJson(json);
-  Json* counter = SaveCounter(json);
+  Json* record = CountedRecord(json);
   std::vector<uint8_t> oldBytes;
   const std::optional<int64_t> oldCount =
-      counter ? ReplacedFileCounter(output, json.value("format", ""), oldBytes) : std::nullopt;
-  if (!oldCount || CounterValue(counter) > *oldCount) return bytes;
-  *counter = *oldCount;
+      record ? ReplacedFileCounter(output, json.value("format", ""), oldBytes) : std::nullopt;
+  if (!oldCount || SaveCountOf(*record) > *oldCount) return bytes;
+  (*record)["SaveCount"] = *oldCount;
   bytes = DataFileFromJson(json);
   if (bytes == oldBytes || *oldCount >= INT32_MAX) return bytes;
-  *counter = *oldCount + 1;
+  (*record)["SaveCount"] = *oldCount + 1;
   return DataFileFromJson(json);
 }
 
