@@ -16,8 +16,8 @@ void FillGameWindowContext(TWindowContext& context) {
   // Asked at each window's set-up: the message window serves the map and the battle alike, and a
   // scene's windows are set up again when it opens.
   context.TranslucentWindows = [] {
-    const bool fieldOrBattle = GameSystem->Scene == scField || GameSystem->Scene == scBattle;
+    const bool fieldOrBattle = GameSystem && (GameSystem->Scene == scField || GameSystem->Scene == scBattle);
     return fieldOrBattle && LcfBattle && LcfBattle->TranslucentWindows != 0;
   };
-  context.MessageTransparent = [] { return GameSystem->MessageTransparent != 0; };
+  context.MessageTransparent = [] { return GameSystem && GameSystem->MessageTransparent != 0; };
 }
