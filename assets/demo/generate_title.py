@@ -3,7 +3,8 @@
 
 Writes:
   System/Demo.png   160x80 8-bit palette picture: window background and frame, arrows, the
-                    selection cursor, the backdrop and shadow colours and twenty text colours
+                    selection cursor, the backdrop and shadow colours, the timer's digits and
+                    colon, and twenty text colours
   Title/Demo.png    320x240 8-bit palette picture: a night sky over hills with the game's name,
                     "The Shore Crystal" (the name of the map tree and the window caption too)
   Music/Demo.mid    a short looping tune in standard MIDI format 0
@@ -58,6 +59,31 @@ def arrow(pic, x, y, up):
         pic.fill(left, y + 2 + row, width, 1, 5)
 
 
+# Timer digits, 3x5, drawn at twice the size into the 8x16 cells of the skin.
+DIGITS = {
+    "0": ["111", "1.1", "1.1", "1.1", "111"],
+    "1": [".1.", "11.", ".1.", ".1.", "111"],
+    "2": ["111", "..1", "111", "1..", "111"],
+    "3": ["111", "..1", ".11", "..1", "111"],
+    "4": ["1.1", "1.1", "111", "..1", "..1"],
+    "5": ["111", "1..", "111", "..1", "111"],
+    "6": ["111", "1..", "111", "1.1", "111"],
+    "7": ["111", "..1", "..1", ".1.", ".1."],
+    "8": ["111", "1.1", "111", "1.1", "111"],
+    "9": ["111", "1.1", "111", "..1", "111"],
+    ":": ["...", ".1.", "...", ".1.", "..."],
+}
+
+
+def timer_glyph(pic, x, y, rows):
+    """One timer glyph in the 8x16 cell at (x, y): white with a dark shadow, 6x10 pixels."""
+    for dx, dy, color in ((1, 1, 8), (0, 0, 9)):
+        for row, bits in enumerate(rows):
+            for col, bit in enumerate(bits):
+                if bit == "1":
+                    pic.fill(x + 1 + dx + col * 2, y + 3 + dy + row * 2, 2, 2, color)
+
+
 def make_skin():
     pic = Picture(160, 80)
     for y in range(32):  # background: a vertical gradient
@@ -69,6 +95,9 @@ def make_skin():
         frame_box(pic, x, 0, 32, light, light)
     pic.put(0, 32, 7)
     pic.put(16, 32, 8)
+    for d in range(10):  # the timer's digits 0 to 9, then its colon
+        timer_glyph(pic, 32 + 8 * d, 32, DIGITS[str(d)])
+    timer_glyph(pic, 112, 32, DIGITS[":"])
     text_colors = [9, 10, 11, 12, 13, 14, 9, 9, 9, 9]
     for c in range(20):
         x, y = 16 * (c % 10), 48 + 16 * (c // 10)

@@ -36,7 +36,6 @@ void TForegroundInterpreter::RunFrame() { Scripter->Run(); }
 
 TGameScenes::TGameScenes(TMultiInput& input, TOptions options) {
   FillGameWindowContext(windowContext_);
-  windowContext_.MessageTransparent = [] { return GameSystem->MessageTransparent != 0; };
   messageContext_ = GameMessageContext([] { return GameHero ? GameHero->ScreenY() : 0; });
   messagePool_ = std::make_unique<TLcfMessagePool>();
   MessagePool = messagePool_.get();
@@ -115,7 +114,6 @@ void TGameScenes::LinkBattleScripts() {
   TScriptLinks& links = GameScriptLinks();
   TLcfBattleScene* battle = battle_.get();
   links.LastBattleResult = [battle] { return battle->LastResult; };
-  links.ForcedFleePending = [battle] { return battle->ForcedFlee; };
   links.MonsterValue = [battle](int monster, int property) {
     // Outside a battle there is no monster to read: every property answers 0.
     if (!battle->Rules) return 0;

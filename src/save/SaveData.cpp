@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "battle/LGD_Player.h"
@@ -251,7 +252,15 @@ bool TLcfgSaveData::Load(int Slot) {
   const std::vector<uint8_t> bytes = platform::ReadRegularFile(path, kMaxSaveBytes);
   try {
     bool heroRead = false;
-    ReadNamingTheFile(SlotLabel(Slot), [&] { heroRead = Decode(bytes); });
+    try {
+      ReadNamingTheFile(SlotLabel(Slot), [&] { heroRead = Decode(bytes); });
+    } catch (const EDamagedFile&) {
+      throw;
+    } catch (const std::runtime_error& error) {
+      // What the save names may be missing from the game (a window skin, a map): the message
+      // names the slot, as a damaged save's does.
+      throw EDamagedFile(SlotLabel(Slot) + " cannot be loaded: " + error.what());
+    }
     // Without the hero there is no map to play on: an empty field that could even be saved.
     if (GameHero && !heroRead) throw EDamagedFile(SlotLabel(Slot) + " is damaged: it holds no game.");
   } catch (...) {

@@ -154,23 +154,24 @@ void TLcfFieldScene::ProcessTeleport() {
     EraseScreen(erase);
   }
   static constexpr uint8_t kDirections[5] = {0, cdUp, cdRight, cdDown, cdLeft};
-  while (TeleportPending) {
-    TeleportPending = false;
-    int oldMap = GameHero->MapId;
-    GameHero->SetPosition(TeleportMapId, TeleportX, TeleportY);
-    if (GameHero->MapId != oldMap) {
-      if (GameScreen) {
-        GameScreen->StartFlash(0, 0, 0, 0, 0, 0);
-        GameScreen->AnimationPlaying = 0;
-      }
-      if (GamePictures) GamePictures->EraseAll();
+  // One teleport a pass: a script that asks for another while the events update on the
+  // destination (a parallel event that teleports each time it runs, two maps that send the hero
+  // back and forth) is served on the next frame, so the game never stops drawing and reading keys.
+  TeleportPending = false;
+  int oldMap = GameHero->MapId;
+  GameHero->SetPosition(TeleportMapId, TeleportX, TeleportY);
+  if (GameHero->MapId != oldMap) {
+    if (GameScreen) {
+      GameScreen->StartFlash(0, 0, 0, 0, 0, 0);
+      GameScreen->AnimationPlaying = 0;
     }
-    if (dark) GameHero->ResetAnimation();
-    if (TeleportDirection >= 1 && TeleportDirection <= 4) GameHero->Direction = kDirections[TeleportDirection];
-    GameHero->UpdateFacing();
-    UpdateEventsOnly();
-    GameDraw->CheckMessages();
+    if (GamePictures) GamePictures->EraseAll();
   }
+  if (dark) GameHero->ResetAnimation();
+  if (TeleportDirection >= 1 && TeleportDirection <= 4) GameHero->Direction = kDirections[TeleportDirection];
+  GameHero->UpdateFacing();
+  UpdateEventsOnly();
+  GameDraw->CheckMessages();
   if (!dark) ShowScreen(GameSystem->GetTransition(stTeleportShow));
 }
 

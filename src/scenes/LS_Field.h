@@ -32,8 +32,9 @@ class TLcfFieldScene : public TLcfScene {
 
   // Stores a destination for ProcessTeleport. `Direction`: 0 keep, 1 up, 2 right, 3 down, 4 left.
   void RequestTeleport(int MapId, int X, int Y, int Direction);
-  // Carries out a pending teleport: erase, move (loading another map), show. Raises the map's
-  // message when the destination cannot be loaded.
+  // Carries out a pending teleport: erase, move (loading another map), show. A teleport that a
+  // script asks for while the events update on the destination stays pending for the next call.
+  // Raises the map's message when the destination cannot be loaded.
   void ProcessTeleport();
   // The events alone take one frame (after a teleport).
   void UpdateEventsOnly();

@@ -112,13 +112,16 @@ void TLcfTitleScene::NewGame() {
   WaitFrames(48);
   GameSystem->StopMusic();
   WaitFrames(16);
+  // The field first: a parallel event of the start map runs while the new game places the hero
+  // and may ask for another scene (a shop, a battle, the menu ...), which must stand.
+  GameSystem->Scene = scField;
   if (SaveData) {
     SaveData->NewGame();
   } else if (GameState) {
     GameState->NewGame();
   }
-  GameSystem->Scene = scField;
-  if (FieldScene) {
+  // Another scene opens with its own fade; the field, not yet started, fades in when it is back.
+  if (FieldScene && GameSystem->Scene == scField) {
     FieldScene->Started = true;
     FieldScene->FadeIn(3);
   }

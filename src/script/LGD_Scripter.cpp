@@ -104,6 +104,9 @@ void TLcfgScriptData::BeforeSave() {
 
 uint8_t& TLcfgScriptData::Branch(int Indent) {
   Assert(Indent >= 0 && Indent <= kMaxIndent, kScripterUnit, __LINE__);
+  // Room for every indent before the first value is handed out, so that the array never moves
+  // when it grows: the message window, a shop or a battle may still hold a pointer into it.
+  Branches.reserve(static_cast<size_t>(kMaxIndent) + 1);
   if (Branches.size() <= static_cast<size_t>(Indent)) Branches.resize(static_cast<size_t>(Indent) + 1, 0);
   BranchCount = static_cast<int32_t>(Branches.size());
   return Branches[static_cast<size_t>(Indent)];
@@ -289,7 +292,9 @@ bool TLcfgBaseScripter::MovesDone() {
   if (GameMap) {
     for (int i = 0, n = GameMap->CharacterCount(); i < n; ++i) {
       const TLcfgCharacter* who = GameMap->Characters(i);
-      if (who && who->ForcedRouteActive && !who->ForcedRouteDone) return false;
+      // A route that no update moves on (its event erased or without a page) would hold the
+      // wait for good: only the characters that move count.
+      if (who && who->IsUpdated() && who->ForcedRouteActive && !who->ForcedRouteDone) return false;
     }
   }
   WaitMoves = 0;
@@ -451,7 +456,7 @@ void TLcfgScripter::StopByKey() {
 }
 
 void TLcfgScripter::Run() {
-  if (Links().ForcedFleePending()) return;
+  // (A forced flight needs no wait here: the battle's end resets it before the field runs again.)
   TLcfMessagePool* pool = Links().MessagePool;
   for (int64_t budget = FreshBudget(); budget > 0; budget -= SpentLines()) {
     if (WaitFrames > 0) {
@@ -489,6 +494,9 @@ void TLcfgRegularScripter::EndScript() {
 void TLcfgRegularScripter::RunParallel() {
   for (int64_t budget = FreshBudget(); budget > 0; budget -= SpentLines()) {
     if (!IsRunning()) return;
+    // A script that opened another scene waits for the field, even when the field updates its
+    // events once more within the frame (a teleport).
+    if (!InFieldScene()) return;
     if (WaitFrames > 0) {
       --WaitFrames;
       return;

@@ -60,6 +60,7 @@ class TLcfgScriptData : public TCatalogItem {
   // The line at `I`, nullptr outside the list.
   const TLcfEventScriptLine* Line(int I) const { return Commands ? Commands->Lines(I) : nullptr; }
   // The branch value of indent level `Indent`, the array grown to Indent + 1 entries when needed.
+  // The value stays where it is for as long as the frame lives, however deep later lines reach.
   // Raises the failed assertion of this unit for an indent outside 0 to kMaxIndent.
   uint8_t& Branch(int Indent);
 

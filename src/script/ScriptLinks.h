@@ -67,11 +67,10 @@ struct TScriptLinks {
   std::function<bool()> MusicPlayedOnce;
   std::function<int()> MusicPosition;
 
-  // The battle: the result of the last battle (0 victory, 1 escape, 2 defeat, -1 none), a forced
-  // flight that the battle has not reset yet, a monster's property (control variables operand 8),
-  // whether any monster lives, and the battle scene's event flag.
+  // The battle: the result of the last battle (0 victory, 1 escape, 2 defeat, -1 none), a
+  // monster's property (control variables operand 8), whether any monster lives, and the battle
+  // scene's event flag.
   std::function<int()> LastBattleResult = [] { return -1; };
-  std::function<bool()> ForcedFleePending = [] { return false; };
   std::function<int(int Monster, int Property)> MonsterValue = [](int, int) { return 0; };
   std::function<bool()> AnyMonsterAlive = [] { return true; };
   std::function<void()> ClearBattleEventFlag = [] {};

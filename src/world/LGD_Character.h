@@ -91,6 +91,9 @@ class TLcfgCharacter : public TCatalogItem {
   virtual bool IsOnScreen();
   // Whether the character has anything to draw (an event without a page has not).
   virtual bool HasLooks() const { return true; }
+  // Whether the frame's update moves the character on. An erased character stands still, and so
+  // does an event without a page: its forced route waits where it is until the page comes back.
+  virtual bool IsUpdated() const { return Active != 0; }
   // Whether this character and `Other` block each other (layers, through, flying, and
   // OverlapForbidden between two events). `TileBlocks`: a tile-showing character below the
   // others whose own tile closes the way also meets characters of the same level.

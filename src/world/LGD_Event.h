@@ -70,6 +70,7 @@ class TLcfgEventItem : public TLcfgCharacter {
   void Update() override;
   // Drawn only with a page.
   bool HasLooks() const override { return Page != nullptr; }
+  bool IsUpdated() const override { return Active && Page; }
   void Draw(TTesselBoard& Board) override;
 
   // --- Pages and triggers -----------------------------------------------------------------

@@ -173,25 +173,36 @@ void TLcfgSystem::LoadFromStream(ByteReader& Stream) {
     throw;
   }
   loading_ = false;
-  CheckCounts();
+  try {
+    CheckCounts();
+  } catch (EReadError& error) {
+    // The counts are judged once the whole record is read: the fault is reported at its end.
+    error.SetOffset(Stream.FileOffset());
+    throw;
+  }
   ConfigureSystemGraphic();
   LoadFace();
 }
 
 void TLcfgSystem::CheckCounts() {
   // Both arrays are brought within their invariants before any error leaves.
-  std::string error;
+  std::string error, field;
   auto check = [&](int32_t& count, int max, const char* what) {
     if (count >= 0 && count <= max) return;
-    if (error.empty())
+    if (error.empty()) {
       error = std::string(what) + " count " + std::to_string(count) + " is outside 0 to " + std::to_string(max) + ".";
+      field = std::string(what) + "Count";
+    }
     count = 0;
   };
   check(SwitchCount, MaxSwitchId, "Switch");
   check(VariableCount, MaxVariableId, "Variable");
   Switches.resize(static_cast<size_t>(SwitchCount));
   Variables.resize(static_cast<size_t>(VariableCount) * 4);
-  if (!error.empty()) throw EReadError(error, 0);
+  if (error.empty()) return;
+  EReadError fault(error, 0);
+  fault.AddPathStep(field);  // the field that names the count: the message points at it
+  throw fault;
 }
 
 // --- Switches and variables

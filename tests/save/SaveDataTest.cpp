@@ -429,12 +429,20 @@ TEST_F(SaveDataTest, DamagedFilesHideTheSlotAndFailALoadWithNothingHalfLoaded) {
     EXPECT_NE(std::string(error.what()).find(" in GamePartyInfo."), std::string::npos) << error.what();
   }
 
-  // A save whose map has gone from the game, or is damaged, fails naming the map's file.
+  // A save whose map has gone from the game, or is damaged, fails naming the map's file (and,
+  // for a missing one, the slot, as for any file the save names that the game lacks).
   WriteBytes(SlotFile(3), good);
   std::filesystem::remove(folder.Path() + TLcfMap::FileName(5));
   state.Party->Party.Gold = 77;
   EXPECT_TRUE(saves.ReadHeader(3));
-  EXPECT_THROW(saves.Load(3), EFileOpenError);
+  try {
+    saves.Load(3);
+    FAIL() << "a save whose map has gone loaded";
+  } catch (const EDamagedFile& error) {
+    const std::string message = error.what();
+    EXPECT_EQ(message.rfind("The save in slot 3 (Save03.lsd) cannot be loaded: Cannot open file ", 0), 0u) << message;
+    EXPECT_NE(message.find(TLcfMap::FileName(5)), std::string::npos) << message;
+  }
   EXPECT_EQ(state.Party->Party.Gold, 0);
   WriteMapFive(0, 0);
   std::vector<uint8_t> map = ReadBytes(folder.Path() + TLcfMap::FileName(5));

@@ -16,15 +16,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 golden=$root/tests/golden/battle_scenarios
 source "$(dirname "$0")/scratch_and_checks.sh"
 game=$work/game
-mkdir -p "$game"
-for json in "$root"/tests/fixtures/battle_game/*.json; do
-  "$tool" build "$json" -o "$game/$(basename "$json" .json)" > /dev/null || exit 1
-done
-for folder in ChipSet CharSet FaceSet System System2 Backdrop Monster Battle BattleCharSet BattleWeapon Music Sound \
-  GameOver; do
-  cp -r "$demo/$folder" "$game/"
-done
-cp "$root/tests/fixtures/battle_game/TORVEL_RT.ini" "$game/"
+bash "$(dirname "$0")/build_battle_game.sh" "$game" "$demo" "$tool" || exit 1
 
 field() {  # field INPUT [OPTIONS...]
   local script=$1; shift

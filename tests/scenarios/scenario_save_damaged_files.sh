@@ -56,6 +56,27 @@ PY
 load_slot_one "$work/nohero.lsd"
 check "a save without the hero: back to the title" test $? -eq 0
 check "a save without the hero: no game in it" told 'The save in slot 1 (Save01.lsd) is damaged: it holds no game.'
+# A save naming a window skin the game does not have, and one holding more switches than a game
+# may: refused with the slot named, and back to the title; the count's fault is named by its
+# field, not by a byte that holds nothing.
+edited_save() {  # edited_save OUT PYTHON_STATEMENT (on `save`, the JSON of the good save)
+  "$tool" dump "$work/good.lsd" > "$work/edit.json"
+  python3 -c "import json, sys; save = json.load(open(sys.argv[1])); $2; json.dump(save, open(sys.argv[1], 'w'))" \
+    "$work/edit.json"
+  "$tool" build "$work/edit.json" -o "$1" 2> /dev/null
+}
+edited_save "$work/noskin.lsd" 'save["GameSystem"]["SystemGraphicName"] = "Missing"'
+load_slot_one "$work/noskin.lsd"
+check "a save naming a missing window skin: back to the title" test $? -eq 0
+check "a save naming a missing window skin: the message names the slot" \
+  told 'The save in slot 1 (Save01.lsd) cannot be loaded: '
+edited_save "$work/manyswitches.lsd" 'save["GameSystem"]["SwitchCount"] = 2000000'
+load_slot_one "$work/manyswitches.lsd"
+check "a save with too many switches: back to the title" test $? -eq 0
+check "a save with too many switches: the message names the count's field" \
+  told 'The save in slot 1 (Save01.lsd) is damaged: Switch count 2000000 is outside 0 to 1000000 at byte '
+check "... as GameSystem.SwitchCount" told ' in GameSystem.SwitchCount.'
+check "... and no byte 0" bash -c '! grep -qF " at byte 0 " "$1"' _ "$work/err.txt"
 rm -f "$game/Save01.lsd"
 
 # A slot holding a file that is no save: the menu's save over it keeps the old file beside the

@@ -219,8 +219,22 @@ TEST_F(SceneCommands, ABattleWhoseScriptEndedBeforeItsEndWritesNoFreedFrame) {
   ASSERT_FALSE(fg.IsRunning());
   EXPECT_NE(BattleSetup.ResultTarget, branch);
   ASSERT_NE(BattleSetup.ResultTarget, nullptr) << "the battle still has somewhere to write";
-  *BattleSetup.ResultTarget = 2;  // a defeat, as the battle's end writes it
-  EXPECT_EQ(*BattleSetup.ResultTarget, 2);
+  // A defeat, as the battle's end writes it: the sanitizer build reports a write into the freed
+  // frame (reading the byte back would show nothing more).
+  *BattleSetup.ResultTarget = 2;
+}
+
+// A deeper line of the script grows its branch values while the battle runs: the byte the battle
+// writes its result into stays the one the script's case lines read.
+TEST_F(SceneCommands, ABattlesResultReachesTheScriptWhoseBranchesGrewMeanwhile) {
+  RunFirst({L(10710, 0, {0, 1, 1, 0, 0, 0}, "Cliff")});
+  ASSERT_EQ(system->Scene, scBattle);
+  uint8_t* target = BattleSetup.ResultTarget;
+  TLcfgScriptData& frame = fg.TopFrame();
+  frame.Branch(TLcfgScriptData::kMaxIndent);  // the deepest indent a line may have
+  ASSERT_EQ(BattleSetup.ResultTarget, target);
+  *BattleSetup.ResultTarget = 2;  // a defeat
+  EXPECT_EQ(frame.Branch(0), 2);
 }
 
 // --- Shop, name input --------------------------------------------------------------------------

@@ -247,6 +247,17 @@ TEST(EventTouch, EventTouchStartsWhenTheEventWalksIntoTheHero) {
 TEST(EventList, TileLookupsFollowTheEventsOfANewMap) {
   EventWorld world;
   world.AddEvent(1, 5, 5);
+  world.AddEvent(2, 7, 7);
+  world.Refresh();
+  ASSERT_EQ(world.map.EventIdAt(7, 7), 2);
+  // Event 2's state replaced by a fresh one, on tile (0, 0): the list keeps its length and its
+  // first state, so only the list itself can tell the index that it changed, wherever the
+  // allocator puts the new state.
+  world.Events().Delete(2);
+  world.Events().Need(2);
+  EXPECT_EQ(world.map.EventIdAt(7, 7), 0);
+  EXPECT_EQ(world.map.EventIdAt(0, 0), 2);
+
   world.Refresh();
   ASSERT_EQ(world.map.EventIdAt(5, 5), 1);
   world.unit.Events.Need(1).X = 0;
