@@ -12,6 +12,7 @@ std::vector<DataToolCommand>& DataToolCommands() {
 
 int main(int argc, char** argv) {
   CLI::App app{"torvel-data: dump, build, check and convert the files of a game"};
+  app.name("torvel-data");
   app.set_version_flag("--version", std::string("torvel-data ") + TORVEL_VERSION);
   app.require_subcommand(1);
   std::function<int()> run;
