@@ -334,7 +334,6 @@ void TLcfBattleScene::PartyMembersChanged(int JoinedActorId) {
 
 void TLcfBattleScene::StartSequence() {
   FillGameWindowContext(windowContext_);
-  windowContext_.TranslucentWindows = [] { return LcfBattle && LcfBattle->TranslucentWindows != 0; };
   windowContext_.CompactBattleWindows = [] { return CompactBattleRows(); };
   BattleScene = this;
   ResetScene();

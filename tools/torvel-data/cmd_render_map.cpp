@@ -24,9 +24,16 @@ int RenderMap(const RenderMapOptions& options) {
   SetGameFolder(options.gameFolder, "");
   TSTJMBPCWUWX database;
   database.Load(GameFolder);
+  // A folder of map files without a map tree (a test fixture, an author's scratch folder) draws
+  // any map it holds; a game's tree tells which maps there are.
   TSTJMBPCWUW tree;
-  tree.Load(GameFolder);
-  if (!MapInTree(tree, options.mapId)) return 1;
+  bool hasTree = true;
+  try {
+    tree.Load(GameFolder);
+  } catch (const EFileOpenError&) {
+    hasTree = false;
+  }
+  if (hasTree && !MapInTree(tree, options.mapId)) return 1;
   TLcfMap map;
   map.LoadMap(GameFolder, options.mapId);
   return DrawMapPicture(map, options.mapId, options.frame, options.output);
