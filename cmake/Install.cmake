@@ -61,6 +61,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)  # the build keeps its debugging information; the package does not
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "timgm6mb-soundfont | fluid-soundfont-gm, xfonts-shinonome, xfonts-efont-unicode, ${TORVEL_LIBZIP_PACKAGE}, ${torvel_ffmpeg_depends}")
+    "timgm6mb-soundfont | fluid-soundfont-gm, xfonts-shinonome, xfonts-efont-unicode, xfonts-wqy, ${TORVEL_LIBZIP_PACKAGE}, ${torvel_ffmpeg_depends}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 include(CPack)
