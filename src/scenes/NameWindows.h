@@ -3,7 +3,8 @@
 // player picks from, with its two pages (letters and digits; symbols and special glyphs). Games
 // in a single-byte code page have a third page with the letters of their code page: accented
 // Latin letters for 1252 and 1250, Cyrillic for 1251, whose fourth page holds the Ukrainian,
-// Belarusian, Serbian and Macedonian letters.
+// Belarusian, Serbian and Macedonian letters. Korean games (949) have a third page of Hangul
+// jamo, which compose into syllables as they are typed.
 
 #include <string>
 #include <string_view>
@@ -18,7 +19,7 @@ extern const char* const NameChars[kNamePages][kNameRows][kNameColumns];
 // The first page of the code page's own letters, when the game's code page has them.
 inline constexpr int kNameCodePageLetters = 2;
 // The number of pages for the game's code page: 4 for 1251, 3 for the other single-byte code
-// pages, else 2.
+// pages and 949, else 2.
 int NamePageCount();
 // The text of a cell (bytes in the game's code page), nullptr for a cell the cursor skips or a
 // page out of range.

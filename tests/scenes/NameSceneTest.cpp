@@ -85,8 +85,8 @@ TEST_F(NameScene, SingleByteCodePagesAddAPageOfTheirLetters) {
     const char* firstCapital;
     const char* lastSmall;
   } cases[] = {
-      {932, 2, nullptr, nullptr}, {949, 2, nullptr, nullptr}, {1252, 3, "\xC0", "\xFF"},
-      {1250, 3, "\xC1", "\xBF"},  {1251, 4, "\xC0", "\xFF"},
+      {932, 2, nullptr, nullptr}, {936, 2, nullptr, nullptr}, {949, 3, "\xA4\xA1", "\xA4\xD3"},
+      {1252, 3, "\xC0", "\xFF"},  {1250, 3, "\xC1", "\xBF"},  {1251, 4, "\xC0", "\xFF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codePage);
@@ -101,8 +101,10 @@ TEST_F(NameScene, SingleByteCodePagesAddAPageOfTheirLetters) {
     EXPECT_EQ(NextNamePage(0), 2);
     EXPECT_EQ(NextNamePage(c.pages - 1), 1);
     EXPECT_STREQ(NameCell(2, 0, 0), c.firstCapital);
-    const int lastCol = c.codePage == 1252 ? 8 : c.codePage == 1250 ? 9 : 7;
-    EXPECT_STREQ(NameCell(2, c.codePage == 1250 ? 7 : 6, lastCol), c.lastSmall);
+    // ㄱ and ㅣ at (5, 4) for 949.
+    const int lastCol = c.codePage == 1252 ? 8 : c.codePage == 1250 ? 9 : c.codePage == 949 ? 5 : 7;
+    const int lastRow = c.codePage == 1250 ? 7 : c.codePage == 949 ? 4 : 6;
+    EXPECT_STREQ(NameCell(2, lastRow, lastCol), c.lastSmall);
     EXPECT_STREQ(NameCell(c.pages - 1, kNameCommandRow, kNamePageSwitchColumn), "<Symbol>");
     EXPECT_EQ(NameCell(2, kNameCommandRow, kNamePageSwitchColumn + 1), nullptr);
   }
