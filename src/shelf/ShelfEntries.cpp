@@ -104,7 +104,8 @@ std::optional<ShelfEntry> EntryOf(const std::string& folder, const std::string& 
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   if (error) return std::nullopt;
-  const std::string shownName = DisplayText(name);
+  // Names on disk are UTF-8 (else bytes of the default code page).
+  const std::string shownName = IsValidUtf8(name) ? name : DisplayText(name);
   if (fs::is_directory(status)) {
     const std::string gameFolder = path + "/";
     if (!HoldsGame(gameFolder)) return std::nullopt;
