@@ -33,10 +33,13 @@ int DetectGameCodePage(const TSTJMBPCWUWX& database, const TSTJMBPCWUW& tree, co
   std::vector<std::string> texts;
   CollectDatabaseTexts(database, texts);
   CollectListTexts(tree, texts);
-  for (const std::string& text : texts) detector.Add(text);
+  for (const std::string& text : texts) {
+    if (detector.IsClear()) return detector.Guess();
+    detector.Add(text);
+  }
   size_t bytesRead = 0;
   for (int id : MapsToRead(tree)) {
-    if (detector.IsClear() || bytesRead >= MaxDetectionMapBytes) break;
+    if (detector.IsClear() || detector.IsFull() || bytesRead >= MaxDetectionMapBytes) break;
     const std::optional<std::vector<uint8_t>> bytes = readMap(id);
     if (!bytes) continue;
     bytesRead += bytes->size();

@@ -40,10 +40,6 @@ bool IsNeutralSign(char32_t c) {
   return c == 0xA9 || c == 0xAE || c == 0xB0 || c == 0xB1 || c == 0xD7 || c == 0xB7 || c == 0xA7 || c == 0x2122 ||
          InRange(c, 0xBC, 0xBE) || c == 0xB2 || c == 0xB3;
 }
-bool IsCyrillicVowel(char32_t c) {
-  const char32_t small = FoldLetterCase(c);
-  return std::u32string_view(U"аеёиоуыэюяіїєў").find(small) != std::u32string_view::npos;
-}
 
 enum class Script { Latin, Cyrillic, Japanese, SimplifiedChinese, TraditionalChinese, Korean };
 
@@ -110,6 +106,55 @@ constexpr size_t kLanguageCount = std::size(kLanguages);
 
 bool Holds(const char32_t* set, char32_t c) { return std::u32string_view(set).find(c) != std::u32string_view::npos; }
 
+// A set of characters asked about for every character of every text: Latin and Cyrillic ones in
+// a table, the rest (hanzi, Hangul) sorted for a binary search.
+class CharacterSet {
+ public:
+  explicit CharacterSet(std::u32string_view members) {
+    for (char32_t c : members) {
+      if (c < kTableSize)
+        table_[c] = true;
+      else
+        others_.push_back(c);
+    }
+    std::sort(others_.begin(), others_.end());
+  }
+  bool Has(char32_t c) const {
+    return c < kTableSize ? table_[c] : std::binary_search(others_.begin(), others_.end(), c);
+  }
+
+ private:
+  static constexpr char32_t kTableSize = 0x500;
+  std::array<bool, kTableSize> table_{};
+  std::vector<char32_t> others_;
+};
+
+// A language's sets, made once.
+struct Profile {
+  const Language& language;
+  CharacterSet letters, rareLetters, ownPunctuation, neverFirst, onlyBeforeE;
+};
+
+const std::vector<Profile>& Profiles() {
+  static const std::vector<Profile> profiles = [] {
+    std::vector<Profile> all;
+    for (const Language& l : kLanguages)
+      all.push_back({l, CharacterSet(l.letters), CharacterSet(l.rareLetters), CharacterSet(l.ownPunctuation),
+                     CharacterSet(l.neverFirst), CharacterSet(l.onlyBeforeE)});
+    return all;
+  }();
+  return profiles;
+}
+
+const CharacterSet& CyrillicVowels() {
+  static const CharacterSet vowels(U"аеёиоуыэюяіїєўАЕЁИОУЫЭЮЯІЇЄЎ");
+  return vowels;
+}
+const CharacterSet& CyrillicOneLetterWords() {
+  static const CharacterSet words(U"авжзиійкосуяєб");
+  return words;
+}
+
 // One code page's characters, decoded once each: single bytes from a table, pairs on demand.
 class Decoder {
  public:
@@ -158,12 +203,13 @@ constexpr int kForeign = -3;
 // --- Letters: Latin and Cyrillic languages --------------------------------------------------
 
 // The points of one word (a run of letters) of a single-byte language.
-int ScoreWord(const Language& language, const std::vector<Character>& cs, size_t begin, size_t end) {
+int ScoreWord(const Profile& profile, const std::vector<Character>& cs, size_t begin, size_t end) {
+  const Language& language = profile.language;
   int ascii = 0, high = 0;
   bool vowel = false, small = false, capitalInside = false;
   for (size_t i = begin; i < end; ++i) {
     (cs[i].code < 0x80 ? ascii : high) += 1;
-    vowel = vowel || IsCyrillicVowel(cs[i].code);
+    vowel = vowel || CyrillicVowels().Has(cs[i].code);
     small = small || !IsUpper(cs[i].code);
     capitalInside = capitalInside || (i > begin && IsUpper(cs[i].code));
   }
@@ -180,14 +226,14 @@ int ScoreWord(const Language& language, const std::vector<Character>& cs, size_t
     const char32_t c = cs[i].code;
     if (c < 0x80) continue;
     const char32_t folded = FoldLetterCase(c);
-    int points = Holds(language.letters, folded) ? 2 : Holds(language.rareLetters, folded) ? 1 : kForeign;
+    int points = profile.letters.Has(folded) ? 2 : profile.rareLetters.Has(folded) ? 1 : kForeign;
     const bool first = i == begin;
     const bool beforeE = i + 1 < end && FoldLetterCase(cs[i + 1].code) == U'e';
-    if ((first && Holds(language.neverFirst, folded)) || (Holds(language.onlyBeforeE, folded) && !beforeE))
+    if ((first && profile.neverFirst.Has(folded)) || (profile.onlyBeforeE.Has(folded) && !beforeE))
       points = std::min(points, -1);
     // Cyrillic writing has a few words of one letter (prepositions, conjunctions); a lone other
     // letter is a byte of another script.
-    if (cyrillic && end - begin == 1 && !Holds(U"авжзиійкосуяєб", folded)) points = std::min(points, -1);
+    if (cyrillic && end - begin == 1 && !CyrillicOneLetterWords().Has(folded)) points = std::min(points, -1);
     if (misshapen) points = std::min(points, -2);
     score += points;
   }
@@ -198,14 +244,15 @@ bool IsLetterOf(const Language& language, char32_t c) {
   return language.script == Script::Cyrillic ? IsLetter(c) : IsLatinLetter(c);
 }
 
-int ScoreSingleByteText(const Language& language, const std::vector<Character>& cs) {
+int ScoreSingleByteText(const Profile& profile, const std::vector<Character>& cs) {
+  const Language& language = profile.language;
   int score = 0;
   for (size_t i = 0; i < cs.size();) {
     const char32_t c = cs[i].code;
     if (c != 0 && IsLetterOf(language, c)) {
       size_t end = i;
       while (end < cs.size() && cs[end].code != 0 && IsLetterOf(language, cs[end].code)) ++end;
-      score += ScoreWord(language, cs, i, end);
+      score += ScoreWord(profile, cs, i, end);
       i = end;
       continue;
     }
@@ -217,7 +264,7 @@ int ScoreSingleByteText(const Language& language, const std::vector<Character>& 
       const bool capitalAfter = i + 1 < cs.size() && IsUpper(cs[i + 1].code);
       if (c == U'’' && letterBefore && letterAfter) score += 2;  // an apostrophe: "Hero’s", "don’t"
       // ¿ and ¡ open a sentence: "¿Dónde?" more than "y ¿qué?", never inside a word.
-      else if (Holds(language.ownPunctuation, c))
+      else if (profile.ownPunctuation.Has(c))
         score += letterBefore ? kForeign : capitalAfter ? 2 : 1;
       else if (IsEverydayPunctuation(c))
         score += 1;
@@ -236,7 +283,8 @@ int ScoreSingleByteText(const Language& language, const std::vector<Character>& 
 // Points for one double-byte character: the everyday core of the code page (the first level of
 // kanji and hanzi, the common Hangul syllables, kana) counts most, its rarer parts little,
 // anything else against it.
-int DoubleByteCharacterScore(const Language& language, uint8_t lead, uint8_t trail, char32_t c) {
+int DoubleByteCharacterScore(const Profile& profile, uint8_t lead, uint8_t trail, char32_t c) {
+  const Language& language = profile.language;
   int points = 0;
   switch (language.script) {
     case Script::Japanese:
@@ -269,7 +317,7 @@ int DoubleByteCharacterScore(const Language& language, uint8_t lead, uint8_t tra
       break;
     default: points = kForeign;
   }
-  if (Holds(language.letters, c)) points += 2;
+  if (profile.letters.Has(c)) points += 2;
   return points;
 }
 
@@ -307,7 +355,8 @@ int HalfWidthKanaScore(const std::vector<Character>& cs, size_t i) {
   return kanaBefore || kanaAfter ? 1 : 0;
 }
 
-int ScoreDoubleByteText(const Language& language, std::string_view text, const std::vector<Character>& cs) {
+int ScoreDoubleByteText(const Profile& profile, std::string_view text, const std::vector<Character>& cs) {
+  const Language& language = profile.language;
   int score = 0;
   for (size_t i = 0; i < cs.size(); ++i) {
     const Character& ch = cs[i];
@@ -322,7 +371,7 @@ int ScoreDoubleByteText(const Language& language, std::string_view text, const s
       continue;
     }
     const auto trail = static_cast<uint8_t>(text[ch.at + 1]);
-    int points = DoubleByteCharacterScore(language, lead, trail, ch.code);
+    int points = DoubleByteCharacterScore(profile, lead, trail, ch.code);
     // A lone ideograph glued to a Latin word by an ASCII letter byte is an accented letter or a
     // curly quote of a Western text read in the wrong code page ("Hero’s" read as "Hero痴").
     const bool asciiBefore = i > 0 && cs[i - 1].length == 1 && IsAsciiLetter(cs[i - 1].code);
@@ -342,6 +391,7 @@ int ScoreDoubleByteText(const Language& language, std::string_view text, const s
 struct CodePageDetector::Scores {
   std::vector<Decoder> decoders;
   std::array<long, kLanguageCount> language{};
+  size_t scoredBytes = 0;
 
   Decoder& DecoderFor(int codePage) {
     for (Decoder& decoder : decoders)
@@ -371,8 +421,11 @@ CodePageDetector::CodePageDetector() : scores_(std::make_unique<Scores>()) {
 }
 CodePageDetector::~CodePageDetector() = default;
 
+bool CodePageDetector::IsFull() const { return scores_->scoredBytes >= MaxScoredBytes; }
+
 void CodePageDetector::Add(std::string_view text) {
-  if (std::all_of(text.begin(), text.end(), [](char b) { return static_cast<uint8_t>(b) < 0x80; })) return;
+  if (IsFull() || std::all_of(text.begin(), text.end(), [](char b) { return static_cast<uint8_t>(b) < 0x80; })) return;
+  scores_->scoredBytes += text.size();
   std::vector<std::pair<int, std::vector<Character>>> decoded;
   for (size_t k = 0; k < kLanguageCount; ++k) {
     const Language& language = kLanguages[k];
@@ -383,8 +436,9 @@ void CodePageDetector::Add(std::string_view text) {
       found = decoded.end() - 1;
     }
     const bool doubleByte = IsDoubleByteCodePage(language.codePage);
+    const Profile& profile = Profiles()[k];
     scores_->language[k] +=
-        doubleByte ? ScoreDoubleByteText(language, text, found->second) : ScoreSingleByteText(language, found->second);
+        doubleByte ? ScoreDoubleByteText(profile, text, found->second) : ScoreSingleByteText(profile, found->second);
   }
 }
 
@@ -413,7 +467,10 @@ bool CodePageDetector::IsClear() const {
 
 int DetectCodePage(const std::vector<std::string>& texts) {
   CodePageDetector detector;
-  for (const std::string& text : texts) detector.Add(text);
+  for (const std::string& text : texts) {
+    if (detector.IsClear() || detector.IsFull()) break;
+    detector.Add(text);
+  }
   return detector.Guess();
 }
 

@@ -22,13 +22,21 @@ namespace platform {
 
 class CodePageDetector {
  public:
+  // The bytes of texts (with a byte above ASCII) scored at most: far more than any game needs to
+  // tell its code page, a few tens of milliseconds of scoring.
+  static constexpr size_t MaxScoredBytes = size_t(48) << 10;
+
   CodePageDetector();
   ~CodePageDetector();
   CodePageDetector(const CodePageDetector&) = delete;
   CodePageDetector& operator=(const CodePageDetector&) = delete;
 
-  // Adds one text (a name, a message line, a menu word) in the game's bytes.
+  // Adds one text (a name, a message line, a menu word) in the game's bytes. Texts of ASCII
+  // alone tell nothing and are passed over; once MaxScoredBytes of other texts have been
+  // scored, further texts are passed over too, so that a large game costs no more than that.
   void Add(std::string_view text);
+  // True when the detector takes no more texts.
+  bool IsFull() const;
   // The code page the texts so far read best in (932 when nothing tells them apart).
   int Guess() const;
   // True when the texts so far decide clearly: the best code page leads every other by a wide

@@ -101,6 +101,24 @@ TEST(CodePage, AStrayAccentDoesNotTurnAJapaneseGameWestern) {
   EXPECT_EQ(DetectCodePage(texts), 932);
 }
 
+TEST(CodePage, DetectionScoresABoundedAmountOfText) {
+  // A game whose texts never decide between 1252 and 1250 ("été" reads the same in both) is
+  // scored up to the cap, and then no further: its start-up cost does not grow with its size.
+  CodePageDetector detector;
+  const std::string tie = FromUtf8(1252, "Il a été aimé.").value();
+  size_t added = 0;
+  while (!detector.IsFull()) {
+    detector.Add(tie);
+    added += tie.size();
+  }
+  EXPECT_GE(added, CodePageDetector::MaxScoredBytes);
+  EXPECT_LT(added, CodePageDetector::MaxScoredBytes + tie.size() + 1);
+  const int before = detector.Guess();
+  for (int i = 0; i < 100; ++i) detector.Add(FromUtf8(1251, "Съешь же ещё этих мягких булок").value());
+  EXPECT_EQ(detector.Guess(), before);
+  EXPECT_EQ(before, 1252);  // the tie goes to the earlier code page
+}
+
 TEST(CodePage, UnsupportedCodePagesAreRefusedWithTheListOfSupportedOnes) {
   EXPECT_THROW(SetGameCodePage(1253), std::invalid_argument);
   EXPECT_EQ(GameCodePage(), 932);
