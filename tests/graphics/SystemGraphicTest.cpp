@@ -118,6 +118,11 @@ TEST(GameFont, ACharacterNoFontHasDrawsABox) {
   ASSERT_TRUE(chinese->Glyph("\xCF\xB7", xi));  // 戏
   EXPECT_NE(xi, platform::GlyphBitmap{});
   EXPECT_NE(xi, missing);
+  // What WenQuanYi lacks (the iteration mark "ヽ", 0xA963) comes from efont rather than a box.
+  platform::GlyphBitmap mark;
+  ASSERT_TRUE(chinese->Glyph("\xA9\x63", mark));
+  EXPECT_NE(mark, missing);
+  EXPECT_NE(mark, platform::GlyphBitmap{});
 }
 
 TEST(GameFont, SettingsNameOtherFontFiles) {

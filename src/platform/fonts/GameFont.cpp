@@ -163,10 +163,12 @@ class FreeTypeGameFont final : public GameFont {
     }
     full_ = std::make_unique<FontFace>(library_, files.fullWidth);
     half_ = std::make_unique<FontFace>(library_, files.halfWidth);
+    fallbackFile_ = files.fallback;
   }
   ~FreeTypeGameFont() override {
     full_.reset();
     half_.reset();
+    fallback_.reset();
     if (library_) FT_Done_FreeType(library_);
   }
 
@@ -224,7 +226,14 @@ class FreeTypeGameFont final : public GameFont {
     if (RenderWith(first, character, glyph)) return true;
     // A half-width font rarely has full-width glyphs, but a single Unicode font may serve both.
     if (!second.JisCoded() && RenderWith(second, character, glyph)) return true;
-    // A character of the code page that neither font has still shows, as a box.
+    // The fallback's private-use glyphs mean its own characters, not the code page's.
+    const char32_t code = DecodeCharacter(codePage_, character);
+    const bool privateUse = code >= 0xE000 && code <= 0xF8FF;
+    if (character.size() == 2 && !fallbackFile_.empty() && !privateUse) {
+      if (!fallback_) fallback_ = std::make_unique<FontFace>(library_, fallbackFile_);
+      if (!fallback_->JisCoded() && RenderWith(*fallback_, character, glyph)) return true;
+    }
+    // A character of the code page that no font has still shows, as a box.
     if (codePage_ != 932 && character.size() == 2 && HasFonts()) {
       glyph = FullWidthBoxGlyph();
       return true;
@@ -242,6 +251,8 @@ class FreeTypeGameFont final : public GameFont {
   int codePage_;
   FT_Library library_ = nullptr;
   std::unique_ptr<FontFace> full_, half_;
+  std::string fallbackFile_;
+  std::unique_ptr<FontFace> fallback_;  // opened at the first character the others lack
   std::array<Entry, 256> singleBytes_{};
   std::unordered_map<uint16_t, Entry> cache_;
 };
@@ -269,9 +280,13 @@ GameFontFiles DefaultGameFontFiles(int fontKind, int codePage) {
   if (codePage != 932) {
     // One Unicode font in two widths covers Latin, Cyrillic, Hangul and hanzi alike; WenQuanYi
     // draws simplified hanzi better (the strokes of 戏, 续, 离, 图 stay apart at 12 pixels).
-    const std::string fullWidth = codePage == 936 ? "wenquanyi_9pt.pcf" : "f12.pcf.gz";
-    files.fullWidth = FromSettings(fontKind == 0 ? "Font_Gothic" : "Font_Mincho", folder + fullWidth);
+    const std::string wenQuanYi = "wenquanyi_9pt.pcf", efont = "f12.pcf.gz";
+    const bool simplified = codePage == 936;
+    files.fullWidth =
+        FromSettings(fontKind == 0 ? "Font_Gothic" : "Font_Mincho", folder + (simplified ? wenQuanYi : efont));
     files.halfWidth = FromSettings("Font_HalfWidth", folder + "h12.pcf.gz");
+    // Each of the two has hanzi the other lacks.
+    if (IsDoubleByteCodePage(codePage)) files.fallback = folder + (simplified ? efont : wenQuanYi);
     return files;
   }
   files.fullWidth = fontKind == 0 ? FromSettings("Font_Gothic", folder + "shnmk12.pcf.gz")
