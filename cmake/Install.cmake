@@ -83,6 +83,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "timgm6mb-soundfont | fluid-soundfont-gm, ${TORVEL_LIBZIP_PACKAGE}, ${torvel_ffmpeg_depends}")
 # Debian's policy keeps X font packages out of Depends; apt installs recommended packages
 # unless told not to, and without them the player says which font package to install.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-shinonome, xfonts-efont-unicode")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-shinonome, xfonts-efont-unicode, xfonts-wqy")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 include(CPack)

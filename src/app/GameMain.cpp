@@ -13,13 +13,16 @@
 #include "app/Screenshot.h"
 #include "audio/Cadence.h"
 #include "data/DataBaseObj.h"
+#include "data/GameTextsCodePage.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
-#include "data/RecordTexts.h"
 #include "files/GameCodePage.h"
 #include "files/GameFiles.h"
 #include "platform/CodePage.h"
+#include "platform/FileLookup.h"
+#include "platform/PlayerSettings.h"
 #include "platform/Random.h"
+#include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 #include "platform/UserSettings.h"
 #include "platform/VirtualKeys.h"
@@ -29,8 +32,8 @@
 #include "save/SaveFile.h"
 #include "scenes/LS_GameOver.h"
 #include "scenes/LS_Title.h"
-#include "shelf/SettingsScene.h"
 #include "script/LGD_Scripter.h"
+#include "shelf/SettingsScene.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_System.h"
 
@@ -80,9 +83,10 @@ void TFormLcfGameMain::FormCreate() {
   GameDraw->SetZoomFactor(options_.zoom);
   GameDraw->SetScreenZoom(true);
   GameDraw->OnSettings = [this] {
-    if (Input) OpenSettingsScene(host_, *GameDraw, *Input, GetPersonalFolder() + "games/");
+    if (Input) OpenSettingsScene(host_, *GameDraw, *Input, GetPersonalFolder() + "games/", gameSettingsKey_);
   };
   GameDraw->UseMovie = true;
+  GameDraw->DescribeError = [this](const std::exception& error) { return DescribeFatalError(error); };
 
   BattleTestMode = options_.Argument(1) == "BattleTest";
   TestPlayMode = BattleTestMode || options_.Argument(1) == "STJMBPCW";
@@ -259,16 +263,16 @@ void TFormLcfGameMain::LoadGameData() {
 }
 
 void TFormLcfGameMain::UseGameCodePage() {
-  const CodePageChoice choice = ChooseGameCodePage(options_.codePage, [this] {
-    std::vector<std::string> texts;
-    CollectDatabaseTexts(*database_, texts);
-    CollectListTexts(*MapTree, texts);
-    return texts;
-  });
+  gameSettingsKey_ = GameSettingsKey(GameFolder);
+  const CodePageChoice choice =
+      ChooseGameCodePage(options_.codePage, platform::ReadGameCodePageChoice(gameSettingsKey_), [this] {
+        return DetectGameCodePage(*database_, *MapTree, [](int mapId) { return ReadMapFileIfAny(GameFolder, mapId); });
+      });
   platform::SetGameCodePage(choice.codePage);
   GameDraw->ApplicationTitle = DisplayText(ReadGameTitle());
   host_.SetTitle(GameDraw->ApplicationTitle);
   codePageReport_ = DescribeCodePageChoice(choice);
+  codePageNote_ = CodePageFailureNote(choice);
 }
 
 bool TFormLcfGameMain::FormCloseQuery() {
@@ -355,6 +359,19 @@ void TFormLcfGameMain::ShowGameMessage(const std::string& message) {
   host_.ShowMessage(GameDraw ? GameDraw->ApplicationTitle : std::string("torvel-rt"), message);
 }
 
+std::string TFormLcfGameMain::DescribeFatalError(const std::exception& error) const {
+  // A headless run that fails still starts its report with the code page.
+  if (host_.IsHeadless() && !codePageReport_.empty()) {
+    std::printf("%s\n", codePageReport_.c_str());
+    std::fflush(stdout);
+  }
+  // A file the game names and the player cannot find is most often a name read in the wrong
+  // code page: the message says which one was used and how to choose another.
+  if (dynamic_cast<const EResourceNotFound*>(&error) && !codePageNote_.empty())
+    return std::string(error.what()) + "\n\n" + codePageNote_;
+  return error.what();
+}
+
 void TFormLcfGameMain::ReportFatalError(const std::string& message) {
   try {
     ShowGameMessage(message);
@@ -376,7 +393,7 @@ int TFormLcfGameMain::Run() {
     ReportFatalError(kOutOfMemoryMessage);
     status = 1;
   } catch (const std::exception& error) {
-    ReportFatalError(error.what());
+    ReportFatalError(DescribeFatalError(error));
     status = 1;
   }
   try {

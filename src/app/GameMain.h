@@ -103,6 +103,9 @@ class TFormLcfGameMain {
   // A random-input run's frames, the scenes it reached and the troops it fought, on standard
   // output.
   void ReportRandomRun() const;
+  // The message of an error that ends the game, with the code page note for a missing file; a
+  // headless run prints its code page line first.
+  std::string DescribeFatalError(const std::exception& error) const;
 
   platform::Host& host_;
   PlayerOptions options_;
@@ -118,10 +121,14 @@ class TFormLcfGameMain {
   std::unique_ptr<TGameState> gameState_;
   std::unique_ptr<TGameScenes> gameScenes_;
   std::unique_ptr<TInputRecorder> recorder_;
-  int framesDone_ = 0;        // frames ended so far (as the backend counts them)
+  int framesDone_ = 0;  // frames ended so far (as the backend counts them)
   TScenesReached scenesReached_;
   std::string checkFailure_;  // the report of the script checks that failed
   // The code page chosen and how, the first line of a headless run's report.
   std::string codePageReport_;
+  // What a failure report adds about the code page (GameCodePage.h, CodePageFailureNote).
+  std::string codePageNote_;
+  // The key of the game's own settings (GameSettingsKey), the code page chosen for it among them.
+  std::string gameSettingsKey_;
   platform::PlayerSettings playerSettings_;
 };

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,9 +62,9 @@ std::optional<GameFolderFault> FindGameFolderFault(const std::string& folder) {
   const std::optional<platform::EntryKind> kind = platform::EntryKindOf(folder);
   if (!kind) return GameFolderFault{"No such folder", "The game folder \"" + folder + "\" does not exist."};
   if (kind != platform::EntryKind::Folder)
-    return GameFolderFault{"Not a folder",
-                           "\"" + folder + "\" is not a folder. The player opens a game's folder, the one that "
-                           "holds its TORVEL_RT.ldb."};
+    return GameFolderFault{"Not a folder", "\"" + folder +
+                                               "\" is not a folder. The player opens a game's folder, the one that "
+                                               "holds its TORVEL_RT.ldb."};
   // Any entry of the name will do here: one that is no readable file is the loader's to report.
   struct DataFile {
     const char* name;
@@ -128,12 +129,13 @@ std::string OversizedGameIniNote() {
   const std::string path = GameIniPath("TORVEL_RT");
   const auto size = fs::file_size(path, error);
   if (error || size <= platform::IniFile::MaxBytes) return {};
-  return "The game's TORVEL_RT.ini (" + path + ") is larger than " +
-         std::to_string(platform::IniFile::MaxBytes >> 20) + " MiB and was not read.\n\n";
+  return "The game's TORVEL_RT.ini (" + path + ") is larger than " + std::to_string(platform::IniFile::MaxBytes >> 20) +
+         " MiB and was not read.\n\n";
 }
 
 std::string RuntimePackageMissingMessage() {
-  return OversizedGameIniNote() + "This game needs the shared runtime package, and it was not found.\n\n"
+  return OversizedGameIniNote() +
+         "This game needs the shared runtime package, and it was not found.\n\n"
          "Set the package's folder in the environment variable TORVEL_RUNTIMEPACKAGEPATH, or as "
          "RuntimePackagePath in the [TORVELKIT] section of " +
          platform::UserSettingsPath() +
@@ -163,8 +165,7 @@ std::string LookInRoot(const std::string& root, const std::string& name, const s
 
 // FindResourceFile, telling also whether a file of that name was passed over as a link that
 // leads out of its folder.
-std::string FindResource(const std::string& name, const std::string& folder, const TExtList& exts,
-                         bool* leadsOut) {
+std::string FindResource(const std::string& name, const std::string& folder, const TExtList& exts, bool* leadsOut) {
   if (name.empty() || !platform::IsSafeRelativeName(name)) return {};
   if (std::string found = LookInRoot(GameFolder, name, folder, exts, leadsOut); !found.empty()) return found;
   return LookInRoot(GetRuntimePackagePath(), name, folder, exts, leadsOut);
@@ -215,6 +216,37 @@ std::vector<uint8_t> ReadResourceFile(const std::string& name, const std::string
 std::string GameDataFile(const std::string& name) {
   std::string found = platform::FindFileNoCase(GameFolder, name, platform::EntryKind::File);
   return found.empty() ? GameFolder + name : found;
+}
+
+std::optional<std::vector<uint8_t>> ReadMapFileIfAny(const std::string& gameFolder, int mapId) {
+  char name[32];
+  std::snprintf(name, sizeof name, "Map%04d.lmu", mapId);
+  const std::string path = platform::FindFileNoCase(gameFolder, name, platform::EntryKind::File);
+  if (path.empty()) return std::nullopt;
+  try {
+    return platform::ReadRegularFile(path);
+  } catch (const platform::EFileRefused&) {
+    return std::nullopt;
+  }
+}
+
+std::string GameSettingsKey(const std::string& gameFolder) {
+  uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
+  bool any = false;
+  for (const char* name : {"TORVEL_RT.ldb", "TORVEL_RT.lmt"}) {
+    const std::string path = platform::FindFileNoCase(gameFolder, name, platform::EntryKind::File);
+    if (path.empty()) continue;
+    try {
+      for (uint8_t byte : platform::ReadRegularFile(path)) hash = (hash ^ byte) * 0x100000001b3u;
+      any = true;
+    } catch (const platform::EFileRefused&) {
+      // An unreadable file adds nothing; the game fails on it in its own words.
+    }
+  }
+  if (!any) return {};
+  char key[17];
+  std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(hash));
+  return key;
 }
 
 bool IsRiffFile(const std::string& path) {

@@ -99,6 +99,16 @@ bool IsResourcePath(const std::string& path);
 // letter case; the exact name in the game folder when there is no such file.
 std::string GameDataFile(const std::string& name);
 
+// The bytes of the map file of `mapId` ("Map0001.lmu") in `gameFolder`, found without regard
+// to letter case; nothing when it is missing or refused. For code-page detection, which passes
+// over a map it cannot read.
+std::optional<std::vector<uint8_t>> ReadMapFileIfAny(const std::string& gameFolder, int mapId);
+
+// The key of the player's own settings for the game in `gameFolder` (the code page chosen for it):
+// a hash of its database and map tree, so that two copies of one game share their settings
+// wherever they lie. Empty when neither file can be read.
+std::string GameSettingsKey(const std::string& gameFolder);
+
 // True when the file starts with the four characters "RIFF"; every error gives false.
 bool IsRiffFile(const std::string& path);
 // Folder of the player program, ending in '/'.

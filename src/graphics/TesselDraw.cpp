@@ -192,7 +192,7 @@ int TTesselDraw::Run() {
     } catch (const std::bad_alloc&) {
       HandleApplicationError("Insufficient memory.");
     } catch (const std::exception& error) {
-      HandleApplicationError(error.what());
+      HandleApplicationError(DescribeError ? DescribeError(error) : std::string(error.what()));
     }
   }
   return exitStatus_;

@@ -73,6 +73,10 @@ class TTesselDraw {
   std::function<void()> OnSettings;
   // Receives every key, mouse, joystick and focus event pumped (the input object listens here).
   std::function<void(const platform::Event&)> OnInputEvent;
+  // The message shown for an error that ends the game: the error's own text, with what the game
+  // knows about it added (the code page a missing file's name was read in). Without it, the
+  // error's own text.
+  std::function<std::string(const std::exception& error)> DescribeError;
 
   // --- Operations ---
   // Shows the window in the current mode. Called once after the properties are set.

@@ -49,12 +49,6 @@ std::optional<std::string> ToUtf8RoundTrip(int codePage, std::string_view text);
 // no character of the code page.
 char32_t DecodeCharacter(int codePage, std::string_view character);
 
-// The code page whose decoding of `texts` reads most like text of its script. Each candidate
-// decodes every character; characters common in that code page's writing score for it, bytes
-// that do not decode or decode to rare symbols score against it. 932 is kept unless another
-// code page scores clearly better.
-int DetectCodePage(const std::vector<std::string>& texts);
-
 // The code page of the running game's text (932 until set). Raises std::invalid_argument with
 // UnsupportedCodePageMessage for a code page we do not read.
 int GameCodePage();

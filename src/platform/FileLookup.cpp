@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -15,7 +16,7 @@
 namespace platform {
 
 std::vector<std::string_view> SplitNameComponents(std::string_view name) {
-  const bool inCodePage = !IsValidUtf8(name);
+  const bool inCodePage = ReadsAsGameCodePage(name);
   std::vector<std::string_view> parts;
   size_t start = 0;
   size_t i = 0;
@@ -33,11 +34,20 @@ std::vector<std::string_view> SplitNameComponents(std::string_view name) {
 
 namespace {
 
-// The keys a name is filed under: its UTF-8 spelling (converted from the game's code page when
-// it is not UTF-8 already) with its letters folded to lower case, and its own bytes with ASCII
-// letters folded.
-std::set<std::string> NameKeys(std::string_view name) {
-  return {FoldUtf8Case(DisplayText(name)), FoldAsciiCase(name)};
+// The keys a name is filed and found under, the likeliest first: its UTF-8 spelling converted
+// from the game's code page (whatever its bytes look like: names in game data are in the code
+// page), its own bytes as UTF-8 when they are (a file named in UTF-8 on disk, or a name an
+// author typed in UTF-8), both with their letters folded to lower case, and its own bytes with
+// ASCII letters folded.
+std::vector<std::string> NameKeys(std::string_view name) {
+  std::vector<std::string> keys;
+  const auto add = [&keys](std::string key) {
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(std::move(key));
+  };
+  if (auto converted = ToUtf8(GameCodePage(), name)) add(FoldUtf8Case(*converted));
+  if (IsValidUtf8(name)) add(FoldUtf8Case(name));
+  add(FoldAsciiCase(name));
+  return keys;
 }
 
 bool KindMatches(EntryKind wanted, EntryKind actual) { return wanted == EntryKind::Any || wanted == actual; }
@@ -46,7 +56,7 @@ struct FolderListing {
   struct timespec modified {};
   uint64_t mountSerial = 0;  // for a folder of a mounted tree: the mount it was listed from
   bool listed = false;
-  int codePage = 0;  // the code page the name keys were made in
+  int codePage = 0;                                    // the code page the name keys were made in
   std::map<std::string, EntryKind> entries;            // name on disk -> its kind
   std::map<std::string, std::set<std::string>> byKey;  // name key -> names on disk, in byte order
 };

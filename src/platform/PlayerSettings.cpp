@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/CodePage.h"
 #include "platform/UserSettings.h"
 #include "platform/VirtualKeys.h"
 
@@ -20,13 +21,13 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", vk::Return}, {"Space", vk::Space},       {"Escape", vk::Escape},   {"Tab", vk::Tab},
-    {"Backspace", vk::Back}, {"Insert", vk::Insert},   {"Delete", vk::Delete},   {"Home", vk::Home},
-    {"End", vk::End},       {"PageUp", vk::Prior},     {"PageDown", vk::Next},   {"Left", vk::Left},
-    {"Up", vk::Up},         {"Right", vk::Right},      {"Down", vk::Down},       {"Shift", vk::LShift},
-    {"RShift", vk::RShift}, {"Ctrl", vk::LControl},    {"RCtrl", vk::RControl},  {"Alt", vk::LMenu},
-    {"RAlt", vk::RMenu},    {"Plus", vk::Add},         {"Minus", vk::Subtract},  {"Multiply", vk::Multiply},
-    {"Divide", vk::Divide}, {"Point", vk::Decimal},
+    {"Enter", vk::Return},   {"Space", vk::Space},   {"Escape", vk::Escape},  {"Tab", vk::Tab},
+    {"Backspace", vk::Back}, {"Insert", vk::Insert}, {"Delete", vk::Delete},  {"Home", vk::Home},
+    {"End", vk::End},        {"PageUp", vk::Prior},  {"PageDown", vk::Next},  {"Left", vk::Left},
+    {"Up", vk::Up},          {"Right", vk::Right},   {"Down", vk::Down},      {"Shift", vk::LShift},
+    {"RShift", vk::RShift},  {"Ctrl", vk::LControl}, {"RCtrl", vk::RControl}, {"Alt", vk::LMenu},
+    {"RAlt", vk::RMenu},     {"Plus", vk::Add},      {"Minus", vk::Subtract}, {"Multiply", vk::Multiply},
+    {"Divide", vk::Divide},  {"Point", vk::Decimal},
 };
 
 std::string Trimmed(const std::string& text) {
@@ -95,7 +96,8 @@ class SettingsReader {
     auto text = Value(key);
     if (!text) return;
     std::error_code error;
-    const bool found = folder ? std::filesystem::is_directory(*text, error) : std::filesystem::is_regular_file(*text, error);
+    const bool found =
+        folder ? std::filesystem::is_directory(*text, error) : std::filesystem::is_regular_file(*text, error);
     if (found) {
       into = *text;
       return;
@@ -133,7 +135,8 @@ std::string KeyName(int virtualKey) {
     if (named.key == virtualKey) return named.name;
   if (virtualKey >= vk::A && virtualKey <= vk::Letter('Z')) return std::string(1, static_cast<char>(virtualKey));
   if (virtualKey >= vk::Digit0 && virtualKey <= vk::Digit(9)) return std::string(1, static_cast<char>(virtualKey));
-  if (virtualKey >= vk::Numpad0 && virtualKey <= vk::Numpad(9)) return "Numpad" + std::to_string(virtualKey - vk::Numpad0);
+  if (virtualKey >= vk::Numpad0 && virtualKey <= vk::Numpad(9))
+    return "Numpad" + std::to_string(virtualKey - vk::Numpad0);
   if (virtualKey >= vk::F1 && virtualKey <= vk::F12) return "F" + std::to_string(virtualKey - vk::F1 + 1);
   return {};
 }
@@ -206,6 +209,27 @@ bool WritePlayerSettings(const PlayerSettings& settings) {
   for (const auto& [key, value] : FormatPlayerSettings(settings))
     if (ReadUserSetting(key) != value) written = WriteUserSetting(key, value) && written;
   return written;
+}
+
+namespace {
+
+std::string CodePageKey(const std::string& gameKey) { return "CodePage_" + gameKey; }
+
+}  // namespace
+
+std::optional<int> ReadGameCodePageChoice(const std::string& gameKey) {
+  if (gameKey.empty()) return std::nullopt;
+  const std::string value = ReadUserSetting(CodePageKey(gameKey));
+  if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  const int codePage = std::stoi(value);
+  if (!IsSupportedCodePage(codePage)) return std::nullopt;
+  return codePage;
+}
+
+bool WriteGameCodePageChoice(const std::string& gameKey, std::optional<int> codePage) {
+  if (gameKey.empty()) return false;
+  return WriteUserSetting(CodePageKey(gameKey), codePage ? std::to_string(*codePage) : std::string());
 }
 
 }  // namespace platform

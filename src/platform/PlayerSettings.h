@@ -14,12 +14,15 @@
 //   KeysDown=, KeysLeft=, KeysRight=, KeysDecision=Enter,Z, KeysCancel=Escape,X  the same
 //   PadDecision=1            the controller's button number (1 to 32); empty: the game's own
 //   PadCancel=2
+//   CodePage_1f2e3d4c5b6a7988=1252   the code page chosen for one game (its GameSettingsKey);
+//                                    absent or empty: automatic
 //
 // A value that cannot be read is reported (one line each) and left at its default; it never
 // stops the player.
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,13 @@ PlayerSettings ReadPlayerSettings(std::vector<std::string>& problems);
 bool WritePlayerSettings(const PlayerSettings& settings);
 // Each setting as the file stores it, in the order above.
 std::vector<std::pair<std::string, std::string>> FormatPlayerSettings(const PlayerSettings& settings);
+
+// The code page the player chose for the game whose settings key is `gameKey` (files/
+// GameFiles.h, GameSettingsKey); nothing for "automatic", an empty key or a value that is not a
+// supported code page.
+std::optional<int> ReadGameCodePageChoice(const std::string& gameKey);
+// Stores the choice (nothing: automatic). False when it could not be stored.
+bool WriteGameCodePageChoice(const std::string& gameKey, std::optional<int> codePage);
 
 // Key names as the settings file and the settings scene show them ("Enter", "Z", "F3",
 // "Numpad0" ...); empty for a key without a name.

@@ -25,9 +25,23 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-std::string DisplayText(std::string_view text) {
+bool ReadsAsGameCodePage(std::string_view text) {
+  return !IsValidUtf8(text) || platform::ToUtf8(platform::GameCodePage(), text).has_value();
+}
+
+std::string DisplayText(std::string_view text) { return DisplayTextIn(platform::GameCodePage(), text); }
+
+std::string DisplayTextIn(int codePage, std::string_view text) {
+  if (auto utf8 = platform::ToUtf8(codePage, text)) return *utf8;
   if (IsValidUtf8(text)) return std::string(text);
-  return platform::ToUtf8(platform::GameCodePage(), text).value_or(std::string(text));
+  // Bytes that are no character of the code page show as "?", never as broken UTF-8.
+  std::string shown;
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = platform::CharacterLengthIn(codePage, text, at);
+    shown += platform::ToUtf8(codePage, text.substr(at, length)).value_or("?");
+    at += length;
+  }
+  return shown;
 }
 
 bool IsShiftJisLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
@@ -37,7 +51,7 @@ size_t CharacterLength(std::string_view text, size_t offset, bool inCodePage) {
 }
 
 std::string FoldAsciiCase(std::string_view text) {
-  const bool inCodePage = !IsValidUtf8(text);
+  const bool inCodePage = ReadsAsGameCodePage(text);
   std::string out(text);
   for (size_t i = 0; i < out.size();) {
     const size_t length = CharacterLength(out, i, inCodePage);
@@ -47,13 +61,12 @@ std::string FoldAsciiCase(std::string_view text) {
   return out;
 }
 
-namespace {
-
-char32_t LowerCase(char32_t c) {
+char32_t FoldLetterCase(char32_t c) {
   if (c >= 'A' && c <= 'Z') return c + 0x20;
   if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;  // Latin-1 capitals
   if (c >= 0x410 && c <= 0x42F) return c + 0x20;             // Cyrillic А-Я
-  if (c >= 0x400 && c <= 0x40F) return c + 0x50;             // Cyrillic Ѐ-Џ
+  if (c >= 0x400 && c <= 0x40F) return c + 0x50;             // Cyrillic Ѐ-Џ (Ђ Є І Ї Ј Љ Њ Ћ Ў)
+  if (c == 0x490) return 0x491;                              // Ukrainian Ґ
   if (c == 0x178) return 0xFF;                               // Ÿ
   // Latin Extended-A pairs a capital with its small letter: even-odd, except the odd-even runs
   // 0x139-0x148 and 0x179-0x17E, and the letters without a pair (0x130, 0x131, 0x138, 0x149).
@@ -62,6 +75,8 @@ char32_t LowerCase(char32_t c) {
     return (c % 2 == (oddFirst ? 1u : 0u)) ? c + 1 : c;
   return c;
 }
+
+namespace {
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -86,10 +101,10 @@ std::string FoldUtf8Case(std::string_view text) {
     // Two-byte sequences hold every letter folded here; the rest is copied as it is.
     if ((c >> 5) == 0x6 && i + 1 < text.size()) {
       const char32_t code = (char32_t{c} & 0x1F) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3F);
-      AppendUtf8(out, LowerCase(code));
+      AppendUtf8(out, FoldLetterCase(code));
       i += 2;
     } else {
-      out += static_cast<char>(c < 0x80 ? LowerCase(c) : c);
+      out += static_cast<char>(c < 0x80 ? FoldLetterCase(c) : c);
       ++i;
     }
   }

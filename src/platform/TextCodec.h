@@ -15,9 +15,15 @@ std::optional<std::string> ShiftJisToUtf8(std::string_view text);
 std::optional<std::string> Utf8ToShiftJis(std::string_view text);
 // True when `text` is well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
-// Text for a person to read: `text` itself when it is UTF-8 already, else its UTF-8 form from
-// the game's code page, else the bytes unchanged.
+// True when `text` is taken as bytes of the game's code page: always, unless the code page
+// cannot read it and it is well-formed UTF-8 (a name an author typed in UTF-8). Game texts are
+// in the code page even when their bytes happen to be valid UTF-8 too (936 "图片", 949 "탑").
+bool ReadsAsGameCodePage(std::string_view text);
+// Text for a person to read: its UTF-8 form from the game's code page; UTF-8 text that the code
+// page cannot read as it is; else the characters the code page reads, with "?" for the rest.
 std::string DisplayText(std::string_view text);
+// The same in a code page other than the running game's (the shelf shows every game's title).
+std::string DisplayTextIn(int codePage, std::string_view text);
 // The UTF-8 form of `text` only when converting it back gives the same bytes again.
 std::optional<std::string> ShiftJisToUtf8RoundTrip(std::string_view text);
 
@@ -29,10 +35,13 @@ bool IsShiftJisLeadByte(unsigned char byte);
 // is walked byte by byte, which is safe because its multi-byte characters never hold an ASCII
 // byte.
 size_t CharacterLength(std::string_view text, size_t offset, bool inCodePage);
-// `text` with ASCII letters folded to lower case, character by character: text that is not
-// UTF-8 is taken as the game's code page, whose second bytes are kept as they are (so in
+// `text` with ASCII letters folded to lower case, character by character: text that
+// ReadsAsGameCodePage is walked per character of the code page, whose second bytes are kept as they are (so in
 // Shift-JIS "\x83\x4A" stays apart from "\x83\x6A").
 std::string FoldAsciiCase(std::string_view text);
+// The small letter of a capital among the letters the single-byte code pages hold: ASCII,
+// accented Latin (Latin-1 and Extended-A) and Cyrillic, Ґ included; other characters unchanged.
+char32_t FoldLetterCase(char32_t c);
 // UTF-8 `text` with letters folded to lower case: ASCII, the accented Latin letters and Cyrillic,
 // the letters the single-byte code pages hold. Other characters are kept.
 std::string FoldUtf8Case(std::string_view text);

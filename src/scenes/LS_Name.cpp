@@ -5,6 +5,8 @@
 #include "graphics/GR_System.h"
 #include "graphics/TesselDraw.h"
 #include "input/MultiInput.h"
+#include "platform/CodePage.h"
+#include "scenes/HangulInput.h"
 #include "windows/GameWindowContext.h"
 #include "world/LGD_System.h"
 #include "world/RunGlobals.h"
@@ -111,6 +113,10 @@ void TLcfNameScene::Decide(TLcfgPlayerItem& actor) {
     StartPage = NextNamePage(InputWindow.Page);
     InputWindow.SetPage(StartPage);
   } else if (const char* cell = InputWindow.CurrentCell()) {
+    if (platform::GameCodePage() == 949 && IsHangulJamo(platform::DecodeCharacter(949, cell))) {
+      TypeJamo(platform::DecodeCharacter(949, cell));
+      return;
+    }
     if (ViewWindow.Text.size() > kNameMaxBytes - 2) {
       GameSystem->PlaySystemSound(ssBuzzer);
       return;
@@ -119,6 +125,16 @@ void TLcfNameScene::Decide(TLcfgPlayerItem& actor) {
     ViewWindow.SetText(ViewWindow.Text + cell);
     if (ViewWindow.Text.size() == kNameMaxBytes) InputWindow.SetCursorPos(kNameDoneColumn, kNameCommandRow);
   }
+}
+
+void TLcfNameScene::TypeJamo(char32_t jamo) {
+  const std::optional<std::string> typed = TypeHangulJamo(ViewWindow.Text, jamo, kNameMaxBytes);
+  if (!typed) {
+    GameSystem->PlaySystemSound(ssBuzzer);
+    return;
+  }
+  GameSystem->PlaySystemSound(ssDecision);
+  ViewWindow.SetText(*typed);
 }
 
 void TLcfNameScene::Leave() {

@@ -42,4 +42,7 @@ class TLcfNameScene : public TLcfScene, public TNameOrder {
   void LoadFace(const TLcfgPlayerItem& actor);
   void Decide(TLcfgPlayerItem& actor);
   void Leave();
+  // A Hangul jamo typed in a Korean game: composed into the name's last syllable (or refused
+  // with the buzzer when the name would grow past its bytes).
+  void TypeJamo(char32_t jamo);
 };

@@ -64,6 +64,19 @@ const LetterRows kLetterPages[] = {
     {"У", "Ф", "Х", "Ц", "Ч"}, {"Ш", "Щ", "Ъ", "Ы", "Ь"}, {"Э", "Ю", "Я", "", ""}, {"", "", "", "", ""}},
    {{"а", "б", "в", "г", "д"}, {"е", "ё", "ж", "з", "и"}, {"й", "к", "л", "м", "н"}, {"о", "п", "р", "с", "т"},
     {"у", "ф", "х", "ц", "ч"}, {"ш", "щ", "ъ", "ы", "ь"}, {"э", "ю", "я", "", ""}, {"", "", "", "", ""}}},
+  // Hangul jamo, composed into syllables as they are typed (scenes/HangulInput.h): the first
+  // consonants on the left, the vowels on the right.
+  {949,
+   {{"ㄱ", "ㄲ", "ㄴ", "ㄷ", "ㄸ"}, {"ㄹ", "ㅁ", "ㅂ", "ㅃ", "ㅅ"}, {"ㅆ", "ㅇ", "ㅈ", "ㅉ", "ㅊ"}, {"ㅋ", "ㅌ", "ㅍ", "ㅎ", ""},
+    {"", "", "", "", ""}, {"", "", "", "", ""}, {"", "", "", "", ""}, {"", "", "", "", ""}},
+   {{"ㅏ", "ㅐ", "ㅑ", "ㅒ", "ㅓ"}, {"ㅔ", "ㅕ", "ㅖ", "ㅗ", "ㅘ"}, {"ㅙ", "ㅚ", "ㅛ", "ㅜ", "ㅝ"}, {"ㅞ", "ㅟ", "ㅠ", "ㅡ", "ㅢ"},
+    {"ㅣ", "", "", "", ""}, {"", "", "", "", ""}, {"", "", "", "", ""}, {"", "", "", "", ""}}},
+  // The letters of Ukrainian, Belarusian, Serbian and Macedonian beyond the Russian alphabet.
+  {1251,
+   {{"Ґ", "Є", "І", "Ї", "Ў"}, {"Ђ", "Ј", "Љ", "Њ", "Ћ"}, {"Џ", "Ѓ", "Ќ", "Ѕ", ""}, {"", "", "", "", ""},
+    {"", "", "", "", ""}, {"", "", "", "", ""}, {"", "", "", "", ""}, {"", "", "", "", ""}},
+   {{"ґ", "є", "і", "ї", "ў"}, {"ђ", "ј", "љ", "њ", "ћ"}, {"џ", "ѓ", "ќ", "ѕ", ""}, {"", "", "", "", ""},
+    {"", "", "", "", ""}, {"", "", "", "", ""}, {"", "", "", "", ""}, {"", "", "", "", ""}}},
 };
 // clang-format on
 
@@ -73,15 +86,25 @@ struct CodePageLetterPage {
   const char* cells[kNameRows][kNameColumns] = {};
 };
 
-// The letter page of `codePage`, made once from the UTF-8 table; nullptr when it has none.
-const CodePageLetterPage* LetterPageFor(int codePage) {
+// The number of letter pages of `codePage` (0 for none).
+int LetterPageCount(int codePage) {
+  return static_cast<int>(std::count_if(std::begin(kLetterPages), std::end(kLetterPages),
+                                        [codePage](const LetterRows& rows) { return rows.codePage == codePage; }));
+}
+
+// Letter page `index` (from 0) of `codePage`, made once from the UTF-8 table; nullptr when it
+// has none. The command row's switch leads to the next letter page, the last one's to the
+// symbols.
+const CodePageLetterPage* LetterPageFor(int codePage, int index) {
   static std::mutex mutex;
-  static std::map<int, std::unique_ptr<CodePageLetterPage>> pages;
+  static std::map<std::pair<int, int>, std::unique_ptr<CodePageLetterPage>> pages;
   std::lock_guard lock(mutex);
-  if (auto found = pages.find(codePage); found != pages.end()) return found->second.get();
+  if (auto found = pages.find({codePage, index}); found != pages.end()) return found->second.get();
   const LetterRows* rows = nullptr;
+  int seen = 0;
   for (const auto& candidate : kLetterPages)
-    if (candidate.codePage == codePage) rows = &candidate;
+    if (candidate.codePage == codePage && seen++ == index) rows = &candidate;
+  const bool last = index + 1 >= LetterPageCount(codePage);
   std::unique_ptr<CodePageLetterPage> page;
   if (rows) {
     page = std::make_unique<CodePageLetterPage>();
@@ -92,14 +115,15 @@ const CodePageLetterPage* LetterPageFor(int codePage) {
           const char* utf8 = col < 5 ? rows->capitals[row][col] : rows->smalls[row][col - 5];
           text = *utf8 ? platform::FromUtf8(codePage, utf8).value_or(" ") : " ";
         } else {
-          // The command row: the switch now leads to the symbols.
-          text = col == kNamePageSwitchColumn ? "<Symbol>" : col == kNameDoneColumn ? "<Done>" : " ";
+          text = col == kNamePageSwitchColumn ? (last ? "<Symbol>" : "<More>")
+                 : col == kNameDoneColumn     ? "<Done>"
+                                              : " ";
         }
         const bool skipped = row == kNameCommandRow && (col == kNamePageSwitchColumn + 1 || col == kNameDoneColumn + 1);
         page->cells[row][col] = skipped ? nullptr : text.c_str();
       }
   }
-  return (pages[codePage] = std::move(page)).get();
+  return (pages[{codePage, index}] = std::move(page)).get();
 }
 
 constexpr int kNameCellsShown = kNameMaxBytes / 2;
@@ -139,22 +163,27 @@ void TLcfNameViewWindow::Refresh() {
 
 // --- Character grid ----------------------------------------------------------------------------
 
-int NamePageCount() { return LetterPageFor(platform::GameCodePage()) ? 3 : 2; }
+int NamePageCount() { return 2 + LetterPageCount(platform::GameCodePage()); }
 
 const char* NameCell(int page, int row, int col) {
   if (row < 0 || row >= kNameRows || col < 0 || col >= kNameColumns) return nullptr;
   if (page == 0 || page == 1) {
     // With a page of the code page's letters, the letters page's switch leads there first.
-    if (page == 0 && row == kNameCommandRow && col == kNamePageSwitchColumn && NamePageCount() == 3) return "<More>";
+    if (page == 0 && row == kNameCommandRow && col == kNamePageSwitchColumn && NamePageCount() > 2) return "<More>";
     return NameChars[page][row][col];
   }
-  const CodePageLetterPage* letters = page == kNameCodePageLetters ? LetterPageFor(platform::GameCodePage()) : nullptr;
+  const CodePageLetterPage* letters =
+      page >= kNameCodePageLetters ? LetterPageFor(platform::GameCodePage(), page - kNameCodePageLetters) : nullptr;
   return letters ? letters->cells[row][col] : nullptr;
 }
 
 int NextNamePage(int page) {
-  if (NamePageCount() == 2) return 1 - page;
-  return page == 0 ? kNameCodePageLetters : page == kNameCodePageLetters ? 1 : 0;
+  const int count = NamePageCount();
+  if (count == 2) return 1 - page;
+  // Letters, the code page's letter pages in turn, symbols, and round again.
+  if (page == 0) return kNameCodePageLetters;
+  if (page >= kNameCodePageLetters) return page + 1 < count ? page + 1 : 1;
+  return 0;
 }
 
 void TLcfNameInputWindow::SetPage(int page) {

@@ -2,7 +2,9 @@
 // The windows of the name input scene: the name typed so far, and the grid of characters the
 // player picks from, with its two pages (letters and digits; symbols and special glyphs). Games
 // in a single-byte code page have a third page with the letters of their code page: accented
-// Latin letters for 1252 and 1250, Cyrillic for 1251.
+// Latin letters for 1252 and 1250, Cyrillic for 1251, whose fourth page holds the Ukrainian,
+// Belarusian, Serbian and Macedonian letters. Korean games (949) have a third page of Hangul
+// jamo, which compose into syllables as they are typed.
 
 #include <string>
 #include <string_view>
@@ -14,9 +16,10 @@ inline constexpr int kNamePages = 2, kNameRows = 9, kNameColumns = 10;
 // The grid's cells: nullptr for a cell the cursor skips. Texts are ASCII; "$" and a letter is a
 // special glyph.
 extern const char* const NameChars[kNamePages][kNameRows][kNameColumns];
-// The page of the code page's own letters, when the game's code page has one.
+// The first page of the code page's own letters, when the game's code page has them.
 inline constexpr int kNameCodePageLetters = 2;
-// The number of pages for the game's code page: 3 for a single-byte code page, else 2.
+// The number of pages for the game's code page: 4 for 1251, 3 for the other single-byte code
+// pages and 949, else 2.
 int NamePageCount();
 // The text of a cell (bytes in the game's code page), nullptr for a cell the cursor skips or a
 // page out of range.

@@ -31,10 +31,7 @@ void DrawScrollMark(TTesselBoard& board, int x, int y, bool up) {
 }  // namespace
 
 TGameShelf::TGameShelf(platform::Host& host, std::vector<ShelfEntry> entries, std::string emptyHint)
-    : host_(host),
-      entries_(std::move(entries)),
-      emptyHint_(std::move(emptyHint)),
-      thumbnails_(entries_.size()) {}
+    : host_(host), entries_(std::move(entries)), emptyHint_(std::move(emptyHint)), thumbnails_(entries_.size()) {}
 
 TGameShelf::~TGameShelf() = default;
 
@@ -112,7 +109,11 @@ void TGameShelf::DrawRow(TTesselBoard& board, int index, const TRect& rect) {
   const ShelfEntry& entry = entries_[index];
   const int textLeft = picture.Right + 8;
   const int textWidth = rect.Right - 6 - textLeft;
-  look_.DrawText(board, textLeft, rect.Top + 7, entry.title, TShelfLook::TextColor, textWidth);
+  if (entry.titleBytes.empty())
+    look_.DrawText(board, textLeft, rect.Top + 7, entry.title, TShelfLook::TextColor, textWidth);
+  else
+    look_.DrawGameText(board, textLeft, rect.Top + 7, entry.titleBytes, entry.codePage, TShelfLook::TextColor,
+                       textWidth);
   look_.DrawText(board, textLeft, rect.Top + 24, KindLine(entry.kind), TShelfLook::DimTextColor, textWidth);
 }
 
@@ -134,7 +135,8 @@ void TGameShelf::Draw(TTesselBoard& board) {
   for (int row = 0; row < VisibleRows && top_ + row < static_cast<int>(entries_.size()); ++row)
     DrawRow(board, top_ + row, RowRect(row));
   if (top_ > 0) DrawScrollMark(board, list.Right - 10, list.Top + 2, true);
-  if (top_ + VisibleRows < static_cast<int>(entries_.size())) DrawScrollMark(board, list.Right - 10, list.Bottom - 6, false);
+  if (top_ + VisibleRows < static_cast<int>(entries_.size()))
+    DrawScrollMark(board, list.Right - 10, list.Bottom - 6, false);
 
   const TRect footer = Bounds(4, list.Bottom + 4, 312, 240 - list.Bottom - 8);
   look_.DrawWindow(board, footer);
@@ -165,7 +167,12 @@ TGameShelf::TResult TGameShelf::Run(TScreenMode mode, int zoom) {
     if (event.type == platform::Event::Type::MouseDown && event.button == 0) Click(event.x, event.y);
   };
   draw.OnMain = [this, &draw, &input] { RunFrames(draw, input); };
-  draw.OnSettings = [this, &draw, &input] { OpenSettingsScene(host_, draw, input, emptyHint_); };
+  draw.OnSettings = [this, &draw, &input] {
+    // The code page chosen there is that of the game under the cursor, whose title is read anew.
+    ShelfEntry* entry = cursor_ < int(entries_.size()) ? &entries_[size_t(cursor_)] : nullptr;
+    OpenSettingsScene(host_, draw, input, emptyHint_, entry ? ShelfSettingsKey(*entry) : std::string());
+    if (entry) RereadShelfTitle(*entry);
+  };
   draw.Initialize();
   host_.SetPointerVisible(true);
   TResult result;

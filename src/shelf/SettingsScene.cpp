@@ -5,16 +5,17 @@
 #include <filesystem>
 
 #include "audio/Cadence.h"
-
+#include "platform/CodePage.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
 
-constexpr const char* kLabels[] = {"Screen",        "Zoom",          "Scaling",        "VSync",
-                                   "Music volume",  "Sound volume",  "SoundFont",      "Keys for",
-                                   "Its keys",   "Pad Decision",  "Pad Cancel",     "Games folder",
-                                   "Done"};
-constexpr int kRowHeight = 14;
+constexpr const char* kLabels[] = {"Screen",       "Zoom",         "Scaling",   "VSync",    "Music volume",
+                                   "Sound volume", "SoundFont",    "Keys for",  "Its keys", "Pad Decision",
+                                   "Pad Cancel",   "Games folder", "Code page", "Done"};
+constexpr int kRowHeight = 13;
+// The selection bar reaches one pixel into the next row's gap, under the text's shadow.
+constexpr int kSelectionHeight = 14;
 constexpr int kListTop = 30;
 constexpr int kValueLeft = 112;
 
@@ -25,6 +26,16 @@ std::string Cycle(const std::vector<std::string>& list, const std::string& curre
   if (it == list.end()) return direction > 0 ? list.front() : list.back();
   const int count = static_cast<int>(list.size());
   return list[((it - list.begin()) + direction + count) % count];
+}
+
+// "automatic" and then every code page the player reads, in its own order.
+std::optional<int> NextCodePage(std::optional<int> current, int direction) {
+  std::vector<std::optional<int>> all{std::nullopt};
+  for (int codePage : platform::SupportedCodePages()) all.emplace_back(codePage);
+  auto it = std::find(all.begin(), all.end(), current);
+  const int count = static_cast<int>(all.size());
+  const int at = it == all.end() ? 0 : static_cast<int>(it - all.begin());
+  return all[size_t((at + direction + count) % count)];
 }
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
@@ -57,7 +68,8 @@ TSettingsScene::TSettingsScene(platform::PlayerSettings settings, SettingsChoice
   choices_.largestZoom = std::clamp(choices_.largestZoom, 1, platform::MaxZoom);
   // The default SoundFont (empty) comes first, and one named by hand stays on offer.
   choices_.soundFonts.insert(choices_.soundFonts.begin(), std::string());
-  if (std::find(choices_.soundFonts.begin(), choices_.soundFonts.end(), settings_.soundFont) == choices_.soundFonts.end())
+  if (std::find(choices_.soundFonts.begin(), choices_.soundFonts.end(), settings_.soundFont) ==
+      choices_.soundFonts.end())
     choices_.soundFonts.push_back(settings_.soundFont);
   choices_.gamesFolders.insert(choices_.gamesFolders.begin(), std::string());
   if (std::find(choices_.gamesFolders.begin(), choices_.gamesFolders.end(), settings_.gamesFolder) ==
@@ -76,8 +88,8 @@ void TSettingsScene::Change(int direction) {
   };
   switch (cursor_) {
     case rowScreen:
-      s.screen = s.screen == platform::ScreenMode::Window ? platform::ScreenMode::FullScreen
-                                                          : platform::ScreenMode::Window;
+      s.screen =
+          s.screen == platform::ScreenMode::Window ? platform::ScreenMode::FullScreen : platform::ScreenMode::Window;
       break;
     case rowZoom: s.zoom = step(s.zoom, 1, choices_.largestZoom, 1); break;
     case rowScaling: s.smooth = !s.smooth; break;
@@ -93,6 +105,11 @@ void TSettingsScene::Change(int direction) {
     case rowPadDecision: s.padDecision = step(s.padDecision, 0, platform::MaxPadButton, 1); break;
     case rowPadCancel: s.padCancel = step(s.padCancel, 0, platform::MaxPadButton, 1); break;
     case rowGamesFolder: s.gamesFolder = Cycle(choices_.gamesFolders, s.gamesFolder, direction); break;
+    case rowCodePage:
+      if (choices_.gameKey.empty()) return;
+      choices_.codePage = NextCodePage(choices_.codePage, direction);
+      if (OnCodePageChosen) OnCodePageChosen(choices_.codePage);
+      return;
     default: return;
   }
   Changed();
@@ -131,9 +148,12 @@ void TSettingsScene::Step(const TMultiInput& input) {
   if (input.Repeated & ButtonBit(ibRight)) Change(1);
   if (input.Repeated & ButtonBit(ibLeft)) Change(-1);
   if (input.Pressed & ButtonBit(ibDecision)) {
-    if (cursor_ == rowDone) done_ = true;
-    else if (cursor_ == rowKeys) waitingForKey_ = true;
-    else Change(1);
+    if (cursor_ == rowDone)
+      done_ = true;
+    else if (cursor_ == rowKeys)
+      waitingForKey_ = true;
+    else
+      Change(1);
   }
 }
 
@@ -153,6 +173,9 @@ std::string TSettingsScene::ValueText(int row) const {
     case rowPadDecision: return s.padDecision ? "button " + std::to_string(s.padDecision) : "buttons 1 and 3";
     case rowPadCancel: return s.padCancel ? "button " + std::to_string(s.padCancel) : "button 2";
     case rowGamesFolder: return s.gamesFolder.empty() ? "only the user's own" : s.gamesFolder;
+    case rowCodePage:
+      if (choices_.gameKey.empty()) return "no game chosen";
+      return choices_.codePage ? platform::CodePageLabel(*choices_.codePage) : "automatic";
     default: return {};
   }
 }
@@ -166,14 +189,15 @@ void TSettingsScene::Draw(TTesselBoard& board) const {
   look_.DrawWindow(board, list);
   for (int row = 0; row < rowCount; ++row) {
     const int y = kListTop + 1 + row * kRowHeight;
-    if (row == cursor_) look_.DrawSelection(board, Bounds(8, y - 1, 304, kRowHeight));
+    if (row == cursor_) look_.DrawSelection(board, Bounds(8, y - 1, 304, kSelectionHeight));
     look_.DrawText(board, 14, y + 1, kLabels[row], TShelfLook::TextColor);
     look_.DrawText(board, kValueLeft, y + 1, ValueText(row), TShelfLook::AccentColor, 312 - 8 - kValueLeft);
   }
   const TRect footer = Bounds(4, list.Bottom + 3, 312, 240 - list.Bottom - 6);
   look_.DrawWindow(board, footer);
-  const std::string note = problems_.empty() ? "Left/Right: change    Enter on keys: bind a key"
-                                             : "Settings file: " + problems_.front();
+  const std::string note = !problems_.empty()       ? "Settings file: " + problems_.front()
+                           : cursor_ == rowCodePage ? "Used from the game's next start"
+                                                    : "Left/Right: change    Enter on keys: bind a key";
   look_.DrawText(board, 10, footer.Top + (footer.Height() - 12) / 2, note,
                  problems_.empty() ? TShelfLook::DimTextColor : TShelfLook::AccentColor, 300);
 }
@@ -219,7 +243,8 @@ void ApplyPlayerSettings(const platform::PlayerSettings& settings, platform::Hos
   if (input) input->UseSettings(settings);
 }
 
-void OpenSettingsScene(platform::Host& host, TTesselDraw& draw, TMultiInput& input, const std::string& userGamesFolder) {
+void OpenSettingsScene(platform::Host& host, TTesselDraw& draw, TMultiInput& input, const std::string& userGamesFolder,
+                       const std::string& gameKey) {
   std::vector<std::string> problems;
   platform::PlayerSettings settings = platform::ReadPlayerSettings(problems);
   SettingsChoices choices;
@@ -232,7 +257,12 @@ void OpenSettingsScene(platform::Host& host, TTesselDraw& draw, TMultiInput& inp
       const std::string folder = std::string(home) + "/" + name + "/";
       if (std::filesystem::is_directory(folder, error)) choices.gamesFolders.push_back(folder);
     }
+  choices.gameKey = gameKey;
+  choices.codePage = platform::ReadGameCodePageChoice(gameKey);
   TSettingsScene scene(settings, std::move(choices), std::move(problems));
+  scene.OnCodePageChosen = [&gameKey](std::optional<int> codePage) {
+    platform::WriteGameCodePageChoice(gameKey, codePage);
+  };
   scene.OnApply = [&host, &draw, &input](const platform::PlayerSettings& changed) {
     platform::WritePlayerSettings(changed);
     ApplyPlayerSettings(changed, host, draw, &input);

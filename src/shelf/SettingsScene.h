@@ -7,11 +7,14 @@
 // say that they take effect on the next start.
 //
 // Up and Down choose a row, Left and Right change its value ("Keys for" chooses the button whose
-// keys the next row shows), Decision on the keys row waits for a key to add to the button's
+// keys the next row shows; "Code page" chooses the code page of the game being played, or of the
+// game chosen on the shelf: automatic or one of those the player reads, used from the game's next
+// start), Decision on the keys row waits for a key to add to the button's
 // list, which takes the place of the game's keys (Escape stops waiting; Left or Right clears the
 // list back to the game's keys), Cancel or F1 closes the scene.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,10 @@ struct SettingsChoices {
   int largestZoom = 1;                    // the host's LargestZoom
   std::vector<std::string> soundFonts;    // the installed ones, in name order
   std::vector<std::string> gamesFolders;  // folders to offer, the user's own games folder first
+  // The game whose code page the scene chooses (files/GameFiles.h, GameSettingsKey) and the
+  // choice it has now (nothing: automatic); no key: no game, and the row cannot change.
+  std::string gameKey;
+  std::optional<int> codePage;
 };
 
 // The SoundFonts installed in `folder` (/usr/share/sounds/sf2/ by default): its ".sf2" files, in
@@ -33,8 +40,21 @@ std::vector<std::string> InstalledSoundFonts(const std::string& folder = "/usr/s
 class TSettingsScene {
  public:
   enum Row {
-    rowScreen, rowZoom, rowScaling, rowVSync, rowMusic, rowSound, rowSoundFont, rowKeyButton,
-    rowKeys, rowPadDecision, rowPadCancel, rowGamesFolder, rowDone, rowCount
+    rowScreen,
+    rowZoom,
+    rowScaling,
+    rowVSync,
+    rowMusic,
+    rowSound,
+    rowSoundFont,
+    rowKeyButton,
+    rowKeys,
+    rowPadDecision,
+    rowPadCancel,
+    rowGamesFolder,
+    rowCodePage,
+    rowDone,
+    rowCount
   };
 
   // `problems`: what could not be read from the settings file, shown at the bottom.
@@ -42,6 +62,8 @@ class TSettingsScene {
 
   // Applies the settings at once where possible; called after every change.
   std::function<void(const platform::PlayerSettings&)> OnApply;
+  // Stores the game's code page (nothing: automatic); called when the row changes.
+  std::function<void(std::optional<int>)> OnCodePageChosen;
 
   // Runs the scene's frames on `draw` until it closes; the board holds the game's picture again
   // afterwards and the input is cleared, so that no press made here reaches the game.
@@ -54,6 +76,7 @@ class TSettingsScene {
   void Draw(TTesselBoard& board) const;
 
   const platform::PlayerSettings& Settings() const { return settings_; }
+  std::optional<int> CodePage() const { return choices_.codePage; }
   int Cursor() const { return cursor_; }
   bool WaitingForKey() const { return waitingForKey_; }
   bool Done() const { return done_; }
@@ -82,4 +105,6 @@ void ApplyPlayerSettings(const platform::PlayerSettings& settings, platform::Hos
 // F1: the settings scene over what `draw` shows, with the user's settings read anew (what cannot
 // be read is shown); every change is stored and applied at once. `userGamesFolder` is the
 // games folder in the user's data folder, offered with ~/Games and ~/Downloads where they exist.
-void OpenSettingsScene(platform::Host& host, TTesselDraw& draw, TMultiInput& input, const std::string& userGamesFolder);
+// `gameKey` names the game whose code page the scene offers (empty: none).
+void OpenSettingsScene(platform::Host& host, TTesselDraw& draw, TMultiInput& input, const std::string& userGamesFolder,
+                       const std::string& gameKey);

@@ -2,14 +2,23 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <system_error>
 
+#include "data/DataBaseObj.h"
+#include "data/GameTextsCodePage.h"
+#include "data/LD_MapTree.h"
 #include "files/GameArchive.h"
+#include "files/GameCodePage.h"
 #include "files/GameFiles.h"
+#include "platform/CodePage.h"
 #include "platform/FileLookup.h"
+#include "platform/PlayerSettings.h"
+#include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -37,21 +46,55 @@ std::vector<std::string> ListNames(const std::string& folder, size_t maxScanned)
   return names;
 }
 
-std::optional<ShelfEntry> ArchiveEntryOf(const std::string& path, const std::string& shownName) {
+// Runs `read` on the game folder inside the archive at `path`, mounted only meanwhile; nothing
+// when the archive is damaged, no zip at all or holds no game.
+template <typename Read>
+auto InArchive(const std::string& path, Read read) -> std::optional<decltype(read(std::string()))> {
   std::string gameFolder;
   try {
     gameFolder = MountGameArchive(path);
   } catch (const std::exception&) {
-    // Damaged, no zip at all, or no game in it: nothing to play.
     return std::nullopt;
   }
-  // Unmounted however the title's reading ends.
+  // Unmounted however the reading ends.
   struct Unmount {
     const std::string& archive;
     ~Unmount() { UnmountGameArchive(archive); }
   } unmount{path};
-  return ShelfEntry{path, ReadShelfTitle(gameFolder, shownName.substr(0, shownName.size() - 4)),
-                    ShelfEntryKind::Archive};
+  return read(gameFolder);
+}
+
+ShelfEntry WithPlace(ShelfEntry entry, const std::string& path, ShelfEntryKind kind) {
+  entry.path = path;
+  entry.kind = kind;
+  return entry;
+}
+
+std::optional<ShelfEntry> ArchiveEntryOf(const std::string& path, const std::string& shownName) {
+  return InArchive(path, [&](const std::string& gameFolder) {
+    return WithPlace(ReadShelfTitle(gameFolder, shownName.substr(0, shownName.size() - 4)), path,
+                     ShelfEntryKind::Archive);
+  });
+}
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+int DetectShelfCodePage(const std::string& folder) {
+  try {
+    auto database = std::make_unique<TSTJMBPCWUWX>();
+    database->LoadFromBytes(
+        platform::ReadRegularFile(platform::FindFileNoCase(folder, kDatabaseName, platform::EntryKind::File)));
+    TSTJMBPCWUW tree;
+    const std::string treePath = platform::FindFileNoCase(folder, "TORVEL_RT.lmt", platform::EntryKind::File);
+    if (!treePath.empty()) tree.LoadFromBytes(platform::ReadRegularFile(treePath));
+    return DetectGameCodePage(*database, tree, [&folder](int mapId) { return ReadMapFileIfAny(folder, mapId); });
+  } catch (const std::exception&) {
+    // A game whose data cannot be read shows its title as Japanese, the default, and says
+    // what is wrong when it is started.
+    return platform::DefaultCodePage;
+  }
 }
 
 // The entry for `name` in `folder`, when it is a game folder or a zip archive.
@@ -61,11 +104,12 @@ std::optional<ShelfEntry> EntryOf(const std::string& folder, const std::string& 
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   if (error) return std::nullopt;
-  const std::string shownName = DisplayText(name);
+  // Names on disk are UTF-8 (else bytes of the default code page).
+  const std::string shownName = IsValidUtf8(name) ? name : DisplayText(name);
   if (fs::is_directory(status)) {
     const std::string gameFolder = path + "/";
     if (!HoldsGame(gameFolder)) return std::nullopt;
-    return ShelfEntry{gameFolder, ReadShelfTitle(gameFolder, shownName), ShelfEntryKind::Folder};
+    return WithPlace(ReadShelfTitle(gameFolder, shownName), gameFolder, ShelfEntryKind::Folder);
   }
   if (fs::is_regular_file(status) && HasZipExtension(name)) return ArchiveEntryOf(path, shownName);
   return std::nullopt;
@@ -79,16 +123,59 @@ std::string Normalized(const std::string& folder) {
 
 }  // namespace
 
-std::string ReadShelfTitle(const std::string& folder, const std::string& fallback) {
-  const std::string ini = platform::FindFileNoCase(folder, "TORVEL_RT.ini", platform::EntryKind::File);
-  if (ini.empty()) return fallback;
-  std::string title;
+int ShelfCodePage(const std::string& folder, const std::string& titleBytes) {
+  if (IsAscii(titleBytes)) return platform::DefaultCodePage;
   try {
-    title = ReadIniString(ini, "TORVEL_RT", "GameTitle", "");
+    if (std::optional<int> fromIni = IniCodePageOf(folder); fromIni && platform::IsSupportedCodePage(*fromIni))
+      return *fromIni;
+  } catch (const std::exception&) {
+    // An ini file that cannot be read names no code page.
+  }
+  if (std::optional<int> chosen = platform::ReadGameCodePageChoice(GameSettingsKey(folder))) return *chosen;
+  return DetectShelfCodePage(folder);
+}
+
+ShelfEntry ReadShelfTitle(const std::string& folder, const std::string& fallback) {
+  ShelfEntry entry;
+  entry.path = folder;
+  const std::string ini = platform::FindFileNoCase(folder, "TORVEL_RT.ini", platform::EntryKind::File);
+  try {
+    if (!ini.empty()) entry.titleBytes = ReadIniString(ini, "TORVEL_RT", "GameTitle", "");
   } catch (const std::exception&) {
     // An ini file that cannot be read names no title.
   }
-  return title.empty() ? fallback : DisplayText(title);
+  if (entry.titleBytes.empty()) {
+    // The folder's name, UTF-8 already: drawn through the Japanese font, which has its letters
+    // when they are Japanese or ASCII and shows '?' for others.
+    entry.title = fallback;
+    entry.titleBytes = Utf8ToShiftJis(fallback).value_or(std::string());
+    if (entry.titleBytes.empty() && !fallback.empty()) entry.titleBytes = "?";
+    entry.codePage = platform::DefaultCodePage;
+    return entry;
+  }
+  entry.codePage = ShelfCodePage(folder, entry.titleBytes);
+  entry.title = DisplayTextIn(entry.codePage, entry.titleBytes);
+  return entry;
+}
+
+void RereadShelfTitle(ShelfEntry& entry) {
+  const auto reread = [&entry](const std::string& gameFolder) {
+    const ShelfEntry fresh = ReadShelfTitle(gameFolder, entry.title);
+    entry.title = fresh.title;
+    entry.titleBytes = fresh.titleBytes;
+    entry.codePage = fresh.codePage;
+    return true;
+  };
+  if (entry.kind == ShelfEntryKind::Archive)
+    InArchive(entry.path, reread);
+  else
+    reread(entry.path);
+}
+
+std::string ShelfSettingsKey(const ShelfEntry& entry) {
+  if (entry.kind != ShelfEntryKind::Archive) return GameSettingsKey(entry.path);
+  return InArchive(entry.path, [](const std::string& gameFolder) { return GameSettingsKey(gameFolder); })
+      .value_or(std::string());
 }
 
 std::vector<ShelfEntry> ScanGamesFolder(const std::string& folder, size_t maxScanned, size_t maxGames) {
@@ -110,6 +197,6 @@ std::vector<ShelfEntry> BuildShelf(const std::vector<std::string>& gamesFolders,
       shelf.push_back(std::move(entry));
   }
   if (!demoFolder.empty() && HoldsGame(demoFolder) && shelf.size() < MaxShelfGames)
-    shelf.push_back({demoFolder, ReadShelfTitle(demoFolder, "Demo"), ShelfEntryKind::Demo});
+    shelf.push_back(WithPlace(ReadShelfTitle(demoFolder, "Demo"), demoFolder, ShelfEntryKind::Demo));
   return shelf;
 }

@@ -15,6 +15,12 @@ struct ShelfEntry {
   std::string path;   // the game folder (ending in '/') or the archive file
   std::string title;  // UTF-8: the game's title, else the folder's or archive's name
   ShelfEntryKind kind = ShelfEntryKind::Folder;
+  // The title as the game's ini file holds it, in the game's code page (empty: no title), and
+  // that code page: the ini file's key, the player's choice for the game, else detection. The
+  // shelf draws these bytes with the code page's font; `title` is their UTF-8 form, converted
+  // once.
+  std::string titleBytes;
+  int codePage = 932;
 };
 
 // How much of a games folder is looked at: entries of the folder listing, games listed.
@@ -32,6 +38,13 @@ std::vector<ShelfEntry> ScanGamesFolder(const std::string& folder, size_t maxSca
 // twice looked at once), then the demo when `demoFolder` holds a game; at most MaxShelfGames.
 std::vector<ShelfEntry> BuildShelf(const std::vector<std::string>& gamesFolders, const std::string& demoFolder);
 
-// The title of the game in `folder`: GameTitle in its TORVEL_RT.ini (any letter case), read as
-// UTF-8 from the game's bytes; `fallback` when there is none.
-std::string ReadShelfTitle(const std::string& folder, const std::string& fallback);
+// The title of the game in `folder`: GameTitle in its TORVEL_RT.ini (any letter case), in the
+// game's code page (above); `fallback` (UTF-8) when there is none.
+ShelfEntry ReadShelfTitle(const std::string& folder, const std::string& fallback);
+// The code page of the game in `folder` for its title `titleBytes`: 932 for a title of ASCII
+// alone (which reads the same in every code page), else as ShelfEntry says.
+int ShelfCodePage(const std::string& folder, const std::string& titleBytes);
+// Reads the entry's title again (after the player chose its code page).
+void RereadShelfTitle(ShelfEntry& entry);
+// The key of the entry's game among the player's settings (files/GameFiles.h, GameSettingsKey).
+std::string ShelfSettingsKey(const ShelfEntry& entry);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/CodePage.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -62,9 +63,12 @@ std::string ToFontText(std::string_view utf8) {
   for (size_t i = 0; i < utf8.size();) {
     size_t length = 1;
     const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead >= 0xF0) length = 4;
-    else if (lead >= 0xE0) length = 3;
-    else if (lead >= 0xC0) length = 2;
+    if (lead >= 0xF0)
+      length = 4;
+    else if (lead >= 0xE0)
+      length = 3;
+    else if (lead >= 0xC0)
+      length = 2;
     length = std::min(length, utf8.size() - i);
     auto one = Utf8ToShiftJis(utf8.substr(i, length));
     out += one ? *one : std::string("?");
@@ -87,8 +91,7 @@ uint16_t BlendRgb565(uint16_t under, uint16_t over, int amount) {
   return static_cast<uint16_t>((red << 11) | (green << 5) | blue);
 }
 
-TShelfLook::TShelfLook()
-    : font_(platform::OpenGameFont(platform::DefaultGameFontFiles(0, 932), 932)) {}
+TShelfLook::TShelfLook() : font_(platform::OpenGameFont(platform::DefaultGameFontFiles(0, 932), 932)) {}
 
 void TShelfLook::DrawBackdrop(TTesselBoard& board) const {
   const int top[3] = {12, 16, 40}, bottom[3] = {36, 20, 64};
@@ -114,10 +117,11 @@ void TShelfLook::DrawEmptyFrame(TTesselBoard& board, const TRect& rect) const {
   DrawOutline(board, rect, 0, 0, kFrameInner);
 }
 
-void TShelfLook::DrawGlyph(TTesselBoard& board, int x, int y, std::string_view character, uint16_t color) const {
+void TShelfLook::DrawGlyph(TTesselBoard& board, platform::GameFont* font, int x, int y, std::string_view character,
+                           uint16_t color) const {
   platform::GlyphBitmap glyph;
-  if (!font_ || !font_->Glyph(character, glyph)) {
-    if (character == "?" || !font_ || !font_->Glyph("?", glyph)) return;
+  if (!font || !font->Glyph(character, glyph)) {
+    if (character == "?" || !font || !font->Glyph("?", glyph)) return;
   }
   for (int pass = 0; pass < 2; ++pass) {
     // The shadow first, one pixel right and down, so that ink covers it.
@@ -129,26 +133,44 @@ void TShelfLook::DrawGlyph(TTesselBoard& board, int x, int y, std::string_view c
   }
 }
 
-int TShelfLook::DrawText(TTesselBoard& board, int x, int y, std::string_view text, uint16_t color,
-                         int maxWidth) const {
-  const std::string bytes = ToFontText(text);
-  const int fullWidth = TextWidth(text);
+int TShelfLook::DrawText(TTesselBoard& board, int x, int y, std::string_view text, uint16_t color, int maxWidth) const {
+  return DrawBytes(board, x, y, ToFontText(text), platform::DefaultCodePage, color, maxWidth);
+}
+
+int TShelfLook::DrawGameText(TTesselBoard& board, int x, int y, std::string_view bytes, int codePage, uint16_t color,
+                             int maxWidth) const {
+  return DrawBytes(board, x, y, bytes, codePage, color, maxWidth);
+}
+
+int TShelfLook::DrawBytes(TTesselBoard& board, int x, int y, std::string_view bytes, int codePage, uint16_t color,
+                          int maxWidth) const {
+  platform::GameFont* font = FontFor(codePage);
+  int fullWidth = 0;
+  for (size_t at = 0; at < bytes.size(); at += platform::CharacterLengthIn(codePage, bytes, at))
+    fullWidth += platform::CharacterLengthIn(codePage, bytes, at) == 2 ? kFullWidth : kHalfWidth;
   // A cut text keeps room for the ellipsis.
   const int limit = fullWidth <= maxWidth ? maxWidth : maxWidth - 3 * kHalfWidth;
   int drawn = 0;
   for (size_t at = 0; at < bytes.size();) {
-    const size_t length = CharacterLength(bytes, at);
+    const size_t length = platform::CharacterLengthIn(codePage, bytes, at);
     const int width = length == 2 ? kFullWidth : kHalfWidth;
     if (drawn + width > limit) {
       for (int dot = 0; dot < 3 && drawn + kHalfWidth <= maxWidth; ++dot, drawn += kHalfWidth)
-        DrawGlyph(board, x + drawn, y, ".", color);
+        DrawGlyph(board, font, x + drawn, y, ".", color);
       break;
     }
-    DrawGlyph(board, x + drawn, y, std::string_view(bytes).substr(at, length), color);
+    DrawGlyph(board, font, x + drawn, y, bytes.substr(at, length), color);
     drawn += width;
     at += length;
   }
   return drawn;
+}
+
+platform::GameFont* TShelfLook::FontFor(int codePage) const {
+  if (codePage == platform::DefaultCodePage || !platform::IsSupportedCodePage(codePage)) return font_.get();
+  std::unique_ptr<platform::GameFont>& font = otherFonts_[codePage];
+  if (!font) font = platform::OpenGameFont(platform::DefaultGameFontFiles(0, codePage), codePage);
+  return font.get();
 }
 
 int TShelfLook::TextWidth(std::string_view text) const {

@@ -4,6 +4,7 @@
 // board. The skin is drawn in code, so nothing of any game's system graphic is needed.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,13 +35,23 @@ class TShelfLook {
   // (an ellipsis ends what is cut). Characters the font lacks are drawn as '?'. Returns the
   // width drawn.
   int DrawText(TTesselBoard& board, int x, int y, std::string_view text, uint16_t color, int maxWidth = 320) const;
+  // Draws a game's own text, bytes in its code page (platform/CodePage.h), with that code page's
+  // font, as DrawText draws; nothing is converted.
+  int DrawGameText(TTesselBoard& board, int x, int y, std::string_view bytes, int codePage, uint16_t color,
+                   int maxWidth = 320) const;
   // The width `text` takes when drawn.
   int TextWidth(std::string_view text) const;
 
  private:
-  void DrawGlyph(TTesselBoard& board, int x, int y, std::string_view character, uint16_t color) const;
+  int DrawBytes(TTesselBoard& board, int x, int y, std::string_view bytes, int codePage, uint16_t color,
+                int maxWidth) const;
+  void DrawGlyph(TTesselBoard& board, platform::GameFont* font, int x, int y, std::string_view character,
+                 uint16_t color) const;
+  // The first game font for `codePage`, opened when first asked for.
+  platform::GameFont* FontFor(int codePage) const;
 
   std::unique_ptr<platform::GameFont> font_;
+  mutable std::map<int, std::unique_ptr<platform::GameFont>> otherFonts_;
 };
 
 // Blends two RGB565 colours: `amount` of 256 parts of `over` onto `under`.

@@ -1,12 +1,12 @@
 // Resource lookup, the runtime package setting, ini files and the small helpers.
-#include "files/GameFiles.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "files/GameFiles.h"
+#include "platform/CodePage.h"
 #include "platform/FileLookup.h"
 #include "platform/UserSettings.h"
 #include "support/TempFolder.h"
@@ -124,6 +124,12 @@ TEST_F(GameFilesTest, ResourcesAreReadOnlyFromRegularFilesInsideTheGameFolders) 
     const std::string message = ErrorOf<EResourceNotFound>([&] { ReadResourceFile(c.name, "ChipSet", ImageExts); });
     EXPECT_NE(message.find(c.mentions), std::string::npos) << c.name << ": " << message;
   }
+  // A missing name is shown as the game meant it: read in the game's code page, although its
+  // bytes ("N\xD3\xAF", "NÓŻ" in 1250) are also well-formed UTF-8 of other letters.
+  platform::SetGameCodePage(1250);
+  const std::string knife = ErrorOf<EResourceNotFound>([&] { ReadResourceFile("N\xD3\xAF", "ChipSet", ImageExts); });
+  platform::SetGameCodePage(932);
+  EXPECT_NE(knife.find("\"ChipSet/NÓŻ\" was not found"), std::string::npos) << knife;
 
   // What the lookup finds must be a regular file inside the game folder or the package.
   ASSERT_EQ(::mkfifo((game + "ChipSet/Pipe.png").c_str(), 0600), 0);

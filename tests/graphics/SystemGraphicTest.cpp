@@ -1,9 +1,11 @@
 // The system graphic: window pieces, text with its fitting and shadow rules, the board pieces.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "graphics/GR_System.h"
 #include "graphics/TestPictures.h"
@@ -46,7 +48,8 @@ TEST(GameFont, ShiftJisMapsToJisByArithmetic) {
   const Case cases[] = {{0x81, 0x40, 0x2121}, {0x81, 0x7E, 0x215F}, {0x81, 0x80, 0x2160}, {0x81, 0x9E, 0x217E},
                         {0x82, 0x9F, 0x2421}, {0x88, 0x9F, 0x3021}, {0x9F, 0xFC, 0x5E7E}, {0xE0, 0x40, 0x5F21},
                         {0xEA, 0xA4, 0x7426}, {0x81, 0x7F, 0},      {0x41, 0x41, 0},      {0xF0, 0x40, 0}};
-  for (const auto& c : cases) EXPECT_EQ(platform::ShiftJisToJis(c.lead, c.trail), c.jis) << std::hex << int(c.lead) << int(c.trail);
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::ShiftJisToJis(c.lead, c.trail), c.jis) << std::hex << int(c.lead) << int(c.trail);
 }
 
 TEST(GameFont, ShinonomeGivesHalfAndFullWidthGlyphs) {
@@ -73,6 +76,53 @@ TEST(GameFont, ShinonomeGivesHalfAndFullWidthGlyphs) {
   auto none = platform::OpenGameFont({"/nonexistent/full.pcf", "/nonexistent/half.pcf"});
   EXPECT_FALSE(none->HasFonts());
   EXPECT_FALSE(none->Glyph("x", x));
+}
+
+TEST(GameFont, PackedAndUnpackedFontFilesGiveTheSameGlyphs) {
+  // The half-width efont file as Debian ships it (gzip-packed), unpacked by zlib's own tool, and
+  // cut short.
+  const std::string packed = "/usr/share/fonts/X11/misc/h12.pcf.gz";
+  const std::string folder = std::filesystem::temp_directory_path() / ("torvel_font_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  ASSERT_EQ(std::system(("gzip -dc " + packed + " > " + folder + "/h12.pcf").c_str()), 0);
+  ASSERT_EQ(std::system(("head -c 4000 " + packed + " > " + folder + "/cut.pcf.gz").c_str()), 0);
+  auto fromPacked = platform::OpenGameFont({"", packed}, 1252);
+  auto fromPlain = platform::OpenGameFont({"", folder + "/h12.pcf"}, 1252);
+  auto fromCut = platform::OpenGameFont({"", folder + "/cut.pcf.gz"}, 1252);
+  ASSERT_TRUE(fromPacked->HasFonts());
+  for (const char* character : {"A", "g", "\xE9", "\xDF", "\x80"}) {
+    platform::GlyphBitmap a, b;
+    ASSERT_TRUE(fromPacked->Glyph(character, a));
+    ASSERT_TRUE(fromPlain->Glyph(character, b));
+    EXPECT_EQ(a, b) << character;
+    EXPECT_NE(a, platform::GlyphBitmap{}) << character;
+  }
+  EXPECT_FALSE(fromCut->HasFonts());  // damaged data is no font, never a crash
+  std::filesystem::remove_all(folder);
+}
+
+TEST(GameFont, ACharacterNoFontHasDrawsABox) {
+  // "똠" (0x8C63) is a syllable of code page 949's extended set that the 12-pixel fonts lack;
+  // "안" they have. Both are drawn, the first as a full-width box.
+  auto korean = platform::OpenGameFont(platform::DefaultGameFontFiles(0, 949), 949);
+  platform::GlyphBitmap missing, present;
+  ASSERT_TRUE(korean->Glyph("\x8C\x63", missing));
+  ASSERT_TRUE(korean->Glyph("\xBE\xC8", present));
+  EXPECT_EQ(missing.Rows[1], 0x3FE);  // top edge, columns 1-9
+  EXPECT_EQ(missing.Rows[10], 0x3FE);
+  for (int y = 2; y < 10; ++y) EXPECT_EQ(missing.Rows[size_t(y)], 0x202) << y;  // the sides
+  EXPECT_NE(present, missing);
+  // Simplified Chinese: the hanzi of the title's "游戏" are drawn.
+  auto chinese = platform::OpenGameFont(platform::DefaultGameFontFiles(0, 936), 936);
+  platform::GlyphBitmap xi;
+  ASSERT_TRUE(chinese->Glyph("\xCF\xB7", xi));  // 戏
+  EXPECT_NE(xi, platform::GlyphBitmap{});
+  EXPECT_NE(xi, missing);
+  // What WenQuanYi lacks (the iteration mark "ヽ", 0xA963) comes from efont rather than a box.
+  platform::GlyphBitmap mark;
+  ASSERT_TRUE(chinese->Glyph("\xA9\x63", mark));
+  EXPECT_NE(mark, missing);
+  EXPECT_NE(mark, platform::GlyphBitmap{});
 }
 
 TEST(GameFont, SettingsNameOtherFontFiles) {
@@ -250,7 +300,7 @@ TEST_F(SystemGraphic, WindowPiecesGolden) {
   graphic.DrawWindowBack(window, 0, 0, 160, 96);
   graphic.DrawWindowBack(window, 168, 0, 45, 29);  // sizes off the 8-pixel grid overlap
   graphic.DrawWindowBack(window, 220, 0, 16, 16);
-  graphic.DrawWindowBack(window, 244, 0, 7, 40);   // too narrow for a frame
+  graphic.DrawWindowBack(window, 244, 0, 7, 40);  // too narrow for a frame
   graphic.TileBackground = true;
   graphic.DrawWindowBack(window, 168, 40, 150, 56);
   graphic.DrawWindowFrame(window, 256, 0, 60, 30);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/CodePage.h"
+#include "platform/CodePageDetector.h"
 #include "platform/TextCodec.h"
 
 using namespace platform;
@@ -74,6 +75,20 @@ TEST(CodePage, DetectionPicksTheCodePageTheTextsReadBestIn) {
       {"Korean", 949, In(949, {"검", "새 게임", "몬스터가 나타났다!", "다람쥐 헌 쳇바퀴에 타고파.", "방패"})},
       {"Simplified Chinese", 936, In(936, {"剑", "新游戏", "怪物出现了！", "我们的国家", "这是一个好人"})},
       {"Traditional Chinese", 950, In(950, {"劍", "新遊戲", "怪物出現了！", "我們的國家", "這是一個好人"})},
+      // Single words and lines that once went to the wrong code page.
+      {"curly apostrophe", 1252, In(1252, {"Hero’s Sword"})},
+      {"Spanish question", 1252, In(1252, {"¿Dónde está la posada?"})},
+      {"French word", 1252, In(1252, {"Forêt"})},
+      {"French name", 1252, In(1252, {"Château"})},
+      {"Spanish word", 1252, In(1252, {"Señor"})},
+      {"Swedish word", 1252, In(1252, {"Ångström"})},
+      {"Hungarian name", 1250, In(1250, {"Kereskedő"})},
+      {"Polish capitals", 1250, In(1250, {"NÓŻ"})},
+      {"Russian word", 1251, In(1251, {"Меч"})},
+      {"one hanzi", 936, In(936, {"剑"})},
+      {"Chinese name", 936, In(936, {"李明"})},
+      {"one Hangul syllable", 949, In(949, {"검"})},
+      {"English menus, half-width kana names", 932, In(932, {"New Game", "Items", "ｱﾚｯｸｽ", "ﾎﾟｰｼｮﾝ"})},
       {"ASCII only", 932, {"Hero", "New Game", "Potion"}},
       {"nothing", 932, {}},
   };
@@ -84,6 +99,24 @@ TEST(CodePage, AStrayAccentDoesNotTurnAJapaneseGameWestern) {
   auto texts = In(932, {"勇者", "はじめから", "つづきから", "ゲームをやめる", "ポーション"});
   texts.push_back("Caf\xE9");  // one Western name among Japanese texts
   EXPECT_EQ(DetectCodePage(texts), 932);
+}
+
+TEST(CodePage, DetectionScoresABoundedAmountOfText) {
+  // A game whose texts never decide between 1252 and 1250 ("été" reads the same in both) is
+  // scored up to the cap, and then no further: its start-up cost does not grow with its size.
+  CodePageDetector detector;
+  const std::string tie = FromUtf8(1252, "Il a été aimé.").value();
+  size_t added = 0;
+  while (!detector.IsFull()) {
+    detector.Add(tie);
+    added += tie.size();
+  }
+  EXPECT_GE(added, CodePageDetector::MaxScoredBytes);
+  EXPECT_LT(added, CodePageDetector::MaxScoredBytes + tie.size() + 1);
+  const int before = detector.Guess();
+  for (int i = 0; i < 100; ++i) detector.Add(FromUtf8(1251, "Съешь же ещё этих мягких булок").value());
+  EXPECT_EQ(detector.Guess(), before);
+  EXPECT_EQ(before, 1252);  // the tie goes to the earlier code page
 }
 
 TEST(CodePage, UnsupportedCodePagesAreRefusedWithTheListOfSupportedOnes) {
@@ -98,6 +131,8 @@ TEST(CodePage, UnsupportedCodePagesAreRefusedWithTheListOfSupportedOnes) {
 TEST(CodePage, LettersFoldPerCharacter) {
   EXPECT_EQ(FoldUtf8Case("ÉLODIE Straße"), "élodie straße");
   EXPECT_EQ(FoldUtf8Case("ГЕРОЙ Ёж"), "герой ёж");
+  EXPECT_EQ(FoldUtf8Case("ҐАНОК ЇЖАК ЄВА ЎЗЯЦЦЕ ЂУРА ЉУБА ЊЕГОШ ЋЕЛИЈА ЏАК"),
+            "ґанок їжак єва ўзяцце ђура љуба његош ћелија џак");
   EXPECT_EQ(FoldUtf8Case("ŁÓDŹ ŠŤŽ Ÿ"), "łódź šťž ÿ");
   EXPECT_EQ(FoldUtf8Case("영웅 勇者"), "영웅 勇者");
 }

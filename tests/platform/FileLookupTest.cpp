@@ -101,3 +101,24 @@ TEST_F(FileLookupCodePageTest, NamesInTheGamesCodePageFindUtf8AndByteNamedFiles)
   // Path safety is unchanged: a ".." component is still refused.
   EXPECT_EQ(FindFileNoCase(game.Path() + "CharSet", "..\\Picture\\\x81\x5C.png"), "");
 }
+
+TEST_F(FileLookupCodePageTest, NamesAreReadInTheCodePageEvenWhenTheirBytesAreValidUtf8) {
+  TempFolder game;
+  // Each name's bytes in its game's code page happen to be well-formed UTF-8 of other letters.
+  struct {
+    int codePage;
+    const char* utf8;
+  } names[] = {{936, "图片"}, {949, "탑"}, {1250, "NÓŻ"}, {1251, "Ёлка"}};
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.utf8);
+    const std::string file = game.Write(std::string("Picture/") + n.utf8 + ".png", "x");
+    platform::SetGameCodePage(n.codePage);
+    const std::string bytes = platform::FromUtf8(n.codePage, n.utf8).value();
+    EXPECT_EQ(FindFileNoCase(game.Path(), "Picture\\" + bytes + ".png"), file);
+    EXPECT_EQ(DisplayText(bytes), n.utf8);
+  }
+  // A name an author typed in UTF-8 that the code page cannot read is still found.
+  platform::SetGameCodePage(1252);
+  const std::string typed = game.Write("Picture/Ėglė.png", "y");
+  EXPECT_EQ(FindFileNoCase(game.Path(), "picture/ėglė.PNG"), typed);
+}

@@ -74,7 +74,7 @@ if [ -n "$deb" ]; then
     check "the package depends on $needed" grep -q "$needed" <<< "$depends"
   done
   recommends=$(dpkg-deb -f "$deb" Recommends)
-  for font in xfonts-shinonome xfonts-efont-unicode; do
+  for font in xfonts-shinonome xfonts-efont-unicode xfonts-wqy; do
     check "the package recommends $font" grep -q "$font" <<< "$recommends"
   done
   for program in torvel-rt torvel-data; do

@@ -74,7 +74,8 @@ TEST_F(NameScene, TypesOnBothPagesAndConfirms) {
 }
 
 // A game in a single-byte code page has a third page with its own letters, between the letters
-// and the symbols; the name keeps the code page's bytes. Other games keep two pages.
+// and the symbols (Cyrillic a fourth, with the Ukrainian, Belarusian and Serbian letters); the
+// name keeps the code page's bytes. Other games keep two pages.
 TEST_F(NameScene, SingleByteCodePagesAddAPageOfTheirLetters) {
   // The third page's first capital (cell 0, 0) and last small letter, in the code page: À and ÿ
   // at (8, 6) for 1252, Á and ż at (9, 7) for 1250, А and я at (7, 6) for 1251.
@@ -84,8 +85,8 @@ TEST_F(NameScene, SingleByteCodePagesAddAPageOfTheirLetters) {
     const char* firstCapital;
     const char* lastSmall;
   } cases[] = {
-      {932, 2, nullptr, nullptr}, {949, 2, nullptr, nullptr}, {1252, 3, "\xC0", "\xFF"},
-      {1250, 3, "\xC1", "\xBF"},  {1251, 3, "\xC0", "\xFF"},
+      {932, 2, nullptr, nullptr}, {936, 2, nullptr, nullptr}, {949, 3, "\xA4\xA1", "\xA4\xD3"},
+      {1252, 3, "\xC0", "\xFF"},  {1250, 3, "\xC1", "\xBF"},  {1251, 4, "\xC0", "\xFF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codePage);
@@ -98,11 +99,13 @@ TEST_F(NameScene, SingleByteCodePagesAddAPageOfTheirLetters) {
       continue;
     }
     EXPECT_EQ(NextNamePage(0), 2);
-    EXPECT_EQ(NextNamePage(2), 1);
+    EXPECT_EQ(NextNamePage(c.pages - 1), 1);
     EXPECT_STREQ(NameCell(2, 0, 0), c.firstCapital);
-    const int lastCol = c.codePage == 1252 ? 8 : c.codePage == 1250 ? 9 : 7;
-    EXPECT_STREQ(NameCell(2, c.codePage == 1250 ? 7 : 6, lastCol), c.lastSmall);
-    EXPECT_STREQ(NameCell(2, kNameCommandRow, kNamePageSwitchColumn), "<Symbol>");
+    // ㄱ and ㅣ at (5, 4) for 949.
+    const int lastCol = c.codePage == 1252 ? 8 : c.codePage == 1250 ? 9 : c.codePage == 949 ? 5 : 7;
+    const int lastRow = c.codePage == 1250 ? 7 : c.codePage == 949 ? 4 : 6;
+    EXPECT_STREQ(NameCell(2, lastRow, lastCol), c.lastSmall);
+    EXPECT_STREQ(NameCell(c.pages - 1, kNameCommandRow, kNamePageSwitchColumn), "<Symbol>");
     EXPECT_EQ(NameCell(2, kNameCommandRow, kNamePageSwitchColumn + 1), nullptr);
   }
   // Typing on the Cyrillic page: "Б" is one byte of code page 1251.
@@ -112,7 +115,21 @@ TEST_F(NameScene, SingleByteCodePagesAddAPageOfTheirLetters) {
   EXPECT_EQ(name.InputWindow.Page, 2);
   Type(1, 0);
   EXPECT_EQ(Text(), "\xC1");
-  Type(6, 8);  // "<Symbol>"
+  // The fourth page: Ukrainian, Belarusian, Serbian and Macedonian letters, capitals on the left
+  // and small letters on the right, each one byte of 1251.
+  EXPECT_STREQ(NameCell(2, kNameCommandRow, kNamePageSwitchColumn), "<More>");
+  Type(6, 8);  // "<More>"
+  EXPECT_EQ(name.InputWindow.Page, 3);
+  const struct {
+    int col, row;
+    const char* letter;
+  } extra[] = {{0, 0, "Ґ"}, {5, 0, "ґ"}, {2, 0, "І"}, {8, 0, "ї"}, {4, 0, "Ў"}, {1, 1, "Ј"},
+               {7, 1, "љ"}, {3, 1, "Њ"}, {0, 1, "Ђ"}, {9, 1, "ћ"}, {0, 2, "Џ"}, {6, 0, "є"}};
+  for (const auto& e : extra)
+    EXPECT_STREQ(NameCell(3, e.row, e.col), platform::FromUtf8(1251, e.letter).value().c_str()) << e.letter;
+  Type(5, 0);
+  EXPECT_EQ(Text(), "\xC1\xB4");  // "Бґ"
+  Type(6, 8);                     // "<Symbol>"
   EXPECT_EQ(name.InputWindow.Page, 1);
   platform::SetGameCodePage(932);
 }

@@ -1,8 +1,7 @@
-#include "shelf/SettingsScene.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/VirtualKeys.h"
+#include "shelf/SettingsScene.h"
 #include "support/FakeHost.h"
 
 namespace {
@@ -10,8 +9,8 @@ namespace {
 struct SceneFixture {
   FakeHost host;
   TMultiInput input{host};
-  TSettingsScene scene{platform::PlayerSettings{}, SettingsChoices{3, {"/fonts/a.sf2", "/fonts/b.sf2"}, {"/games/"}},
-                       {}};
+  TSettingsScene scene{
+      platform::PlayerSettings{}, SettingsChoices{3, {"/fonts/a.sf2", "/fonts/b.sf2"}, {"/games/"}}, {}};
   std::vector<platform::PlayerSettings> applied;
 
   SceneFixture() {
@@ -105,4 +104,35 @@ TEST(SettingsScene, CancelF1OrDoneClose) {
     EXPECT_TRUE(f.scene.Done()) << way;
     EXPECT_TRUE(f.applied.empty()) << way;
   }
+}
+
+// "Code page" offers automatic and the seven code pages for the game the scene was opened for;
+// each choice is handed on to be stored. Without a game it stays as it is.
+TEST(SettingsScene, CodePageRowChoosesForTheGame) {
+  FakeHost host;
+  TMultiInput input{host};
+  SettingsChoices choices{3, {}, {"/games/"}};
+  choices.gameKey = "0123456789abcdef";
+  TSettingsScene scene{platform::PlayerSettings{}, choices, {}};
+  std::vector<std::optional<int>> chosen;
+  scene.OnCodePageChosen = [&chosen](std::optional<int> codePage) { chosen.push_back(codePage); };
+  const auto press = [&](TInputButton button) {
+    input.Pressed = input.Repeated = ButtonBit(button);
+    scene.Step(input);
+    input.Pressed = input.Repeated = 0;
+  };
+  while (scene.Cursor() != TSettingsScene::rowCodePage) press(ibDown);
+  press(ibRight);
+  press(ibRight);
+  press(ibLeft);
+  press(ibLeft);
+  press(ibLeft);  // from automatic round to the last one
+  EXPECT_EQ(chosen, (std::vector<std::optional<int>>{932, 1252, 932, std::nullopt, 950}));
+  EXPECT_EQ(scene.CodePage(), 950);
+
+  SceneFixture f;  // no game
+  f.GoTo(TSettingsScene::rowCodePage);
+  f.Press(ibRight);
+  EXPECT_EQ(f.scene.CodePage(), std::nullopt);
+  EXPECT_TRUE(f.applied.empty());
 }

@@ -1,7 +1,10 @@
-#include "shelf/ShelfEntries.h"
-
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "files/GameFiles.h"
+#include "platform/PlayerSettings.h"
+#include "shelf/ShelfEntries.h"
 #include "support/TempFolder.h"
 #include "support/ZipWriter.h"
 
@@ -37,8 +40,8 @@ TEST(ShelfEntries, ListsGameFoldersAndArchivesInNameOrder) {
   games.Write("notes.txt", "x");
   games.MakeFolder("no-database/Title");
   const std::vector<ShelfEntry> shelf = ScanGamesFolder(games.Path());
-  EXPECT_EQ(Titles(shelf), (std::vector<std::string>{"a-untitled", "Crystal Shore", "c-empty-title", "Zipped Shore",
-                                                      "e-no-title"}));
+  EXPECT_EQ(Titles(shelf),
+            (std::vector<std::string>{"a-untitled", "Crystal Shore", "c-empty-title", "Zipped Shore", "e-no-title"}));
   ASSERT_EQ(shelf.size(), 5u);
   EXPECT_EQ(shelf[0].path, games.Path() + "a-untitled/");
   EXPECT_EQ(shelf[0].kind, ShelfEntryKind::Folder);
@@ -67,4 +70,22 @@ TEST(ShelfEntries, ShelfTakesEachFolderOnceThenTheDemo) {
   EXPECT_EQ(shelf.back().kind, ShelfEntryKind::Demo);
   // A demo folder that holds no game is left out.
   EXPECT_EQ(Titles(BuildShelf({games.Path()}, games.Path() + "missing/")), std::vector<std::string>{"one"});
+}
+
+// Each title is read in its game's code page: the ini file's key first, then the player's choice
+// for the game; a folder's own name is UTF-8, as the file system holds it.
+TEST(ShelfEntries, TitlesAreReadInEachGamesCodePage) {
+  TempFolder games, sandbox;
+  setenv("TORVEL_SETTINGS", (sandbox.Path() + "settings.ini").c_str(), 1);
+  MakeGame(games, "Forêt");
+  MakeGame(games, "hungarian", "[TORVEL_RT]\nCodePage=1250\nGameTitle=Az \xF6reg v\xE1r titka\n");
+  MakeGame(games, "russian", "[TORVEL_RT]\nGameTitle=\xA8\xE6\xE8\xEA \xE2 \xF2\xF3\xEC\xE0\xED\xE5\n");
+  ASSERT_TRUE(platform::WriteGameCodePageChoice(GameSettingsKey(games.Path() + "russian/"), 1251));
+  const std::vector<ShelfEntry> shelf = ScanGamesFolder(games.Path());
+  unsetenv("TORVEL_SETTINGS");
+  EXPECT_EQ(Titles(shelf), (std::vector<std::string>{"Forêt", "Az öreg vár titka", "Ёжик в тумане"}));
+  ASSERT_EQ(shelf.size(), 3u);
+  EXPECT_EQ(shelf[1].codePage, 1250);
+  EXPECT_EQ(shelf[2].codePage, 1251);
+  EXPECT_EQ(shelf[2].titleBytes, "\xA8\xE6\xE8\xEA \xE2 \xF2\xF3\xEC\xE0\xED\xE5");  // drawn as the game wrote it
 }

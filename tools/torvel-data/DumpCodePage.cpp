@@ -3,10 +3,13 @@
 #include <memory>
 
 #include "data/DataBaseObj.h"
+#include "data/GameTextsCodePage.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/RecordTexts.h"
+#include "files/GameFiles.h"
 #include "platform/CodePage.h"
+#include "platform/CodePageDetector.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
 #include "platform/SafeFile.h"
@@ -57,9 +60,12 @@ std::optional<int> GameFolderCodePage(const std::string& folder) {
   if (!ini.empty())
     if (auto key = platform::IniFile::Load(ini).Integer("TORVEL_RT", "CodePage"); key && *key != 0)
       return Supported(*key);
-  std::vector<std::string> texts = FileTexts(DataFileKind::Database, ReadSibling(database));
-  for (std::string& text : FileTexts(DataFileKind::MapTree, ReadSibling(tree))) texts.push_back(std::move(text));
-  return platform::DetectCodePage(texts);
+  auto loaded = std::make_unique<TSTJMBPCWUWX>();
+  loaded->LoadFromBytes(ReadSibling(database));
+  TSTJMBPCWUW mapTree;
+  mapTree.LoadFromBytes(ReadSibling(tree));
+  // The player's own detection: database and map tree, then the maps until it is sure.
+  return DetectGameCodePage(*loaded, mapTree, [&folder](int mapId) { return ReadMapFileIfAny(folder, mapId); });
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "platform/fonts/GameFont.h"
 
+#include <ft2build.h>
+
 #include "platform/CodePage.h"
 #include "platform/SafeFile.h"
 #include "platform/UserSettings.h"
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <unordered_map>
@@ -26,15 +29,44 @@ std::string FromSettings(const char* key, const std::string& fallback) {
   return value.empty() ? fallback : value;
 }
 
+// A gzip-packed font (".pcf.gz") unpacked whole, once, within the size cap: FreeType reading
+// the packed stream itself unpacks from the start again at every backward seek, which made the
+// first drawing of a CJK glyph cost milliseconds. Empty when the data is damaged or too large.
+std::vector<uint8_t> Gunzipped(const std::vector<uint8_t>& packed) {
+  z_stream stream{};
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) return {};
+  std::vector<uint8_t> out(std::min(MaxFontBytes, std::max<size_t>(packed.size() * 4, 1 << 16)));
+  stream.next_in = const_cast<Bytef*>(packed.data());
+  stream.avail_in = static_cast<uInt>(packed.size());
+  int status = Z_OK;
+  while (status == Z_OK) {
+    if (stream.total_out == out.size()) {
+      if (out.size() >= MaxFontBytes) break;
+      out.resize(std::min(MaxFontBytes, out.size() * 2));
+    }
+    stream.next_out = out.data() + stream.total_out;
+    stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
+    status = inflate(&stream, Z_NO_FLUSH);
+  }
+  const size_t size = stream.total_out;
+  inflateEnd(&stream);
+  if (status != Z_STREAM_END) return {};
+  out.resize(size);
+  return out;
+}
+
 // The bytes of a font file, read the safe way (a regular file, opened without blocking, within a
-// size cap); empty when the file is missing or refused.
+// size cap) and unpacked when gzip-packed; empty when the file is missing, refused or damaged.
 std::vector<uint8_t> ReadFontFile(const std::string& path) {
   if (path.empty()) return {};
+  std::vector<uint8_t> bytes;
   try {
-    return ReadRegularFile(path, MaxFontBytes);
+    bytes = ReadRegularFile(path, MaxFontBytes);
   } catch (const EFileRefused&) {
     return {};
   }
+  const bool gzipped = bytes.size() >= 2 && bytes[0] == 0x1F && bytes[1] == 0x8B;
+  return gzipped ? Gunzipped(bytes) : bytes;
 }
 
 // One FreeType face at 12 pixels with the charmap chosen: the JIS-coded one (encoding none)
@@ -113,6 +145,15 @@ GlyphBitmap BoxGlyph() {
   return box;
 }
 
+// A box the size of a full-width cell: a character of the code page that no font has (rare
+// Hangul syllables, extended hanzi), shown so that the player sees a letter is there.
+GlyphBitmap FullWidthBoxGlyph() {
+  GlyphBitmap box;
+  box.Rows[1] = box.Rows[10] = 0x3FE;
+  for (int y = 2; y < 10; ++y) box.Rows[y] = 0x202;
+  return box;
+}
+
 class FreeTypeGameFont final : public GameFont {
  public:
   FreeTypeGameFont(const GameFontFiles& files, int codePage) : codePage_(codePage) {
@@ -122,10 +163,12 @@ class FreeTypeGameFont final : public GameFont {
     }
     full_ = std::make_unique<FontFace>(library_, files.fullWidth);
     half_ = std::make_unique<FontFace>(library_, files.halfWidth);
+    fallbackFile_ = files.fallback;
   }
   ~FreeTypeGameFont() override {
     full_.reset();
     half_.reset();
+    fallback_.reset();
     if (library_) FT_Done_FreeType(library_);
   }
 
@@ -138,7 +181,8 @@ class FreeTypeGameFont final : public GameFont {
       // Single bytes, a line's every character in single-byte code pages: a table, no hashing.
       entry = &singleBytes_[static_cast<uint8_t>(character[0])];
     } else {
-      const auto key = static_cast<uint16_t>(static_cast<uint8_t>(character[0]) << 8 | static_cast<uint8_t>(character[1]));
+      const auto key =
+          static_cast<uint16_t>(static_cast<uint8_t>(character[0]) << 8 | static_cast<uint8_t>(character[1]));
       entry = &cache_[key];
     }
     if (!entry->known) {
@@ -181,7 +225,20 @@ class FreeTypeGameFont final : public GameFont {
     FontFace& second = character.size() == 2 ? *half_ : *full_;
     if (RenderWith(first, character, glyph)) return true;
     // A half-width font rarely has full-width glyphs, but a single Unicode font may serve both.
-    return !second.JisCoded() && RenderWith(second, character, glyph);
+    if (!second.JisCoded() && RenderWith(second, character, glyph)) return true;
+    // The fallback's private-use glyphs mean its own characters, not the code page's.
+    const char32_t code = DecodeCharacter(codePage_, character);
+    const bool privateUse = code >= 0xE000 && code <= 0xF8FF;
+    if (character.size() == 2 && !fallbackFile_.empty() && !privateUse) {
+      if (!fallback_) fallback_ = std::make_unique<FontFace>(library_, fallbackFile_);
+      if (!fallback_->JisCoded() && RenderWith(*fallback_, character, glyph)) return true;
+    }
+    // A character of the code page that no font has still shows, as a box.
+    if (codePage_ != 932 && character.size() == 2 && HasFonts()) {
+      glyph = FullWidthBoxGlyph();
+      return true;
+    }
+    return false;
   }
 
   // U+FFFD from either face; false when neither has it.
@@ -194,6 +251,8 @@ class FreeTypeGameFont final : public GameFont {
   int codePage_;
   FT_Library library_ = nullptr;
   std::unique_ptr<FontFace> full_, half_;
+  std::string fallbackFile_;
+  std::unique_ptr<FontFace> fallback_;  // opened at the first character the others lack
   std::array<Entry, 256> singleBytes_{};
   std::unordered_map<uint16_t, Entry> cache_;
 };
@@ -219,9 +278,15 @@ GameFontFiles DefaultGameFontFiles(int fontKind, int codePage) {
   const std::string folder = FontFolder;
   GameFontFiles files;
   if (codePage != 932) {
-    // One Unicode font in two widths covers Latin, Cyrillic, Hangul and hanzi alike.
-    files.fullWidth = FromSettings(fontKind == 0 ? "Font_Gothic" : "Font_Mincho", folder + "f12.pcf.gz");
+    // One Unicode font in two widths covers Latin, Cyrillic, Hangul and hanzi alike; WenQuanYi
+    // draws simplified hanzi better (the strokes of 戏, 续, 离, 图 stay apart at 12 pixels).
+    const std::string wenQuanYi = "wenquanyi_9pt.pcf", efont = "f12.pcf.gz";
+    const bool simplified = codePage == 936;
+    files.fullWidth =
+        FromSettings(fontKind == 0 ? "Font_Gothic" : "Font_Mincho", folder + (simplified ? wenQuanYi : efont));
     files.halfWidth = FromSettings("Font_HalfWidth", folder + "h12.pcf.gz");
+    // Each of the two has hanzi the other lacks.
+    if (IsDoubleByteCodePage(codePage)) files.fallback = folder + (simplified ? efont : wenQuanYi);
     return files;
   }
   files.fullWidth = fontKind == 0 ? FromSettings("Font_Gothic", folder + "shnmk12.pcf.gz")
@@ -233,7 +298,7 @@ GameFontFiles DefaultGameFontFiles(int fontKind, int codePage) {
 std::string MissingFontsMessage(const GameFontFiles& files) {
   return "No font for the game's text could be read (tried " + files.fullWidth + " and " + files.halfWidth +
          ").\n\nInstall Debian's xfonts-shinonome package (xfonts-efont-unicode for games in other code pages than "
-         "932), or name 12-pixel font files as Font_Gothic, "
+         "932, xfonts-wqy for simplified Chinese), or name 12-pixel font files as Font_Gothic, "
          "Font_Mincho and Font_HalfWidth in the [TORVELKIT] section of " +
          UserSettingsPath() + " (or in TORVEL_FONT_GOTHIC, TORVEL_FONT_MINCHO and TORVEL_FONT_HALFWIDTH).";
 }

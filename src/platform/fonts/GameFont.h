@@ -31,6 +31,9 @@ struct GlyphBitmap {
 struct GameFontFiles {
   std::string fullWidth;  // JIS X 0208 glyphs (or Unicode)
   std::string halfWidth;  // JIS X 0201 glyphs (or Unicode)
+  // A Unicode font asked for the two-byte characters the first two lack (hanzi beyond efont's,
+  // for example), opened when first needed; empty: none.
+  std::string fallback = {};
 };
 
 class GameFont {
