@@ -149,7 +149,7 @@ ShelfEntry ReadShelfTitle(const std::string& folder, const std::string& fallback
     // when they are Japanese or ASCII and shows '?' for others.
     entry.title = fallback;
     entry.titleBytes = Utf8ToShiftJis(fallback).value_or(std::string());
-    if (entry.titleBytes.empty() && !fallback.empty()) entry.titleBytes = "?";
+    if (entry.titleBytes.empty() && !fallback.empty()) entry.titleBytes.assign(1, '?');
     entry.codePage = platform::DefaultCodePage;
     return entry;
   }
