@@ -18,15 +18,7 @@ tool=$3
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$(dirname "$0")/scratch_and_checks.sh"
 game=$work/game
-mkdir -p "$game"
-for json in "$root"/tests/fixtures/battle_game/*.json; do
-  "$tool" build "$json" -o "$game/$(basename "$json" .json)" > /dev/null || exit 1
-done
-for folder in ChipSet CharSet FaceSet System System2 Backdrop Monster Battle BattleCharSet BattleWeapon Music Sound \
-  GameOver; do
-  cp -r "$demo/$folder" "$game/"
-done
-cp "$root/tests/fixtures/battle_game/TORVEL_RT.ini" "$game/"
+bash "$(dirname "$0")/build_battle_game.sh" "$game" "$demo" "$tool" || exit 1
 
 # variant NAME SCOPE: a copy of the game whose hero's first battle command is Magic, with Fire
 # aimed by SCOPE (0 one monster, 1 all), and the troops 11 to 15 below.
