@@ -124,13 +124,15 @@ done
 # Without a display and without --headless the player says so and ends, instead of running a
 # game nobody sees (SDL's own fallback draws nowhere). A game folder as the first argument is the
 # game: its missing display is the first thing the run meets.
-run timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$player" "$demo" --frames 600
+run timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" \
+  "$player" "$demo" --frames 600
 check "no display ends the run with status 1 (status $status)" test "$status" -eq 1
 check "no display names --headless" said "use --headless to run it without a window"
 # In a window (SDL's own offscreen display, chosen here on purpose) on a machine without a sound
 # device: one line of ours, none of the sound libraries' own.
-run timeout 60 env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa AUDIODEV=no-such-device "$player" --game "$demo" \
-  --frames 30
+# (SDL's sound libraries keep allocations of their set-up to the end: no leak report here.)
+run timeout 60 env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=alsa AUDIODEV=no-such-device \
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" "$player" --game "$demo" --frames 30
 check "without a sound device the game plays on (status $status)" test "$status" -eq 0
 check "without a sound device one line says so" test "$(cat "$work/err.txt")" = \
   "torvel-rt: no sound device: playing without sound"
