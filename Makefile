@@ -55,7 +55,10 @@ test: deps
 	$(MAKE) test-asan
 	$(MAKE) test-web
 
+# make bench turns the benchmarks on in the same tree; the tests never run them, so they are
+# switched off again here rather than built for nothing.
 test-release: $(BUILD)/build.ninja
+	cmake -S . -B $(BUILD) -DTORVEL_BENCH=OFF > /dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
