@@ -1,5 +1,18 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
+# The folders of src/, bottom layer first (src/layers.txt, which the layer check reads too).
+file(STRINGS ${CMAKE_SOURCE_DIR}/src/layers.txt TORVEL_LAYERS REGEX "^[a-z]")
+
+# torvel_add_layers(): every folder of src/ in the layers' order; each must have its CMakeLists.txt.
+macro(torvel_add_layers)
+  foreach(dir ${TORVEL_LAYERS})
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/src/${dir}/CMakeLists.txt)
+      message(FATAL_ERROR "src/${dir} is a layer (src/layers.txt) without a CMakeLists.txt")
+    endif()
+    add_subdirectory(src/${dir})
+  endforeach()
+endmacro()
+
 # torvel_module(NAME <lib> DIRS <folders relative to this CMakeLists> LIBS <deps>
 #               [EXCLUDE <files>])
 # A static library made of every .cpp file in the given folders (new files are picked up on
@@ -17,6 +30,11 @@ function(torvel_module)
     list(APPEND sources ${found})
   endforeach()
   foreach(excluded ${M_EXCLUDE})
+    # A name that matches nothing is a typo or a file since moved: say so rather than build it.
+    list(FIND sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded} at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "torvel_module(${M_NAME}): EXCLUDE names ${excluded}, which is none of its sources")
+    endif()
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
   if(NOT sources)

@@ -30,9 +30,7 @@ add_link_options(-fexceptions)
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
 
-foreach(dir platform files data audio input graphics world battle scenebase windows script save scenes shelf app)
-  add_subdirectory(src/${dir})
-endforeach()
+torvel_add_layers()
 
 # The player waits in its own loops: Asyncify lets it hand the page its turn while it waits.
 # The game folder, the fonts and the SoundFont are packed into files the page fetches.
