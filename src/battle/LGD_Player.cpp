@@ -5,6 +5,7 @@
 
 #include "battle/BattleChoices.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_RecordParts.h"
 #include "platform/Assertion.h"
 
 TLcfgPlayer* GamePlayer = nullptr;
@@ -32,22 +33,6 @@ const TLcfPlayerItem& NoActor() {
 // (or the unset count during a reset) must not overflow.
 int32_t WordBlockSize(int32_t count) {
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t{count} * 2, 0, INT32_MAX));
-}
-
-std::vector<uint16_t> WordsOf(const std::vector<uint8_t>& block, int32_t count) {
-  const size_t n = std::min<size_t>(static_cast<size_t>(std::max(count, 0)), block.size() / 2);
-  std::vector<uint16_t> words(n);
-  for (size_t i = 0; i < n; ++i) words[i] = static_cast<uint16_t>(block[2 * i] | block[2 * i + 1] << 8);
-  return words;
-}
-
-std::vector<uint8_t> BlockOf(const std::vector<uint16_t>& words) {
-  std::vector<uint8_t> block(words.size() * 2);
-  for (size_t i = 0; i < words.size(); ++i) {
-    block[2 * i] = static_cast<uint8_t>(words[i]);
-    block[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
-  }
-  return block;
 }
 
 int AttackOf(const TLcfItemItem& item) { return item.AttackBonus; }
@@ -112,15 +97,15 @@ void TLcfgPlayerItem::AfterLoad() {
   // Levels outside 1..99 have no parameters and no experience need; a damaged
   // save is held to them.
   Level = std::clamp(Level, 1, kMaxLevel);
-  Skills = WordsOf(skillBlock_, skillCount_);
-  States = WordsOf(stateBlock_, stateCount_);
+  Skills = WordsOfBlock(skillBlock_, skillCount_);
+  States = WordsOfBlock(stateBlock_, stateCount_);
 }
 
 void TLcfgPlayerItem::BeforeSave() {
   skillCount_ = SkillCount();
-  skillBlock_ = BlockOf(Skills);
+  skillBlock_ = BlockOfWords(Skills);
   stateCount_ = static_cast<int32_t>(States.size());
-  stateBlock_ = BlockOf(States);
+  stateBlock_ = BlockOfWords(States);
 }
 
 void TLcfgPlayerItem::ResetFields() {

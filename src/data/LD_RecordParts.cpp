@@ -4,9 +4,7 @@
 
 #include "data/DataBaseObj.h"
 
-void TLcfByteList::DescribeCount(TCatalogVarData& VarData, const char* Name) {
-  VarData.SetIntVar(Count, 0, Name);
-}
+void TLcfByteList::DescribeCount(TCatalogVarData& VarData, const char* Name) { VarData.SetIntVar(Count, 0, Name); }
 
 void TLcfByteList::DescribeBytes(TCatalogVarData& VarData, const char* Name) {
   // The block is written with as many bytes as the count says; the data tool sets the count
@@ -94,3 +92,19 @@ void* TLcfParameterTable::BytesToWrite() const {
 int ConditionTableCount() { return LcfStatus ? LcfStatus->Count() : -1; }
 
 int ElementTableCount() { return LcfAttrib ? LcfAttrib->Count() : -1; }
+
+std::vector<uint16_t> WordsOfBlock(const std::vector<uint8_t>& Block, int32_t Count) {
+  const size_t n = std::min<size_t>(static_cast<size_t>(std::max(Count, 0)), Block.size() / 2);
+  std::vector<uint16_t> words(n);
+  for (size_t i = 0; i < n; ++i) words[i] = static_cast<uint16_t>(Block[2 * i] | Block[2 * i + 1] << 8);
+  return words;
+}
+
+std::vector<uint8_t> BlockOfWords(const std::vector<uint16_t>& Words) {
+  std::vector<uint8_t> block(Words.size() * 2);
+  for (size_t i = 0; i < Words.size(); ++i) {
+    block[2 * i] = static_cast<uint8_t>(Words[i]);
+    block[2 * i + 1] = static_cast<uint8_t>(Words[i] >> 8);
+  }
+  return block;
+}

@@ -6,6 +6,7 @@
 //   lists of who may use an item are byte lists.
 // - `TLcfParameterTable`: the parameter curves of an actor or a class by level.
 // - `ERecordNotFound` and `GetOrRaise`: the lookup with an error that every table offers.
+// - `WordsOfBlock` and `BlockOfWords`: lists of 16-bit ids kept as a block of little-endian words.
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,12 @@
 #include <vector>
 
 #include "data/Catalog.h"
+
+// The first `Count` 16-bit little-endian words of `Block`; fewer when the block is shorter (a
+// count read from a file never reaches past its block), none for a negative count.
+std::vector<uint16_t> WordsOfBlock(const std::vector<uint8_t>& Block, int32_t Count);
+// The words as a block of little-endian bytes, two a word.
+std::vector<uint8_t> BlockOfWords(const std::vector<uint16_t>& Words);
 
 // A table lookup named an id that the table lacks. The message is the table's own text, such as
 // "Event script referenced a skill that does not exist.".

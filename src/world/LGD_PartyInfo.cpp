@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "data/DataBaseObj.h"
+#include "data/LD_RecordParts.h"
 #include "graphics/FaceSet.h"
 
 TLcfgPartyInfo* GamePartyInfo = nullptr;
@@ -20,21 +21,6 @@ namespace {
 constexpr int32_t kAlways = TCatalogVarData::kNoDefault;
 
 int ClampTo(int64_t value, int lo, int hi) { return static_cast<int>(std::clamp<int64_t>(value, lo, hi)); }
-
-std::vector<uint16_t> WordsOf(const std::vector<uint8_t>& block, int count) {
-  std::vector<uint16_t> words(static_cast<size_t>(count));
-  for (size_t i = 0; i < words.size(); ++i) words[i] = static_cast<uint16_t>(block[2 * i] | block[2 * i + 1] << 8);
-  return words;
-}
-
-std::vector<uint8_t> BlockOf(const std::vector<uint16_t>& words) {
-  std::vector<uint8_t> block(words.size() * 2);
-  for (size_t i = 0; i < words.size(); ++i) {
-    block[2 * i] = static_cast<uint8_t>(words[i]);
-    block[2 * i + 1] = static_cast<uint8_t>(words[i] >> 8);
-  }
-  return block;
-}
 
 // One line on standard error about what a save held that the party cannot.
 [[gnu::format(printf, 1, 2)]] void Report(const char* format, ...) {
@@ -109,11 +95,11 @@ void TLcfgPartyInfo::AfterLoad() {
   // A damaged save may state more entries than its blocks hold: only what the
   // blocks hold is kept, so that no list is read past its end.
   const int members = std::clamp<int>(memberCount_, 0, static_cast<int>(memberBlock_.size() / 2));
-  Members = WordsOf(memberBlock_, members);
+  Members = WordsOfBlock(memberBlock_, members);
   KeepKnownMembers();
   const int entries = std::min({std::max<int>(inventoryCount_, 0), static_cast<int>(idBlock_.size() / 2),
                                 static_cast<int>(countBlock_.size()), static_cast<int>(usesBlock_.size())});
-  ItemIds = WordsOf(idBlock_, entries);
+  ItemIds = WordsOfBlock(idBlock_, entries);
   ItemCounts.assign(countBlock_.begin(), countBlock_.begin() + entries);
   ItemUses.assign(usesBlock_.begin(), usesBlock_.begin() + entries);
   KeepValidInventory();
@@ -127,8 +113,7 @@ void TLcfgPartyInfo::KeepKnownMembers() {
     if (exists && std::find(known.begin(), known.end(), id) == known.end()) known.push_back(id);
   }
   if (known.size() < Members.size())
-    Report("dropped %zu party members naming no actor or an actor already in the party",
-           Members.size() - known.size());
+    Report("dropped %zu party members naming no actor or an actor already in the party", Members.size() - known.size());
   if (known.size() > kMaxMembers) {
     Report("the party of %zu members keeps its first %d", known.size(), kMaxMembers);
     known.resize(kMaxMembers);
@@ -163,7 +148,8 @@ void TLcfgPartyInfo::KeepValidInventory() {
   if (unknown) Report("dropped %zu inventory entries naming no item", unknown);
   if (repeated) Report("dropped %zu inventory entries repeating an item", repeated);
   if (empty) Report("dropped %zu inventory entries holding no pieces", empty);
-  if (over) Report("%zu inventory entries held more than %d pieces and now hold %d", over, kMaxItemCount, kMaxItemCount);
+  if (over)
+    Report("%zu inventory entries held more than %d pieces and now hold %d", over, kMaxItemCount, kMaxItemCount);
   ItemIds.clear();
   ItemCounts.clear();
   ItemUses.clear();
@@ -190,9 +176,9 @@ void TLcfgPartyInfo::KeepFiguresInRange() {
 
 void TLcfgPartyInfo::BeforeSave() {
   memberCount_ = MemberCount();
-  memberBlock_ = BlockOf(Members);
+  memberBlock_ = BlockOfWords(Members);
   inventoryCount_ = InventoryCount();
-  idBlock_ = BlockOf(ItemIds);
+  idBlock_ = BlockOfWords(ItemIds);
   countBlock_ = ItemCounts;
   usesBlock_ = ItemUses;
 }
