@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "files/GameArchive.h"
 #include "platform/FileLookup.h"
@@ -250,21 +249,13 @@ std::string GameSettingsKey(const std::string& gameFolder) {
 }
 
 bool IsRiffFile(const std::string& path) {
-  // A pipe or a device would block or never end; only a regular file is opened.
-  if (!platform::IsRegularFile(path)) return false;
-  if (platform::IsMountedPath(path)) {
-    // An archive's member can only be read whole.
-    try {
-      const std::vector<uint8_t> bytes = platform::ReadRegularFile(path);
-      return bytes.size() >= 4 && bytes[0] == 'R' && bytes[1] == 'I' && bytes[2] == 'F' && bytes[3] == 'F';
-    } catch (const platform::EFileRefused&) {
-      return false;
-    }
+  // Opened the safe way: a pipe or a device would block or never end.
+  try {
+    const std::vector<uint8_t> head = platform::ReadFileHead(path, 4);
+    return head.size() == 4 && head[0] == 'R' && head[1] == 'I' && head[2] == 'F' && head[3] == 'F';
+  } catch (const platform::EFileRefused&) {
+    return false;
   }
-  std::ifstream in(path, std::ios::binary);
-  char head[4] = {};
-  if (!in.read(head, 4)) return false;
-  return head[0] == 'R' && head[1] == 'I' && head[2] == 'F' && head[3] == 'F';
 }
 
 std::string GetExeFolder() {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -26,9 +27,7 @@ struct FileDescriptor {
 
 // True when the path inside a mounted tree is made of plain components only: a tree holds no
 // "." or ".." entries, and a path that spells one never counts as inside anything.
-bool IsPlainInside(const std::string& inside) {
-  return inside.empty() || IsSafeRelativeName(inside);
-}
+bool IsPlainInside(const std::string& inside) { return inside.empty() || IsSafeRelativeName(inside); }
 
 // IsInsideFolder when either path lies in a mounted tree. There are no links in a tree: the
 // paths are compared as written.
@@ -37,7 +36,8 @@ bool IsInsideMountedFolder(const std::optional<MountedPath>& file, const std::op
   if (!IsPlainInside(file->inside) || !IsPlainInside(folder->inside) || !file->tree->Kind(file->inside)) return false;
   if (folder->inside.empty()) return !file->inside.empty();
   return file->inside.size() > folder->inside.size() + 1 &&
-         file->inside.compare(0, folder->inside.size(), folder->inside) == 0 && file->inside[folder->inside.size()] == '/';
+         file->inside.compare(0, folder->inside.size(), folder->inside) == 0 &&
+         file->inside[folder->inside.size()] == '/';
 }
 
 }  // namespace
@@ -62,6 +62,27 @@ OpenedFile OpenRegularFile(const std::string& path, size_t maxBytes) {
   const OpenedFile opened{file.fd, uint64_t(info.st_size)};
   file.fd = -1;  // handed over
   return opened;
+}
+
+std::vector<uint8_t> ReadFileHead(const std::string& path, size_t count) {
+  if (IsMountedPath(path)) {
+    std::vector<uint8_t> bytes = ReadRegularFile(path);
+    bytes.resize(std::min(bytes.size(), count));
+    return bytes;
+  }
+  const OpenedFile opened = OpenRegularFile(path);
+  FileDescriptor file{opened.fd};
+  std::vector<uint8_t> head(std::min<uint64_t>(count, opened.size));
+  size_t done = 0;
+  while (done < head.size()) {
+    const ssize_t got = ::read(file.fd, head.data() + done, head.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) Refuse(path, "read error");
+    if (got == 0) break;
+    done += size_t(got);
+  }
+  head.resize(done);
+  return head;
 }
 
 std::vector<uint8_t> ReadRegularFile(const std::string& path, size_t maxBytes) {

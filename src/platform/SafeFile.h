@@ -47,6 +47,10 @@ OpenedFile OpenRegularFile(const std::string& path, size_t maxBytes = MaxResourc
 // larger than `maxBytes`.
 std::vector<uint8_t> ReadRegularFile(const std::string& path, size_t maxBytes = MaxResourceBytes);
 
+// The first `count` bytes of the regular file `path` (fewer for a shorter file), opened and checked
+// as ReadRegularFile opens it; an archive's member is read whole first. Raises EFileRefused.
+std::vector<uint8_t> ReadFileHead(const std::string& path, size_t count);
+
 // True when `path`, with symbolic links and "." / ".." resolved, lies inside the folder `root`
 // (resolved the same way). False when either does not exist.
 bool IsInsideFolder(const std::string& path, const std::string& root);

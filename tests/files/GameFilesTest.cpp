@@ -240,6 +240,11 @@ TEST_F(GameFilesTest, IsRiffFile) {
   EXPECT_FALSE(IsRiffFile(sandbox.Write("b.wav", "R")));
   EXPECT_FALSE(IsRiffFile(sandbox.Write("c.wav", "RIFX")));
   EXPECT_FALSE(IsRiffFile(sandbox.Path() + "missing.wav"));
+  // A pipe is refused without waiting for a writer; a folder is no file.
+  const std::string fifo = sandbox.Path() + "music.wav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(IsRiffFile(fifo));
+  EXPECT_FALSE(IsRiffFile(sandbox.Path()));
 }
 
 TEST(GameHelpers, PersonalFolderFollowsTheDataHome) {
