@@ -140,16 +140,7 @@ bool BattleCondition(const TScriptCall& Call) {
   }
 }
 
-void BattleBranch(TScriptCall& Call) {
-  const bool holds = BattleCondition(Call);
-  uint8_t& chosen = Call.Frame.Branch(Call.Line.Indent);
-  if (holds) {
-    chosen = TLcfgScriptData::kCaseTaken;
-    return;
-  }
-  chosen = 1;
-  TLcfgBaseScripter::SkipToSameIndent(Call.Frame, Call.Line.Indent);
-}
+void BattleBranch(TScriptCall& Call) { RunScriptBranch(Call, BattleCondition(Call)); }
 
 void BattleBranchElse(TScriptCall& Call) { RunScriptCase(Call, 1); }
 

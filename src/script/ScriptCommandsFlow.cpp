@@ -82,16 +82,7 @@ bool Condition(const TScriptCall& Call) {
   }
 }
 
-void ConditionalBranch(TScriptCall& Call) {
-  const bool holds = Condition(Call);
-  uint8_t& chosen = Call.Frame.Branch(Call.Line.Indent);
-  if (holds) {
-    chosen = TLcfgScriptData::kCaseTaken;
-    return;
-  }
-  chosen = 1;
-  TLcfgBaseScripter::SkipToSameIndent(Call.Frame, Call.Line.Indent);
-}
+void ConditionalBranch(TScriptCall& Call) { RunScriptBranch(Call, Condition(Call)); }
 
 void Else(TScriptCall& Call) { RunScriptCase(Call, 1); }
 
@@ -232,6 +223,16 @@ void RunScriptCase(TScriptCall& Call, int Value) {
     return;
   }
   chosen = TLcfgScriptData::kCaseTaken;
+}
+
+void RunScriptBranch(TScriptCall& Call, bool Holds) {
+  uint8_t& chosen = Call.Frame.Branch(Call.Line.Indent);
+  if (Holds) {
+    chosen = TLcfgScriptData::kCaseTaken;
+    return;
+  }
+  chosen = 1;
+  TLcfgBaseScripter::SkipToSameIndent(Call.Frame, Call.Line.Indent);
 }
 
 void RegisterFlowCommands(TScriptCommandTable& Table) {

@@ -12,3 +12,8 @@ void RegisterFlowCommands(TScriptCommandTable& Table);
 // structure at the line's indent chose `Value`, the case is marked taken and its body runs;
 // otherwise the script passes on to the next line at the same indent.
 void RunScriptCase(TScriptCall& Call, int Value);
+
+// The branch rule of the conditional branches (map and battle): when the condition `Holds`, the
+// structure at the line's indent is marked taken and the body runs; otherwise it chose 1 (the
+// else case) and the script passes on to the next line at the same indent.
+void RunScriptBranch(TScriptCall& Call, bool Holds);
