@@ -3,8 +3,10 @@
 // the words of every screen (title, menus, battle, shop, inn), the battle's commands, a fallen
 // state, a slime and its group, a potion, an attack animation and the hero's battle poses; a map
 // tree, one walled garden map with a sign and a villager, a TORVEL_RT.ini that says the game needs
-// no runtime package and names its title, and the pictures, music and sounds those files name. The pictures and sounds are copies of the bundled demo game's own (our original art),
-// found beside the data tool the way the player finds its demo, or in the folder --from names.
+// no runtime package and names its title, a title picture showing that title (TitlePicture.h),
+// and the pictures, music and sounds those files name. The other pictures and the sounds are
+// copies of the bundled demo game's own (our original art), found beside the data tool the way
+// the player finds its demo, or in the folder --from names.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +15,9 @@
 
 #include "DataToolCommand.h"
 #include "RecordJson.h"
+#include "TitlePicture.h"
 #include "files/GameFiles.h"
+#include "platform/CodePage.h"
 
 namespace fs = std::filesystem;
 
@@ -362,6 +366,8 @@ int MakeNewGame(const NewGameOptions& options) {
     fs::create_directories((game / resource.gameFile).parent_path());
     fs::copy_file(demo / resource.demoFile, game / resource.gameFile);
   }
+  fs::create_directories(game / "Title");
+  WriteTitlePicture((game / "Title" / "Title.png").string(), iniTitle, platform::GameCodePage());
   WriteBytes(game / "TORVEL_RT.ini", "[TORVEL_RT]\nFullPackageFlag=1\nGameTitle=" + iniTitle + "\n");
   std::printf("%s: a new game \"%s\" with one map; try it with torvel-rt --game %s --window\n", options.folder.c_str(),
               title.c_str(), options.folder.c_str());
