@@ -222,6 +222,6 @@ std::vector<ShelfEntry> BuildShelf(const std::vector<std::string>& gamesFolders,
       shelf.push_back(std::move(entry));
   }
   if (!demoFolder.empty() && HoldsGame(demoFolder) && shelf.size() < MaxShelfGames)
-    shelf.push_back(WithPlace(ReadShelfTitle(demoFolder, "Demo"), demoFolder, ShelfEntryKind::Demo));
+    shelf.push_back(JudgedEntry(demoFolder, "Demo", demoFolder, ShelfEntryKind::Demo));
   return shelf;
 }

@@ -44,32 +44,7 @@ check "the title picture shows the game's own name" \
 # An author adds a merchant and a slime keeper to the map as the guide's command reference shows
 # (a shop selling the potion, a battle with the slime group): the shop shows its words and the
 # potion, the battle its commands, and the attack wins the battle and its gold.
-"$tool" dump "$game/Map0001.lmu" > "$work/map.json"
-python3 - "$work/map.json" <<'EOF'
-import json, sys
-path = sys.argv[1]
-game_map = json.load(open(path))
-def person(event_id, name, x, y, command):
-    page = {"Id": 1, "CharSetName": "People", "CharSetIndex": 2, "Trigger": 0, "Layer": 1,
-            "Script": [command, {"code": 0, "indent": 0}]}
-    return {"Id": event_id, "Name": name, "X": x, "Y": y, "Pages": [page]}
-game_map["Map"]["Events"] += [
-    person(3, "Merchant", 7, 8, {"code": 10720, "indent": 0, "params": [0, 0, 0, 0, 1]}),
-    person(4, "Slime keeper", 9, 10, {"code": 10710, "indent": 0, "params": [0, 1, 0, 0, 0, 0, 0, 0, 1]}),
-]
-json.dump(game_map, open(path, "w"))
-EOF
-check "the map with a shop and a battle builds" "$tool" build "$work/map.json" -o "$game/Map0001.lmu"
-{
-  printf '175 tap Decision\n300 expect scene field\n310 down Left\n312 up Left\n331 tap Decision\n'
-  printf '380 expect scene shop\n400 tap Decision\n440 tap Escape\n470 tap Escape\n540 expect scene field\n'
-  printf '550 down Right\n552 up Right\n570 down Down\n572 up Down\n590 tap Decision\n700 expect scene battle\n'
-  # Decision now and then: Fight, Attack, the slime, and the messages, until the battle is won.
-  for frame in $(seq 700 25 2900); do echo "$frame tap Decision"; done
-  printf '3000 expect scene field\n3000 expect gold 10\n'
-} > "$work/shop-battle.txt"
-"$player" --headless --game "$game" --seed 1 --frames 3000 --input "$work/shop-battle.txt" \
-  --screenshot 430:"$work/shop.png" --screenshot 910:"$work/battle.png" > /dev/null
+bash "$here/new_game_shop_battle.sh" "$player" "$tool" "$game" "$work" "$work/shop.png" "$work/battle.png"
 check "the new game's shop and battle work" test $? -eq 0
 check "the shop's picture" python3 "$here/pngdiff.py" "$work/shop.png" "$root/tests/golden/new_game/shop.png"
 check "the battle's picture" python3 "$here/pngdiff.py" "$work/battle.png" "$root/tests/golden/new_game/battle.png"

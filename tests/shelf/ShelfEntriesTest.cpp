@@ -97,6 +97,7 @@ TEST(ShelfEntries, ShelfTakesEachFolderOnceThenTheDemo) {
   const std::vector<ShelfEntry> shelf = BuildShelf({games.Path(), sameFolder, games.Path() + "missing/"}, demo.Path());
   EXPECT_EQ(Titles(shelf), (std::vector<std::string>{"one", "The Demo"}));
   EXPECT_EQ(shelf.back().kind, ShelfEntryKind::Demo);
+  EXPECT_EQ(shelf.back().problem, "damaged database TORVEL_RT.ldb");  // judged as every game
   // A demo folder that holds no game is left out.
   EXPECT_EQ(Titles(BuildShelf({games.Path()}, games.Path() + "missing/")), std::vector<std::string>{"one"});
 }
