@@ -137,6 +137,18 @@ function(torvel_test)
     set_property(GLOBAL PROPERTY TORVEL_TEST_PCH_OWNER_${flags_key} ${T_NAME})
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  torvel_own_folders(${T_NAME})
+endfunction()
+
+# torvel_own_folders(<test>...): each test runs with its own data, settings and picture folders
+# under the build folder, never the tester's own; a test that needs others sets them itself.
+function(torvel_own_folders)
+  foreach(test ${ARGN})
+    set(folder ${CMAKE_BINARY_DIR}/test-folders/${test})
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "XDG_DATA_HOME=${folder}/data"
+      "XDG_CONFIG_HOME=${folder}/config" "XDG_PICTURES_DIR=${folder}/pictures"
+      "TORVEL_SETTINGS=${folder}/settings.ini")
+  endforeach()
 endfunction()
 
 # torvel_fuzz_target(NAME <name> SOURCE <file.cpp> LIBS <deps>)
@@ -161,6 +173,7 @@ function(torvel_fuzz_target)
     target_link_libraries(replay_${F_NAME} PRIVATE ${F_LIBS})
     target_include_directories(replay_${F_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/src)
     add_test(NAME replay_${F_NAME} COMMAND replay_${F_NAME} ${corpus})
+    torvel_own_folders(replay_${F_NAME})
   endif()
 endfunction()
 

@@ -119,12 +119,13 @@ ScreenChoice TFormLcfGameMain::ChooseScreen() const {
 }
 
 void TFormLcfGameMain::ConnectScenarioRun() {
-  host_.AddFrameListener([this] {
+  frameListener_ = host_.AddFrameListener([this] {
     ++framesDone_;
     if (recorder_) recorder_->FrameEnded();
     // Only a random-input run reports the scenes it reached; other runs need not follow them.
     if (GameSystem && options_.randomInput) scenesReached_.FrameEnded();
   });
+  checksConnected_ = true;
   host_.SetScriptCheckRunner(
       [this](const std::vector<platform::ScriptCheck>& due, const platform::PresentedPicture& picture) {
         try {
@@ -201,6 +202,7 @@ void TFormLcfGameMain::FormShow() {
   GameSystem->OnMusicStarted = [] { GameDraw->ResetTiming(); };
   GameSystem->CreateSystemGraphic(GameDraw->Board);
   CreateScenes();
+  started_ = true;
 }
 
 void TFormLcfGameMain::CreateScenes() {
@@ -286,6 +288,11 @@ bool TFormLcfGameMain::FormCloseQuery() {
 }
 
 void TFormLcfGameMain::FormDestroy() {
+  // The host outlives the game (the shelf may come back): it keeps nothing of the game's.
+  if (frameListener_) host_.RemoveFrameListener(*frameListener_);
+  frameListener_.reset();
+  if (checksConnected_) host_.SetScriptCheckRunner(nullptr);
+  checksConnected_ = false;
   CadenceShutdown();
   if (GameDraw) GameDraw->OnInputEvent = nullptr;
   // The scenes and the world state refer to the database, the input and the system state.
@@ -373,6 +380,7 @@ std::string TFormLcfGameMain::DescribeFatalError(const std::exception& error) co
 }
 
 void TFormLcfGameMain::ReportFatalError(const std::string& message) {
+  failureMessage_ = message;
   try {
     ShowGameMessage(message);
   } catch (...) {

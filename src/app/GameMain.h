@@ -4,6 +4,7 @@
 // the window closes.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/PlayerOptions.h"
@@ -61,6 +62,12 @@ class TFormLcfGameMain {
   // The frames already run on this host before the game (the shelf): script checks of those
   // frames were evaluated there.
   void ContinueFrameCount(int frames) { framesDone_ = frames; }
+  int FramesDone() const { return framesDone_; }
+
+  // After Run: whether the game's files were loaded and the game began, and the message of the
+  // error that ended it (empty after a quit).
+  bool Started() const { return started_; }
+  const std::string& FailureMessage() const { return failureMessage_; }
 
   // The whole life of the window: create, show, run, close. Returns the exit
   // status: 0 after a quit, 1 after an error was shown.
@@ -122,6 +129,10 @@ class TFormLcfGameMain {
   std::unique_ptr<TGameScenes> gameScenes_;
   std::unique_ptr<TInputRecorder> recorder_;
   int framesDone_ = 0;  // frames ended so far (as the backend counts them)
+  bool started_ = false;
+  std::optional<size_t> frameListener_;  // on the host, while the game runs
+  bool checksConnected_ = false;
+  std::string failureMessage_;
   TScenesReached scenesReached_;
   std::string checkFailure_;  // the report of the script checks that failed
   // The code page chosen and how, the first line of a headless run's report.

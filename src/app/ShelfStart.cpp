@@ -1,7 +1,9 @@
 #include "app/ShelfStart.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "app/ScenarioChecks.h"
 #include "files/GameFiles.h"
@@ -24,43 +26,77 @@ const char* KindName(ShelfEntryKind kind) {
 void PrintShelf(const std::vector<ShelfEntry>& entries) {
   std::printf("shelf: %zu games\n", entries.size());
   for (size_t i = 0; i < entries.size(); ++i)
-    std::printf("shelf %zu: %s [%s] %s\n", i + 1, entries[i].title.c_str(), KindName(entries[i].kind),
-                entries[i].path.c_str());
+    std::printf("shelf %zu: %s [%s] %s%s\n", i + 1, entries[i].title.c_str(), KindName(entries[i].kind),
+                entries[i].path.c_str(),
+                entries[i].problem.empty() ? "" : (" (broken: " + entries[i].problem + ")").c_str());
   std::fflush(stdout);
+}
+
+// The games folder named with --games must be one; the message when it is not.
+std::optional<std::string> RefuseGamesFolder(const std::string& given) {
+  std::error_code error;
+  if (given.empty() || std::filesystem::is_directory(given, error)) return std::nullopt;
+  const bool exists = std::filesystem::exists(given, error);
+  return "The games folder \"" + given + "\" given with --games " + (exists ? "is not a folder." : "does not exist.");
+}
+
+// The user's own games folder is where the shelf tells a new player to put games: it exists.
+void CreateOwnGamesFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error)
+    std::fprintf(stderr, "torvel-rt: cannot create the games folder %s: %s\n", folder.c_str(), error.message().c_str());
+}
+
+// The first line of a message, for the shelf's row.
+std::string FirstLine(const std::string& message) { return message.substr(0, message.find('\n')); }
+
+// The game at `path` could not start: its row says why, when the first look found nothing.
+void MarkFailedStart(std::vector<ShelfEntry>& entries, const std::string& path, const std::string& reason) {
+  for (ShelfEntry& entry : entries)
+    if (entry.path == path && entry.problem.empty()) entry.problem = reason;
 }
 
 }  // namespace
 
-ShelfStartResult RunShelfStart(platform::Host& host, const PlayerOptions& options) {
+ShelfStartResult RunShelfStart(platform::Host& host, const PlayerOptions& options,
+                               const std::optional<ShelfStartFailure>& failure, int framesBefore) {
+  if (const std::optional<std::string> refusal = RefuseGamesFolder(options.gamesFolder)) {
+    host.ShowMessage("No games folder", *refusal);
+    return ShelfStartResult{std::string(), 1, framesBefore};
+  }
   std::vector<std::string> problems;
   const platform::PlayerSettings settings = platform::ReadPlayerSettings(problems);
   const std::vector<std::string> folders = ChooseGamesFolders(options, settings.gamesFolder, GetPersonalFolder());
+  CreateOwnGamesFolder(folders.back());
   std::vector<ShelfEntry> entries = BuildShelf(folders, BundledDemoFolder());
+  if (failure) MarkFailedStart(entries, failure->path, FirstLine(failure->message));
   if (host.IsHeadless()) PrintShelf(entries);
 
-  // Frames are counted by a listener that outlives the shelf (the host keeps its listeners).
-  auto frames = std::make_shared<int>(0);
-  host.AddFrameListener([frames] { ++*frames; });
+  // Frames are counted by a listener that outlives the shelf's display; removed below.
+  auto frames = std::make_shared<int>(framesBefore);
+  const size_t frameListener = host.AddFrameListener([frames] { ++*frames; });
   std::string checkFailure;
-  host.SetScriptCheckRunner([&checkFailure](const std::vector<platform::ScriptCheck>& due,
-                                            const platform::PresentedPicture& picture) {
-    try {
-      RunShelfChecks(due, picture);
-    } catch (const EScenarioCheckFailed& failure) {
-      checkFailure = failure.what();
-      throw ETesselDrawAbort();
-    }
-  });
+  host.SetScriptCheckRunner(
+      [&checkFailure](const std::vector<platform::ScriptCheck>& due, const platform::PresentedPicture& picture) {
+        try {
+          RunShelfChecks(due, picture);
+        } catch (const EScenarioCheckFailed& failure) {
+          checkFailure = failure.what();
+          throw ETesselDrawAbort();
+        }
+      });
 
   host.SetSmoothScaling(settings.smooth);
   host.SetVSyncWanted(settings.vsync);
-  TGameShelf shelf(host, std::move(entries), folders.back());
-  const TGameShelf::TResult shown =
-      shelf.Run(ChooseScreenMode(options, platform::ReadUserSetting(ScreenModeSetting)) == ScreenChoice::Window
-                    ? smWindow
-                    : smFullScreen,
-                options.zoomGiven ? options.zoom : settings.zoom);
+  TGameShelf shelf(host, std::move(entries), folders.front());
+  if (failure) shelf.ShowStartFailure(failure->path);
+  const TGameShelf::TResult shown = shelf.Run(
+      ChooseScreenMode(options, platform::ReadUserSetting(ScreenModeSetting)) == ScreenChoice::Window ? smWindow
+                                                                                                      : smFullScreen,
+      options.zoomGiven ? options.zoom : settings.zoom);
   host.SetScriptCheckRunner(nullptr);
+  host.RemoveFrameListener(frameListener);
 
   ShelfStartResult result;
   result.frames = *frames;

@@ -4,6 +4,7 @@
 // --game. A headless run prints the shelf's entries and checks its script's checks on the shelf
 // as in a game ("expect scene shelf", "expect picture").
 
+#include <optional>
 #include <string>
 
 #include "app/PlayerOptions.h"
@@ -15,4 +16,13 @@ struct ShelfStartResult {
   int frames = 0;          // the frames the shelf took, which the game's frame count goes on from
 };
 
-ShelfStartResult RunShelfStart(platform::Host& host, const PlayerOptions& options);
+// A game picked on the shelf that could not start: its path as the shelf lists it, and why.
+struct ShelfStartFailure {
+  std::string path;
+  std::string message;
+};
+
+// Shows the shelf, `framesBefore` frames into the run; after `failure`, with the game that
+// failed marked and under the cursor.
+ShelfStartResult RunShelfStart(platform::Host& host, const PlayerOptions& options,
+                               const std::optional<ShelfStartFailure>& failure = std::nullopt, int framesBefore = 0);

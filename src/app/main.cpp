@@ -43,39 +43,71 @@ std::unique_ptr<platform::Host> CreateHost(const PlayerOptions& options) {
   return platform::CreateHeadlessHost(headless);
 }
 
-int RunPlayer(const PlayerOptions& options, const char* programPath) {
-  // A headless run is reproducible: the user's own settings play no part in it.
-  if (options.headless) platform::SetUserSettingsEnabled(false);
-  std::unique_ptr<platform::Host> host = CreateHost(options);
-  std::string location = ChooseGameFolder(options, GetExeFolder());
-  int shelfFrames = 0;
-  if (location.empty()) {
-    // No game named and none beside the program: the player picks one on the shelf.
-    const ShelfStartResult shelf = RunShelfStart(*host, options);
-    if (shelf.gameFolder.empty()) return shelf.exitStatus;
-    location = shelf.gameFolder;
-    shelfFrames = shelf.frames;
-  }
+// How a game's run ended: its exit status, and for a game that could not start, why.
+struct GameRun {
+  int status = 0;
+  bool started = false;
+  std::string failure;
+  int frames = 0;
+};
+
+// Opens the game at `location` (a folder or a zip archive) and plays it on the host, going on
+// from the frames the shelf already ran.
+GameRun PlayGame(platform::Host& host, const PlayerOptions& options, const std::string& location,
+                 const char* programPath, int framesBefore) {
+  GameRun run;
+  run.frames = framesBefore;
   std::string folder;
   try {
     folder = OpenGameLocation(location);
   } catch (const std::runtime_error& error) {  // an archive refused, or a file that is none
     const GameFolderFault fault = GameLocationFault(location, error);
-    host->ShowMessage(fault.title, fault.text);
-    return 1;
+    host.ShowMessage(fault.title, fault.text);
+    return {1, false, fault.text, framesBefore};
   }
   SetGameFolder(folder, programPath);
   if (const std::optional<GameFolderFault> fault = FindGameFolderFault(folder)) {
-    host->ShowMessage(fault->title, fault->text);
-    return 1;
+    host.ShowMessage(fault->title, fault->text);
+    return {1, false, fault->text, framesBefore};
   }
   if (!RuntimePackageAvailable()) {
-    host->ShowMessage("Runtime package missing", RuntimePackageMissingMessage());
-    return 1;
+    host.ShowMessage("Runtime package missing", RuntimePackageMissingMessage());
+    return {1, false, RuntimePackageMissingMessage(), framesBefore};
   }
-  TFormLcfGameMain form(*host, options);
-  form.ContinueFrameCount(shelfFrames);
-  return form.Run();
+  TFormLcfGameMain form(host, options);
+  form.ContinueFrameCount(framesBefore);
+  run.status = form.Run();
+  run.started = form.Started();
+  run.failure = form.FailureMessage();
+  run.frames = form.FramesDone();
+  return run;
+}
+
+// The shelf, and the game picked there; a game that fails to start leads back to the shelf,
+// which says so. Every round waits for the player's pick, and a headless run's frames run out.
+int RunShelfAndGames(platform::Host& host, const PlayerOptions& options, const char* programPath) {
+  std::optional<ShelfStartFailure> failure;
+  int frames = 0;
+  for (;;) {
+    const ShelfStartResult shelf = RunShelfStart(host, options, failure, frames);
+    if (shelf.gameFolder.empty()) return shelf.exitStatus;
+    const GameRun run = PlayGame(host, options, shelf.gameFolder, programPath, shelf.frames);
+    if (run.started || run.failure.empty()) return run.status;
+    if (IsGameArchive(shelf.gameFolder)) UnmountGameArchive(shelf.gameFolder);
+    std::fprintf(stderr, "torvel-rt: the game in \"%s\" did not start; back to the shelf\n", shelf.gameFolder.c_str());
+    failure = ShelfStartFailure{shelf.gameFolder, run.failure};
+    frames = run.frames;
+  }
+}
+
+int RunPlayer(const PlayerOptions& options, const char* programPath) {
+  // A headless run is reproducible: the user's own settings play no part in it.
+  if (options.headless) platform::SetUserSettingsEnabled(false);
+  std::unique_ptr<platform::Host> host = CreateHost(options);
+  const std::string location = ChooseGameFolder(options, GetExeFolder());
+  // No game named and none beside the program: the player picks one on the shelf.
+  if (location.empty()) return RunShelfAndGames(*host, options, programPath);
+  return PlayGame(*host, options, location, programPath, 0).status;
 }
 
 int RunProgram(int argc, char** argv) {

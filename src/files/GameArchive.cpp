@@ -41,7 +41,8 @@ std::string FindGameFolderInArchive(const std::string& root, const platform::Mou
       (games.empty() ? "holds no game: there is no " + std::string(kDatabaseName) +
                            " at its root or in a folder at its root."
                      : "holds " + std::to_string(games.size()) + " games, one in each of several folders at its "
-                       "root; unpack it and open the game's folder."));
+                       "root; unpack it and open the game's folder."),
+      games.empty() ? "no game in the archive" : "several games in the archive");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 //
 // All calls are made from the game thread unless a comment says otherwise.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -143,7 +145,15 @@ class Host {
   // frame count; the headless backend also writes screenshots of the picture presented in that
   // frame. Listeners (such as the headless audio sink) run here too.
   virtual void FrameEnded() = 0;
-  void AddFrameListener(std::function<void()> listener) { frameListeners_.push_back(std::move(listener)); }
+  // Returns the listener's number, by which its owner removes it before it goes away (a game
+  // that ends before the program does, as after a failed start from the shelf).
+  size_t AddFrameListener(std::function<void()> listener) {
+    frameListeners_.emplace_back(++lastFrameListener_, std::move(listener));
+    return lastFrameListener_;
+  }
+  void RemoveFrameListener(size_t number) {
+    std::erase_if(frameListeners_, [number](const auto& listener) { return listener.first == number; });
+  }
 
   // --- Scripted runs (headless) ----------------------------------------------------------
   // The checks of the input script, in frame order; none for a real window.
@@ -184,11 +194,12 @@ class Host {
 
  protected:
   void NotifyFrameListeners() {
-    for (auto& listener : frameListeners_) listener();
+    for (auto& listener : frameListeners_) listener.second();
   }
 
  private:
-  std::vector<std::function<void()>> frameListeners_;
+  std::vector<std::pair<size_t, std::function<void()>>> frameListeners_;
+  size_t lastFrameListener_ = 0;
   std::map<std::string, std::vector<uint8_t>> clipboard_;
 };
 

@@ -277,6 +277,7 @@ std::string TLcfgSaveData::Save(int Slot) {
   FillHeader();
   const std::vector<uint8_t> bytes = Encode();
   const std::string folder = SaveFolder(GameFolder, GameFolderName, ReadOnly);
+  CreateSaveFolder(folder);
   RemoveStaleSaveTemporaries(folder);
   const std::string path = folder + SaveFileName(Slot);
   const std::string kept = damaged ? KeepDamagedSave(path) : std::string();

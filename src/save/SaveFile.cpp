@@ -39,10 +39,13 @@ std::string SaveFolder(const std::string& GameFolder, const std::string& GameFol
   std::string folder = GameFolder;
   if (ReadOnly) folder = GetPersonalFolder() + GameFolderName;
   if (!folder.empty() && folder.back() != '/') folder += '/';
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) Fail(folder, error.message());
   return folder;
+}
+
+void CreateSaveFolder(const std::string& Folder) {
+  std::error_code error;
+  std::filesystem::create_directories(Folder, error);
+  if (error) Fail(Folder, error.message());
 }
 
 void RemoveStaleSaveTemporaries(const std::string& Folder) {

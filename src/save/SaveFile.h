@@ -28,9 +28,11 @@ class ESaveFailed : public std::runtime_error {
 std::string SaveFileName(int Slot);
 
 // The folder saves go to, ending in '/': the game folder, or, when `ReadOnly`, the player's own
-// folder followed by the game folder's name. The folder is created with its missing parents;
-// raises ESaveFailed when it cannot be.
+// folder followed by the game folder's name. Only named: looking for saves creates nothing.
 std::string SaveFolder(const std::string& GameFolder, const std::string& GameFolderName, bool ReadOnly);
+// Creates the save folder with its missing parents, when a save is about to be written into it;
+// raises ESaveFailed when it cannot be.
+void CreateSaveFolder(const std::string& Folder);
 
 // Removes from `Folder` the temporary files that a save cut short by a kill or a crash left
 // behind: regular files named like a slot followed by a dot and six letters or digits

@@ -1,6 +1,7 @@
 #include "shelf/GameShelf.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "shelf/SettingsScene.h"
 
@@ -18,6 +19,11 @@ const char* KindLine(ShelfEntryKind kind) {
     case ShelfEntryKind::Demo: return "the player's demo game";
   }
   return "";
+}
+
+std::string Capitalized(std::string text) {
+  if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return text;
 }
 
 // A small triangle pointing up or down, centred on x, that says more rows lie that way.
@@ -55,7 +61,16 @@ void TGameShelf::MoveCursor(int to) {
 void TGameShelf::Pick(int index) {
   MoveCursor(index);
   chosen_ = entries_[cursor_];
+  notice_.clear();
   done_ = true;
+}
+
+void TGameShelf::ShowStartFailure(const std::string& path) {
+  const auto failed =
+      std::find_if(entries_.begin(), entries_.end(), [&path](const ShelfEntry& entry) { return entry.path == path; });
+  if (failed == entries_.end()) return;
+  MoveCursor(static_cast<int>(failed - entries_.begin()));
+  notice_ = "Could not start: " + failed->title;
 }
 
 void TGameShelf::Click(int x, int y) { clicks_.emplace_back(x, y); }
@@ -114,14 +129,20 @@ void TGameShelf::DrawRow(TTesselBoard& board, int index, const TRect& rect) {
   else
     look_.DrawGameText(board, textLeft, rect.Top + 7, entry.titleBytes, entry.codePage, TShelfLook::TextColor,
                        textWidth);
-  look_.DrawText(board, textLeft, rect.Top + 24, KindLine(entry.kind), TShelfLook::DimTextColor, textWidth);
+  if (entry.problem.empty())
+    look_.DrawText(board, textLeft, rect.Top + 24, KindLine(entry.kind), TShelfLook::DimTextColor, textWidth);
+  else
+    look_.DrawText(board, textLeft, rect.Top + 24, Capitalized(entry.problem), TShelfLook::WarningColor, textWidth);
 }
 
 void TGameShelf::Draw(TTesselBoard& board) {
   look_.DrawBackdrop(board);
   const TRect header = Bounds(4, 4, 312, 22);
   look_.DrawWindow(board, header);
-  look_.DrawText(board, 12, 9, "Choose a game", TShelfLook::TextColor);
+  if (notice_.empty())
+    look_.DrawText(board, 12, 9, "Choose a game", TShelfLook::TextColor);
+  else
+    look_.DrawText(board, 12, 9, notice_, TShelfLook::WarningColor);
   const std::string count = std::to_string(entries_.size()) + (entries_.size() == 1 ? " game" : " games");
   look_.DrawText(board, header.Right - 8 - look_.TextWidth(count), 9, count, TShelfLook::DimTextColor);
 

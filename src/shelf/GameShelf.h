@@ -24,7 +24,7 @@ class TGameShelf {
   static constexpr int ThumbnailWidth = 48;
   static constexpr int ThumbnailHeight = 36;
 
-  // `emptyHint` is the user's own games folder: shown when the shelf has no games (where to put
+  // `emptyHint` is the games folder in use: shown when the shelf has no games (where to put
   // them), and offered by the settings scene (F1).
   TGameShelf(platform::Host& host, std::vector<ShelfEntry> entries, std::string emptyHint);
   ~TGameShelf();
@@ -35,6 +35,9 @@ class TGameShelf {
   };
   // Shows the shelf in `mode` at `zoom` until a game is chosen or the player leaves.
   TResult Run(TScreenMode mode, int zoom);
+  // The game at `path` was picked and could not start: the header says so and the cursor rests
+  // on it.
+  void ShowStartFailure(const std::string& path);
 
   // --- One frame, for the loop and for tests ---
   // Takes the input of the frame: moves the cursor, picks or leaves.
@@ -69,5 +72,6 @@ class TGameShelf {
   int top_ = 0;
   bool done_ = false;
   std::optional<ShelfEntry> chosen_;
+  std::string notice_;  // said in the header instead of the prompt, until a game is picked
   std::vector<std::pair<int, int>> clicks_;
 };

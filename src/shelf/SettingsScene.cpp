@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "audio/Cadence.h"
+#include "files/GameFiles.h"
 #include "platform/CodePage.h"
+#include "platform/FileLookup.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
@@ -40,11 +42,25 @@ std::optional<int> NextCodePage(std::optional<int> current, int direction) {
 
 std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-std::string KeysText(const std::vector<int>& keys) {
-  if (keys.empty()) return "the game's own";
+// The player's keys of `button`, else the game's own (the default key map), named.
+std::string KeysText(const std::vector<int>& keys, platform::KeyButton button) {
+  static constexpr TInputButton kInputButtons[] = {ibUp, ibDown, ibLeft, ibRight, ibDecision, ibCancel};
+  std::vector<int> shown = keys;
+  const TMultiInput::TKeyMap gameKeys = TMultiInput::DefaultKeyMap();
+  if (shown.empty())
+    for (int key : gameKeys[kInputButtons[size_t(button)]])
+      if (key != 0) shown.push_back(key);
   std::string text;
-  for (int key : keys) text += (text.empty() ? "" : " ") + platform::KeyName(key);
-  return text;
+  for (int key : shown) text += (text.empty() ? "" : " ") + platform::KeyName(key);
+  return keys.empty() ? text + " (default)" : text;
+}
+
+// A folder as the user knows it: the home folder as "~".
+std::string ShownFolder(const std::string& folder) {
+  const char* home = std::getenv("HOME");
+  const std::string prefix = home && *home ? platform::WithTrailingSeparator(home) : std::string();
+  if (!prefix.empty() && folder.compare(0, prefix.size(), prefix) == 0) return "~/" + folder.substr(prefix.size());
+  return folder;
 }
 
 }  // namespace
@@ -169,10 +185,12 @@ std::string TSettingsScene::ValueText(int row) const {
     case rowSoundFont: return s.soundFont.empty() ? "Default (next start)" : FileName(s.soundFont) + " (next start)";
     case rowKeyButton: return platform::KeyButtonName(platform::KeyButton(keyButton_));
     case rowKeys:
-      return waitingForKey_ && cursor_ == row ? "press a key..." : KeysText(s.Keys(platform::KeyButton(keyButton_)));
+      return waitingForKey_ && cursor_ == row
+                 ? "press a key..."
+                 : KeysText(s.Keys(platform::KeyButton(keyButton_)), platform::KeyButton(keyButton_));
     case rowPadDecision: return s.padDecision ? "button " + std::to_string(s.padDecision) : "buttons 1 and 3";
     case rowPadCancel: return s.padCancel ? "button " + std::to_string(s.padCancel) : "button 2";
-    case rowGamesFolder: return s.gamesFolder.empty() ? "only the user's own" : s.gamesFolder;
+    case rowGamesFolder: return ShownFolder(s.gamesFolder.empty() ? choices_.ownGamesFolder : s.gamesFolder);
     case rowCodePage:
       if (choices_.gameKey.empty()) return "no game chosen";
       return choices_.codePage ? platform::CodePageLabel(*choices_.codePage) : "automatic";
@@ -250,7 +268,8 @@ void OpenSettingsScene(platform::Host& host, TTesselDraw& draw, TMultiInput& inp
   SettingsChoices choices;
   choices.largestZoom = host.LargestZoom();
   choices.soundFonts = InstalledSoundFonts();
-  choices.gamesFolders = {userGamesFolder};
+  choices.ownGamesFolder = GetPersonalFolder() + "games/";
+  if (userGamesFolder != choices.ownGamesFolder) choices.gamesFolders = {userGamesFolder};
   if (const char* home = std::getenv("HOME"))
     for (const char* name : {"Games", "Downloads"}) {
       std::error_code error;

@@ -26,7 +26,10 @@
 struct SettingsChoices {
   int largestZoom = 1;                    // the host's LargestZoom
   std::vector<std::string> soundFonts;    // the installed ones, in name order
-  std::vector<std::string> gamesFolders;  // folders to offer, the user's own games folder first
+  std::vector<std::string> gamesFolders;  // folders to offer besides the user's own
+  // The user's own games folder (in the user's data folder), which the shelf always lists: the
+  // games folder shown when the setting names none.
+  std::string ownGamesFolder;
   // The game whose code page the scene chooses (files/GameFiles.h, GameSettingsKey) and the
   // choice it has now (nothing: automatic); no key: no game, and the row cannot change.
   std::string gameKey;
@@ -80,11 +83,12 @@ class TSettingsScene {
   int Cursor() const { return cursor_; }
   bool WaitingForKey() const { return waitingForKey_; }
   bool Done() const { return done_; }
+  // What a row shows as its value: the real keys and folders, never a placeholder for them.
+  std::string ValueText(int row) const;
 
  private:
   void Change(int direction);
   void Changed();
-  std::string ValueText(int row) const;
 
   platform::PlayerSettings settings_;
   SettingsChoices choices_;
@@ -104,7 +108,7 @@ void ApplyPlayerSettings(const platform::PlayerSettings& settings, platform::Hos
                          TMultiInput* input);
 // F1: the settings scene over what `draw` shows, with the user's settings read anew (what cannot
 // be read is shown); every change is stored and applied at once. `userGamesFolder` is the
-// games folder in the user's data folder, offered with ~/Games and ~/Downloads where they exist.
+// games folder in use, offered with ~/Games and ~/Downloads where they exist.
 // `gameKey` names the game whose code page the scene offers (empty: none).
 void OpenSettingsScene(platform::Host& host, TTesselDraw& draw, TMultiInput& input, const std::string& userGamesFolder,
                        const std::string& gameKey);

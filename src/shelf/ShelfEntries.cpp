@@ -20,6 +20,7 @@
 #include "platform/PlayerSettings.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
+#include "shelf/ShelfJudge.h"
 
 namespace fs = std::filesystem;
 
@@ -46,22 +47,39 @@ std::vector<std::string> ListNames(const std::string& folder, size_t maxScanned)
   return names;
 }
 
+// An archive mounted while this lives (unmounted however the reading ends); the constructor
+// raises what MountGameArchive raises.
+struct MountedArchive {
+  explicit MountedArchive(const std::string& archivePath) : path(archivePath), gameFolder(MountGameArchive(path)) {}
+  ~MountedArchive() { UnmountGameArchive(path); }
+  MountedArchive(const MountedArchive&) = delete;
+  MountedArchive& operator=(const MountedArchive&) = delete;
+  const std::string path;
+  const std::string gameFolder;
+};
+
 // Runs `read` on the game folder inside the archive at `path`, mounted only meanwhile; nothing
 // when the archive is damaged, no zip at all or holds no game.
 template <typename Read>
 auto InArchive(const std::string& path, Read read) -> std::optional<decltype(read(std::string()))> {
-  std::string gameFolder;
+  std::optional<MountedArchive> mounted;
   try {
-    gameFolder = MountGameArchive(path);
+    mounted.emplace(path);
   } catch (const std::exception&) {
     return std::nullopt;
   }
-  // Unmounted however the reading ends.
-  struct Unmount {
-    const std::string& archive;
-    ~Unmount() { UnmountGameArchive(archive); }
-  } unmount{path};
-  return read(gameFolder);
+  return read(mounted->gameFolder);
+}
+
+// An entry titled by its folder's or archive's name, UTF-8 already: drawn through the Japanese
+// font, which has its letters when they are Japanese or ASCII and shows '?' for others.
+ShelfEntry TitledByName(const std::string& name) {
+  ShelfEntry entry;
+  entry.title = name;
+  entry.titleBytes = Utf8ToShiftJis(name).value_or(std::string());
+  if (entry.titleBytes.empty() && !name.empty()) entry.titleBytes.assign(1, '?');
+  entry.codePage = platform::DefaultCodePage;
+  return entry;
 }
 
 ShelfEntry WithPlace(ShelfEntry entry, const std::string& path, ShelfEntryKind kind) {
@@ -70,11 +88,26 @@ ShelfEntry WithPlace(ShelfEntry entry, const std::string& path, ShelfEntryKind k
   return entry;
 }
 
-std::optional<ShelfEntry> ArchiveEntryOf(const std::string& path, const std::string& shownName) {
-  return InArchive(path, [&](const std::string& gameFolder) {
-    return WithPlace(ReadShelfTitle(gameFolder, shownName.substr(0, shownName.size() - 4)), path,
-                     ShelfEntryKind::Archive);
-  });
+// A game folder's entry, judged.
+ShelfEntry JudgedEntry(const std::string& gameFolder, const std::string& fallbackTitle, const std::string& path,
+                       ShelfEntryKind kind) {
+  ShelfEntry entry = WithPlace(ReadShelfTitle(gameFolder, fallbackTitle), path, kind);
+  entry.problem = JudgeShelfGame(gameFolder);
+  return entry;
+}
+
+// An archive's entry: the game inside it, judged; an archive that cannot be opened is listed
+// under its name with the reason.
+ShelfEntry ArchiveEntryOf(const std::string& path, const std::string& shownName) {
+  const std::string name = shownName.substr(0, shownName.size() - 4);
+  try {
+    const MountedArchive mounted(path);
+    return JudgedEntry(mounted.gameFolder, name, path, ShelfEntryKind::Archive);
+  } catch (const std::exception& error) {
+    ShelfEntry entry = WithPlace(TitledByName(name), path, ShelfEntryKind::Archive);
+    entry.problem = ArchiveProblem(error);
+    return entry;
+  }
 }
 
 bool IsAscii(std::string_view text) {
@@ -109,7 +142,7 @@ std::optional<ShelfEntry> EntryOf(const std::string& folder, const std::string& 
   if (fs::is_directory(status)) {
     const std::string gameFolder = path + "/";
     if (!HoldsGame(gameFolder)) return std::nullopt;
-    return WithPlace(ReadShelfTitle(gameFolder, shownName), gameFolder, ShelfEntryKind::Folder);
+    return JudgedEntry(gameFolder, shownName, gameFolder, ShelfEntryKind::Folder);
   }
   if (fs::is_regular_file(status) && HasZipExtension(name)) return ArchiveEntryOf(path, shownName);
   return std::nullopt;
@@ -144,15 +177,7 @@ ShelfEntry ReadShelfTitle(const std::string& folder, const std::string& fallback
   } catch (const std::exception&) {
     // An ini file that cannot be read names no title.
   }
-  if (entry.titleBytes.empty()) {
-    // The folder's name, UTF-8 already: drawn through the Japanese font, which has its letters
-    // when they are Japanese or ASCII and shows '?' for others.
-    entry.title = fallback;
-    entry.titleBytes = Utf8ToShiftJis(fallback).value_or(std::string());
-    if (entry.titleBytes.empty() && !fallback.empty()) entry.titleBytes.assign(1, '?');
-    entry.codePage = platform::DefaultCodePage;
-    return entry;
-  }
+  if (entry.titleBytes.empty()) return WithPlace(TitledByName(fallback), folder, ShelfEntryKind::Folder);
   entry.codePage = ShelfCodePage(folder, entry.titleBytes);
   entry.title = DisplayTextIn(entry.codePage, entry.titleBytes);
   return entry;
@@ -197,6 +222,6 @@ std::vector<ShelfEntry> BuildShelf(const std::vector<std::string>& gamesFolders,
       shelf.push_back(std::move(entry));
   }
   if (!demoFolder.empty() && HoldsGame(demoFolder) && shelf.size() < MaxShelfGames)
-    shelf.push_back(WithPlace(ReadShelfTitle(demoFolder, "Demo"), demoFolder, ShelfEntryKind::Demo));
+    shelf.push_back(JudgedEntry(demoFolder, "Demo", demoFolder, ShelfEntryKind::Demo));
   return shelf;
 }

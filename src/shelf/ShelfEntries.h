@@ -1,9 +1,9 @@
 #pragma once
 // The games the shelf lists: the game folders and zip archives of the games folders, and the
 // bundled demo. A games folder is outside input: it may hold thousands of entries or broken
-// games, so a scan looks at a bounded number of entries and lists a bounded number of games, and
-// an entry that cannot be opened (a folder without a database, an archive that is damaged or holds
-// no game) is left out rather than stopping the scan.
+// games, so a scan looks at a bounded number of entries and lists a bounded number of games. A
+// folder without a database is no game and left out; a game that looks broken (shelf/ShelfJudge.h)
+// and an archive that cannot be opened are listed with what is wrong, never stopping the scan.
 
 #include <cstddef>
 #include <string>
@@ -21,6 +21,8 @@ struct ShelfEntry {
   // once.
   std::string titleBytes;
   int codePage = 932;
+  // Empty when the game looks sound; else what keeps it from starting, in a few words.
+  std::string problem;
 };
 
 // How much of a games folder is looked at: entries of the folder listing, games listed.
@@ -28,7 +30,7 @@ inline constexpr size_t MaxShelfScannedEntries = 4096;
 inline constexpr size_t MaxShelfGames = 500;
 
 // The games of one games folder, in the byte order of their file names: every folder holding a
-// game database and every ".zip" file (any letter case) that holds a game; an archive is mounted
+// game database and every ".zip" file (any letter case), each judged; an archive is mounted
 // only while its title is read (files/GameArchive.h). Nothing when the folder does not exist
 // or cannot be read. Looks at most at `maxScanned` entries and lists at most `maxGames`.
 std::vector<ShelfEntry> ScanGamesFolder(const std::string& folder, size_t maxScanned = MaxShelfScannedEntries,

@@ -56,8 +56,11 @@ void DrawOutline(TTesselBoard& board, const TRect& rect, int inset, int corner, 
   }
 }
 
-// The Shift-JIS form of UTF-8 text for the font; a character Shift-JIS lacks becomes '?'.
-std::string ToFontText(std::string_view utf8) {
+// The Shift-JIS form of UTF-8 text for the font; a character Shift-JIS lacks becomes '?'. The
+// font's byte 0x7E is an overline, so a tilde (a home folder's "~") takes the wide one.
+std::string ToFontText(std::string_view text) {
+  std::string utf8;
+  for (const char c : text) utf8 += c == '~' ? std::string("\xEF\xBD\x9E") : std::string(1, c);
   if (auto whole = Utf8ToShiftJis(utf8)) return *whole;
   std::string out;
   for (size_t i = 0; i < utf8.size();) {

@@ -18,6 +18,7 @@ class TShelfLook {
   static constexpr uint16_t TextColor = 0xFFFF;
   static constexpr uint16_t DimTextColor = 0xA514;
   static constexpr uint16_t AccentColor = 0xFEA0;
+  static constexpr uint16_t WarningColor = 0xFB2C;  // a light red: what is wrong
   static constexpr int LineHeight = 16;
 
   // Opens the player's first game font for Shift-JIS text (platform/fonts/GameFont.h).

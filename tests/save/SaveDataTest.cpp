@@ -517,7 +517,7 @@ TEST_F(SaveDataTest, NewGameNeedsAStartPosition) {
   EXPECT_EQ(state.Party->Party.Gold, 0);  // reset all the same
 }
 
-TEST_F(SaveDataTest, SaveFolderIsTheGameFolderOrThePlayersOwnWhenReadOnly) {
+TEST_F(SaveDataTest, SaveFolderIsTheGameFolderOrThePlayersOwnWhenReadOnlyMadeOnlyToSave) {
   EXPECT_EQ(SaveFileName(3), "Save03.lsd");
   EXPECT_EQ(SaveFileName(15), "Save15.lsd");
   EXPECT_EQ(saves.SavePath(7), folder.Path() + "Save07.lsd");
@@ -529,7 +529,9 @@ TEST_F(SaveDataTest, SaveFolderIsTheGameFolderOrThePlayersOwnWhenReadOnly) {
   saves.GameFolderName = "Quest";
   const std::string path = saves.SavePath(7);
   EXPECT_EQ(path, folder.Path() + "data/torvel/Quest/Save07.lsd");
-  EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + "data/torvel/Quest"));
+  // Looking for saves creates nothing; the first save creates the folder.
+  EXPECT_EQ(saves.ReadSlot(7), TSaveSlot::Empty);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() + "data"));
   PlaySomeGame();
   saves.Save(7);
   EXPECT_TRUE(std::filesystem::exists(path));

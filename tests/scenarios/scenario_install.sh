@@ -53,12 +53,21 @@ printf '300 expect scene title\n' > "$work/title.input"
 XDG_DATA_HOME=$work/data "$stage/usr/bin/torvel-rt" --headless --frames 300 --input "$work/title.input" \
   --game "$work/mygame" > "$work/new-run.out" 2>&1
 check "the installed player plays the new game to its title" test $? -eq 0
-# ... which it shows by failing, naming that folder, once the demo's map tree is gone.
+# ... and a shop and a battle added to it as the guide shows work.
+mkdir -p "$work/shop-battle"
+XDG_DATA_HOME=$work/data bash "$here/new_game_shop_battle.sh" "$stage/usr/bin/torvel-rt" "$stage/usr/bin/torvel-data" \
+  "$work/mygame" "$work/shop-battle" "$work/shop.png" "$work/battle.png"
+check "the installed tool's new game sells and fights" test $? -eq 0
+# The installed demo is the one the shelf knows: without its map tree it is listed as broken,
+# and picking it shows a message naming its folder and leads back to the shelf.
 rm "$stage/usr/share/torvel/demo/TORVEL_RT.lmt"
-XDG_DATA_HOME=$work/data "$stage/usr/bin/torvel-rt" --headless --frames 20 --input "$work/pick.input" \
+printf '5 expect scene shelf\n10 tap Decision\n19 expect scene shelf\n' > "$work/broken.input"
+XDG_DATA_HOME=$work/data "$stage/usr/bin/torvel-rt" --headless --frames 20 --input "$work/broken.input" \
   > "$work/broken.out" 2>&1
-status=$?
-check "without the installed demo's map tree the player stops" test $status -ne 0
+check "without the installed demo's map tree the shelf comes back after the pick" test $? -eq 0
+check "... listing the demo as broken" \
+  grep -qx "shelf 1: The Shore Crystal \[demo\] $stage/usr/share/torvel/demo/ (broken: no map tree TORVEL_RT.lmt)" \
+  "$work/broken.out"
 check "... naming the installed demo's folder" grep -q "\"$stage/usr/share/torvel/demo/\" holds no game" "$work/broken.out"
 
 # The Debian package.

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# torvel-data new-game: the game it makes reads cleanly file by file and plays headless from the
-# title into its first map, with no runtime package; its title goes into the ini file in the
-# game's code page; it never writes into a folder that holds something, and it stops before
+# torvel-data new-game: the game it makes reads cleanly file by file, opens on its own title
+# picture showing its name, and plays headless from the title into its first map, with no runtime
+# package; a shop and a battle added to it work; its title goes into the ini file in the game's
+# code page; it never writes into a folder that holds something, and it stops before
 # making anything when the demo to copy the pictures from is not found.
 set -u
 player=$1
 tool=$3
 here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
 . "$here/scratch_and_checks.sh"
 
 game=$work/garden
@@ -34,8 +36,18 @@ cat > "$work/start.txt" <<'EOF'
 342 up Left
 360 expect hero 1 10 8
 EOF
-"$player" --headless --game "$game" --frames 360 --input "$work/start.txt"
+"$player" --headless --game "$game" --frames 360 --input "$work/start.txt" --screenshot 170:"$work/title.png"
 check "the new game plays into its first map" test $? -eq 0
+check "the title picture shows the game's own name" \
+  python3 "$here/pngdiff.py" "$work/title.png" "$root/tests/golden/new_game/title.png"
+
+# An author adds a merchant and a slime keeper to the map as the guide's command reference shows
+# (a shop selling the potion, a battle with the slime group): the shop shows its words and the
+# potion, the battle its commands, and the attack wins the battle and its gold.
+bash "$here/new_game_shop_battle.sh" "$player" "$tool" "$game" "$work" "$work/shop.png" "$work/battle.png"
+check "the new game's shop and battle work" test $? -eq 0
+check "the shop's picture" python3 "$here/pngdiff.py" "$work/shop.png" "$root/tests/golden/new_game/shop.png"
+check "the battle's picture" python3 "$here/pngdiff.py" "$work/battle.png" "$root/tests/golden/new_game/battle.png"
 
 mkdir -p "$work/busy" && echo keep > "$work/busy/notes.txt"
 "$tool" new-game "$work/busy" 2> "$work/busy.err"

@@ -16,7 +16,9 @@ same() { python3 "$here/pngdiff.py" "$1" "$golden/$2"; }
 same_pixels() {  # two pictures of the runs (never rebaselined)
   python3 -c 'import sys; sys.path.insert(0, sys.argv[3]); import pngdiff; sys.exit(pngdiff.decode(sys.argv[1]) != pngdiff.decode(sys.argv[2]))' "$1" "$2" "$here"
 }
-export XDG_DATA_HOME=$work/data
+# The scene names the user's games folder from the home folder ("~/data/torvel/games/"): the
+# same in every run.
+export HOME=$work XDG_DATA_HOME=$work/data
 # Headless runs read no settings file unless TORVEL_SETTINGS names one: these runs start without.
 unset TORVEL_SETTINGS
 

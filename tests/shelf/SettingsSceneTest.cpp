@@ -28,6 +28,23 @@ struct SceneFixture {
 
 }  // namespace
 
+// The keys row names the game's own keys when the player chose none, and the games folder row
+// names the user's own games folder when the settings name none.
+TEST(SettingsScene, RowsShowTheRealKeysAndFolder) {
+  SettingsChoices choices{2, {}, {}};
+  choices.ownGamesFolder = "/data/torvel/games/";
+  platform::PlayerSettings settings;
+  TSettingsScene scene(settings, choices, {});
+  EXPECT_EQ(scene.ValueText(TSettingsScene::rowKeyButton), "Decision");
+  EXPECT_EQ(scene.ValueText(TSettingsScene::rowKeys), "Space Enter Z (default)");
+  EXPECT_EQ(scene.ValueText(TSettingsScene::rowGamesFolder), "/data/torvel/games/");
+  settings.Keys(platform::KeyButton::Decision) = {platform::vk::Letter('K')};
+  settings.gamesFolder = "/games/";
+  TSettingsScene chosen(settings, choices, {});
+  EXPECT_EQ(chosen.ValueText(TSettingsScene::rowKeys), "K");
+  EXPECT_EQ(chosen.ValueText(TSettingsScene::rowGamesFolder), "/games/");
+}
+
 // Left and Right change a row's value within its range; each change is applied at once.
 TEST(SettingsScene, RowsChangeWithinTheirRanges) {
   SceneFixture f;

@@ -24,8 +24,9 @@ void MakeGame(const TempFolder& folder, const std::string& name, const std::stri
 
 }  // namespace
 
-// Games are folders with a database and zip files holding one; everything else in the folder is
-// passed by. A zipped game's title comes from the ini inside it.
+// Games are folders with a database and zip files; everything else in the folder is passed by. A
+// zipped game's title comes from the ini inside it; a zip without a game or a damaged one is
+// listed under its name, marked broken.
 TEST(ShelfEntries, ListsGameFoldersAndArchivesInNameOrder) {
   TempFolder games;
   MakeGame(games, "b-named", "[TORVEL_RT]\nGameTitle=Crystal Shore\n");
@@ -40,13 +41,41 @@ TEST(ShelfEntries, ListsGameFoldersAndArchivesInNameOrder) {
   games.Write("notes.txt", "x");
   games.MakeFolder("no-database/Title");
   const std::vector<ShelfEntry> shelf = ScanGamesFolder(games.Path());
-  EXPECT_EQ(Titles(shelf),
-            (std::vector<std::string>{"a-untitled", "Crystal Shore", "c-empty-title", "Zipped Shore", "e-no-title"}));
-  ASSERT_EQ(shelf.size(), 5u);
+  EXPECT_EQ(Titles(shelf), (std::vector<std::string>{"a-untitled", "Crystal Shore", "c-empty-title", "Zipped Shore",
+                                                     "e-no-title", "f-no-game", "g-damaged"}));
+  ASSERT_EQ(shelf.size(), 7u);
   EXPECT_EQ(shelf[0].path, games.Path() + "a-untitled/");
   EXPECT_EQ(shelf[0].kind, ShelfEntryKind::Folder);
   EXPECT_EQ(shelf[3].path, games.Path() + "d-download.ZIP");
   EXPECT_EQ(shelf[3].kind, ShelfEntryKind::Archive);
+  EXPECT_EQ(shelf[5].problem, "no game in the archive");
+  EXPECT_EQ(shelf[6].kind, ShelfEntryKind::Archive);
+  EXPECT_FALSE(shelf[6].problem.empty());
+}
+
+// Each game is judged by the first bytes of its database and map tree, in a folder or in a zip.
+TEST(ShelfEntries, EachGameIsJudgedByItsDataFiles) {
+  const std::string database = std::string("\x0bSTJMBPCWUWX") + "\x01\x02";
+  const std::string mapTree = std::string("\x0aSTJMBPCWUW") + "\x01";
+  TempFolder games;
+  games.Write("a-sound/TORVEL_RT.ldb", database);
+  games.Write("a-sound/torvel_rt.LMT", mapTree);
+  games.Write("b-no-tree/TORVEL_RT.ldb", database);
+  games.Write("c-scrambled/TORVEL_RT.ldb", "MZ and so on");
+  games.Write("c-scrambled/TORVEL_RT.lmt", mapTree);
+  games.Write("d-short/TORVEL_RT.ldb", database);
+  games.Write("d-short/TORVEL_RT.lmt", "\x0aSTJ");
+  games.Write("e-empty/TORVEL_RT.ldb", "");
+  games.MakeFolder("f-tree-folder/TORVEL_RT.lmt");
+  games.Write("f-tree-folder/TORVEL_RT.ldb", database);
+  WriteArchive(games.Path() + "g-zipped.zip", {{"TORVEL_RT.ldb", database}, {"TORVEL_RT.lmt", mapTree}});
+  WriteArchive(games.Path() + "h-zipped-no-tree.zip", {{"Game/TORVEL_RT.ldb", database}});
+  std::vector<std::string> problems;
+  for (const ShelfEntry& entry : ScanGamesFolder(games.Path())) problems.push_back(entry.problem);
+  EXPECT_EQ(problems, (std::vector<std::string>{"", "no map tree TORVEL_RT.lmt", "damaged database TORVEL_RT.ldb",
+                                                "damaged map tree TORVEL_RT.lmt", "damaged database TORVEL_RT.ldb",
+                                                "unreadable map tree TORVEL_RT.lmt (not a regular file)", "",
+                                                "no map tree TORVEL_RT.lmt"}));
 }
 
 // A folder of thousands of entries is looked at only up to the cap, and lists only so many games.
@@ -68,6 +97,7 @@ TEST(ShelfEntries, ShelfTakesEachFolderOnceThenTheDemo) {
   const std::vector<ShelfEntry> shelf = BuildShelf({games.Path(), sameFolder, games.Path() + "missing/"}, demo.Path());
   EXPECT_EQ(Titles(shelf), (std::vector<std::string>{"one", "The Demo"}));
   EXPECT_EQ(shelf.back().kind, ShelfEntryKind::Demo);
+  EXPECT_EQ(shelf.back().problem, "damaged database TORVEL_RT.ldb");  // judged as every game
   // A demo folder that holds no game is left out.
   EXPECT_EQ(Titles(BuildShelf({games.Path()}, games.Path() + "missing/")), std::vector<std::string>{"one"});
 }

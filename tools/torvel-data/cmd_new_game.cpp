@@ -1,9 +1,12 @@
 // torvel-data new-game DIR [--title TEXT] [--from DEMO_DIR]: makes a small game that runs as it is,
-// the starting point of docs/authoring.md. The folder gets a database with one hero and one tileset,
-// a map tree, one walled garden map with a sign and a villager, a TORVEL_RT.ini that says the game
-// needs no runtime package and names its title, and the pictures, music and sounds those files
-// name. The pictures and sounds are copies of the bundled demo game's own (our original art),
-// found beside the data tool the way the player finds its demo, or in the folder --from names.
+// the starting point of docs/authoring.md. The folder gets a database with one hero, one tileset,
+// the words of every screen (title, menus, battle, shop, inn), the battle's commands, a fallen
+// state, a slime and its group, a potion, an attack animation and the hero's battle poses; a map
+// tree, one walled garden map with a sign and a villager, a TORVEL_RT.ini that says the game needs
+// no runtime package and names its title, a title picture showing that title (TitlePicture.h),
+// and the pictures, music and sounds those files name. The other pictures and the sounds are
+// copies of the bundled demo game's own (our original art), found beside the data tool the way
+// the player finds its demo, or in the folder --from names.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +15,9 @@
 
 #include "DataToolCommand.h"
 #include "RecordJson.h"
+#include "TitlePicture.h"
 #include "files/GameFiles.h"
+#include "platform/CodePage.h"
 
 namespace fs = std::filesystem;
 
@@ -32,13 +37,31 @@ struct ResourceCopy {
 
 // Named after what they are in the new game, so that an author sees which file to replace.
 const ResourceCopy kResources[] = {
-    {"System/Demo.png", "System/Window.png"},       {"Title/Demo.png", "Title/Title.png"},
-    {"ChipSet/Town.png", "ChipSet/Town.png"},       {"CharSet/People.png", "CharSet/People.png"},
-    {"CharSet/Objects.png", "CharSet/Objects.png"}, {"FaceSet/Faces.png", "FaceSet/Faces.png"},
-    {"Music/Title.mid", "Music/Title.mid"},         {"Music/Town.mid", "Music/Town.mid"},
-    {"Sound/Cursor.wav", "Sound/Cursor.wav"},       {"Sound/Decision.wav", "Sound/Decision.wav"},
-    {"Sound/Cancel.wav", "Sound/Cancel.wav"},       {"Sound/Buzzer.wav", "Sound/Buzzer.wav"},
+    {"System/Demo.png", "System/Window.png"},
+    {"Title/Demo.png", "Title/Title.png"},
+    {"ChipSet/Town.png", "ChipSet/Town.png"},
+    {"CharSet/People.png", "CharSet/People.png"},
+    {"CharSet/Objects.png", "CharSet/Objects.png"},
+    {"FaceSet/Faces.png", "FaceSet/Faces.png"},
+    {"Music/Title.mid", "Music/Title.mid"},
+    {"Music/Town.mid", "Music/Town.mid"},
+    {"Sound/Cursor.wav", "Sound/Cursor.wav"},
+    {"Sound/Decision.wav", "Sound/Decision.wav"},
+    {"Sound/Cancel.wav", "Sound/Cancel.wav"},
+    {"Sound/Buzzer.wav", "Sound/Buzzer.wav"},
     {"Sound/Item.wav", "Sound/Item.wav"},
+    // The battle: its backdrop, monster, hero, attack animation, music and sounds.
+    {"Backdrop/Grassland.png", "Backdrop/Grassland.png"},
+    {"Monster/Slime.png", "Monster/Slime.png"},
+    {"BattleCharSet/Hero.png", "BattleCharSet/Traveller.png"},
+    {"Battle/Slash.png", "Battle/Slash.png"},
+    {"Music/Battle.mid", "Music/Battle.mid"},
+    {"Music/Victory.mid", "Music/Victory.mid"},
+    {"Music/Inn.mid", "Music/Inn.mid"},
+    {"Sound/Attack.wav", "Sound/Attack.wav"},
+    {"Sound/Damage.wav", "Sound/Damage.wav"},
+    {"Sound/BattleStart.wav", "Sound/BattleStart.wav"},
+    {"Sound/Escape.wav", "Sound/Escape.wav"},
 };
 
 constexpr int kMapWidth = 20;
@@ -67,26 +90,91 @@ Json ChipSet() {
                        {"UpperFlags", upper}}});
 }
 
-// The words of the title, the main menu, the save screen and the status screen, by chunk id.
+// The words of the title, the main menu, the save screen, the status screen, the battle, the
+// shop and the inn, by the names the data tool gives them.
 struct VocabularyWord {
-  int chunk;
+  const char* name;
   const char* word;
 };
 // clang-format off
 const VocabularyWord kVocabulary[] = {
-    {92, "Held"}, {93, "Worn"}, {95, "G"}, {106, "Items"}, {107, "Skills"}, {108, "Equip"}, {110, "Save"},
-    {112, "Quit"}, {114, "New Game"}, {115, "Continue"}, {117, "Shut Down"}, {118, "Status"}, {123, "Level"},
-    {124, "HP"}, {125, "MP"}, {126, "Normal"}, {127, "Exp"}, {128, "L"}, {129, "HP"}, {130, "MP"},
-    {131, "MP"}, {132, "Attack"}, {133, "Defence"}, {134, "Spirit"}, {135, "Speed"}, {136, "Weapon"},
-    {137, "Shield"}, {138, "Armour"}, {139, "Helmet"}, {140, "Accessory"}, {146, "Save to which slot?"},
-    {147, "Load which slot?"}, {148, "File"}, {151, "Return to the title?"}, {152, "Yes"}, {153, "No"},
+    {"Term2", "You strike first!"}, {"Term4", "No way out!"}, {"Term5", "Victory!"},
+    {"Term6", "The party has fallen..."}, {"Term7", "experience gained."}, {"Term8", "Found"}, {"Term9", "!"},
+    {"Term10", " found!"}, {"Term36", "reached!"}, {"Term37", " learned!"}, {"Term38", "Monsters appear!"},
+    {"Term39", "Miss"},
+    {"Shop0Text1", "Welcome to the stall!"}, {"Shop0Text2", "Anything else?"}, {"Shop0Text3", "Buy"},
+    {"Shop0Text4", "Sell"}, {"Shop0Text5", "Leave"}, {"Shop0Text6", "What will you buy?"},
+    {"Shop0Text7", "How many?"}, {"Shop0Text8", "Thank you!"}, {"Shop0Text9", "What will you sell?"},
+    {"Shop0Text10", "How many?"}, {"Shop0Text11", "A fair deal."},
+    {"Inn0Text1", "A night's rest is "}, {"Inn0Text2", "."}, {"Inn0Text3", "Will you stay?"},
+    {"Inn0Text4", "Stay"}, {"Inn0Text5", "Not now"},
+    {"Term92", "Held"}, {"Term93", "Worn"}, {"Term95", "G"}, {"Term101", "Fight"}, {"Term102", "Auto"},
+    {"Term103", "Run"}, {"Term106", "Items"}, {"Term107", "Skills"}, {"Term108", "Equip"}, {"Term110", "Save"},
+    {"Term112", "Quit"}, {"Term114", "New Game"}, {"Term115", "Load Game"}, {"Term117", "Shut Down"},
+    {"Term118", "Status"}, {"Term119", "Row"}, {"Term120", "Order"}, {"Term121", "Wait On"},
+    {"Term122", "Wait Off"}, {"Term123", "Level"}, {"Term124", "HP"}, {"Term125", "MP"}, {"Term126", "Normal"},
+    {"Term127", "Exp"}, {"Term128", "L"}, {"Term129", "HP"}, {"Term130", "MP"}, {"Term131", "MP"},
+    {"Term132", "Attack"}, {"Term133", "Defence"}, {"Term134", "Spirit"}, {"Term135", "Speed"},
+    {"Term136", "Weapon"}, {"Term137", "Shield"}, {"Term138", "Armour"}, {"Term139", "Helmet"},
+    {"Term140", "Accessory"}, {"Term146", "Save to which slot?"}, {"Term147", "Load which slot?"},
+    {"Term148", "File"}, {"Term151", "Return to the title?"}, {"Term152", "Yes"}, {"Term153", "No"},
 };
 // clang-format on
 
 Json Vocabulary() {
   Json words = Json::object();
-  for (const auto& [chunk, word] : kVocabulary) words["Term" + std::to_string(chunk)] = word;
+  for (const auto& [name, word] : kVocabulary) words[name] = word;
   return words;
+}
+
+// The battle: the commands every hero has, the state of a fallen hero, a slime to fight in a group
+// of its own, a potion to buy, the attack's animation and the hero's battle poses.
+Json BattleCommands() {
+  const char* names[] = {"Attack", "Skills", "Defend", "Items", "Run"};
+  const int types[] = {0, 1, 3, 4, 5};
+  Json commands = Json::array();
+  for (int i = 0; i < 5; ++i) commands.push_back({{"Id", i + 1}, {"Name", names[i]}, {"Type", types[i]}});
+  return {{"BattleType", 1}, {"TranslucentWindows", 1}, {"Commands", commands}};
+}
+
+Json States() {
+  return Json::array(
+      {{{"Id", 1}, {"Name", "Fallen"}, {"Persists", 1}, {"Color", 2}, {"Priority", 100}, {"Restriction", 1}}});
+}
+
+Json SlashAnimation() {
+  Json frames = Json::array();
+  for (int frame = 0; frame < 10; ++frame)
+    frames.push_back(
+        {{"Id", frame + 1},
+         {"Cells", Json::array({{{"Id", 1}, {"CellIndex", frame / 2}, {"Zoom", frame % 2 ? 110 : 100}}})}});
+  Json timing = {{"Id", 1},         {"Frame", 1},      {"Sound", Sound("Attack", 80)},
+                 {"FlashScope", 1}, {"FlashRed", 31},  {"FlashGreen", 31},
+                 {"FlashBlue", 31}, {"FlashPower", 20}};
+  return Json::array({{{"Id", 1},
+                       {"Name", "Slash"},
+                       {"PictureName", "Slash"},
+                       {"Timings", Json::array({timing})},
+                       {"Frames", frames}}});
+}
+
+Json BattlerPoses() {
+  const char* poses[] = {"Idle Stance", "Right Hand", "Left Hand",    "Skill",         "Dead",    "Damage",
+                         "Bad Status",  "Defend",     "Walking Left", "Walking Right", "Victory", "Item"};
+  Json list = Json::array();
+  for (int row = 0; row < 12; ++row)
+    list.push_back({{"Id", row + 1}, {"Name", poses[row]}, {"FileName", "Traveller"}, {"Row", row}});
+  return Json::array({{{"Id", 1}, {"Name", "Traveller"}, {"Poses", list}}});
+}
+
+// Max HP, max MP, attack, defence, spirit and speed at levels 1 to 99, one table after the other.
+Json HeroParameters() {
+  const int base[] = {50, 10, 12, 10, 10, 10};
+  const int step[] = {10, 3, 2, 2, 2, 2};
+  std::vector<int> values;
+  for (int kind = 0; kind < 6; ++kind)
+    for (int level = 1; level <= 99; ++level) values.push_back(base[kind] + step[kind] * (level - 1));
+  return values;
 }
 
 Json System() {
@@ -97,6 +185,17 @@ Json System() {
           {"MenuCommandCount", 4},
           {"MenuCommands", Json::array({1, 3, 4, 5})},  // items, equipment, save, status
           {"TitleMusic", Sound("Title", 80)},
+          {"BattleMusic", Sound("Battle", 80)},
+          {"VictoryMusic", Sound("Victory", 80)},
+          {"InnMusic", Sound("Inn", 80)},
+          {"BattleStartSound", Sound("BattleStart", 80)},
+          {"EscapeSound", Sound("Escape", 80)},
+          {"EnemyAttackSound", Sound("Attack", 80)},
+          {"EnemyDamageSound", Sound("Damage", 80)},
+          {"ActorDamageSound", Sound("Damage", 80)},
+          {"EvasionSound", Sound("Cancel", 80)},
+          {"EnemyDeathSound", Sound("Escape", 80)},
+          {"TestBattleBack", "Grassland"},
           {"CursorSound", Sound("Cursor", 60)},
           {"DecisionSound", Sound("Decision", 70)},
           {"CancelSound", Sound("Cancel", 70)},
@@ -105,13 +204,37 @@ Json System() {
 }
 
 Json Database() {
-  Json hero = {{"Id", 1},           {"Name", "Robin"},   {"Title", "Traveller"}, {"CharSetName", "People"},
-               {"CharSetIndex", 0}, {"InitialLevel", 1}, {"FaceName", "Faces"},  {"FaceIndex", 0}};
+  Json hero = {{"Id", 1},
+               {"Name", "Robin"},
+               {"Title", "Traveller"},
+               {"CharSetName", "People"},
+               {"CharSetIndex", 0},
+               {"InitialLevel", 1},
+               {"FaceName", "Faces"},
+               {"FaceIndex", 0},
+               {"Parameters", HeroParameters()},
+               {"BattlerAnimation", 1},
+               {"BattleCommands", Json::array({1, 2, 3, 4, 5, -1, -1})}};
+  Json slime = {{"Id", 1},      {"Name", "Slime"}, {"PictureName", "Slime"}, {"MaxHp", 30}, {"Attack", 12},
+                {"Defence", 6}, {"Spirit", 5},     {"Agility", 8},           {"Exp", 5},    {"Gold", 10}};
+  Json slimes = {
+      {"Id", 1}, {"Name", "Slime"}, {"Members", Json::array({{{"Id", 1}, {"MonsterId", 1}, {"X", 110}, {"Y", 120}}})}};
+  Json potion = {{"Id", 1},   {"Name", "Potion"}, {"Description", "Restores 60 HP."},
+                 {"Type", 6}, {"Price", 20},      {"HpAmount", 60}};
+  Json grass = {{"Id", 1}, {"Name", "Grass"}, {"BackdropName", "Grassland"}};
   return {{"format", "database"},
           {"LcfPlayer", Json::array({hero})},
+          {"LcfItem", Json::array({potion})},
+          {"LcfMonster", Json::array({slime})},
+          {"LcfMonGroup", Json::array({slimes})},
+          {"LcfGround", Json::array({grass})},
+          {"LcfStatus", States()},
+          {"LcfAnimation", SlashAnimation()},
           {"LcfChipSet", ChipSet()},
           {"LcfVocabulary", Vocabulary()},
-          {"LcfSystem", System()}};
+          {"LcfSystem", System()},
+          {"LcfBattle", BattleCommands()},
+          {"LcfAnimation2", BattlerPoses()}};
 }
 
 Json MapTree(const std::string& title) {
@@ -243,6 +366,8 @@ int MakeNewGame(const NewGameOptions& options) {
     fs::create_directories((game / resource.gameFile).parent_path());
     fs::copy_file(demo / resource.demoFile, game / resource.gameFile);
   }
+  fs::create_directories(game / "Title");
+  WriteTitlePicture((game / "Title" / "Title.png").string(), iniTitle, platform::GameCodePage());
   WriteBytes(game / "TORVEL_RT.ini", "[TORVEL_RT]\nFullPackageFlag=1\nGameTitle=" + iniTitle + "\n");
   std::printf("%s: a new game \"%s\" with one map; try it with torvel-rt --game %s --window\n", options.folder.c_str(),
               title.c_str(), options.folder.c_str());
