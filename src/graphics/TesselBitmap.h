@@ -49,10 +49,16 @@ class EStreamReadError : public std::runtime_error {
   explicit EStreamReadError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// zlib refused to start, inflate or deflate. The message is "Zlib Error".
+// zlib refused to start, inflate or deflate. The message is "Zlib Error", with zlib's words for
+// the cause when it gave some ("Zlib Error (invalid distance too far back)"); the picture
+// readers add the file's name in front.
 class EZlibError : public std::runtime_error {
  public:
   EZlibError() : std::runtime_error("Zlib Error") {}
+  // `zlibMessage` is the stream's `msg` (may be null).
+  explicit EZlibError(const char* zlibMessage)
+      : std::runtime_error(zlibMessage ? std::string("Zlib Error (") + zlibMessage + ")" : "Zlib Error") {}
+  explicit EZlibError(const std::string& message) : std::runtime_error(message) {}
 };
 
 // The most output a deflate stream can produce per input byte (zlib's limit is 1032:1). A

@@ -341,6 +341,8 @@ void DecodeNamingThePicture(const std::string& label, Decode decode) {
     throw EInvalidGraphic(named(error));
   } catch (const EPictureOverBudget& error) {
     throw EPictureOverBudget(named(error));
+  } catch (const EZlibError& error) {
+    throw EZlibError(named(error));
   }
 }
 
