@@ -18,6 +18,7 @@
 #include "data/LD_MapTree.h"
 #include "files/GameCodePage.h"
 #include "files/GameFiles.h"
+#include "graphics/TesselBitmap.h"
 #include "platform/CodePage.h"
 #include "platform/FileLookup.h"
 #include "platform/PlayerSettings.h"
@@ -58,9 +59,6 @@ namespace {
 std::string FindAudioFile(const std::string& name, const std::string& folder) {
   return FindResourceFile(name, folder, folder == "Sound" ? SoundExts : MusicExts);
 }
-
-// The platform's own message for running out of memory.
-constexpr const char* kOutOfMemoryMessage = "Insufficient memory.";
 
 uint32_t ClockSeed() {
   auto now = std::chrono::steady_clock::now().time_since_epoch();
@@ -397,8 +395,8 @@ int TFormLcfGameMain::Run() {
     if (status == 0) status = FinishScenarioRun();
   } catch (const ETesselDrawAbort&) {
     status = FinishScenarioRun();
-  } catch (const std::bad_alloc&) {
-    ReportFatalError(kOutOfMemoryMessage);
+  } catch (const std::bad_alloc& error) {
+    ReportFatalError(OutOfMemoryMessage(error));
     status = 1;
   } catch (const std::exception& error) {
     ReportFatalError(DescribeFatalError(error));

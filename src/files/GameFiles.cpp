@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "files/GameArchive.h"
 #include "platform/FileLookup.h"
@@ -40,6 +41,39 @@ std::string ResourceLabel(const std::string& name, const std::string& folder) {
   return folder + "/" + DisplayText(name);
 }
 
+constexpr uint64_t kFnvOffset = 0xcbf29ce484222325u;
+
+// FNV-1a of `bytes`, continuing from `hash`.
+uint64_t Fnv1a(std::string_view bytes, uint64_t hash = kFnvOffset) {
+  for (const char c : bytes) hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001b3u;
+  return hash;
+}
+
+std::string HexKey(uint64_t hash) {
+  char key[17];
+  std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(hash));
+  return key;
+}
+
+// The name of the folder, in the user's data folder, that the saves of the game in the archive go
+// to: the archive's name ("Game.zip") and a key of the game, its title (or, without one, its
+// data), so that two downloads both named "Game.zip" keep their saves apart while a new version
+// of a game keeps those of the old. A folder named by the archive alone, as saves were kept
+// before, stays the game's while it exists. Called once GameFolder and ProgramFile are set.
+std::string ArchiveSaveFolderName(const std::string& archive) {
+  const std::string byName = fs::path(archive).filename().string();
+  std::error_code error;
+  if (fs::exists(GetPersonalFolder() + byName, error)) return byName;
+  std::string identity;
+  try {
+    identity = ReadIniString(GameIniPath(fs::path(ProgramFile).filename().string()), kIniSection, "GameTitle", "");
+  } catch (const std::exception&) {
+    // An ini file that cannot be read names no title: the game's data identifies it.
+  }
+  if (identity.empty()) identity = GameSettingsKey(GameFolder);
+  return byName + "-" + HexKey(Fnv1a(identity));
+}
+
 }  // namespace
 
 void SetGameFolder(const std::string& folder, const std::string& exePath) {
@@ -49,12 +83,12 @@ void SetGameFolder(const std::string& folder, const std::string& exePath) {
   fs::path trimmed = fs::path(GameFolder).parent_path();
   // A game in an archive is known by the archive's name ("Shore.zip"), wherever in it the game lies.
   const std::string archive = GameArchiveOf(GameFolder);
-  GameFolderName = archive.empty() ? trimmed.filename().string() : fs::path(archive).filename().string();
 
   // A player program that sits in the game folder is the game's program file.
   fs::path exe = fs::weakly_canonical(exePath, error);
   bool exeInGame = !exePath.empty() && fs::equivalent(exe.parent_path(), GameFolder, error);
   ProgramFile = GameFolder + (exeInGame ? exe.stem().string() : std::string("TORVEL_RT"));
+  GameFolderName = archive.empty() ? trimmed.filename().string() : ArchiveSaveFolderName(archive);
 }
 
 std::optional<GameFolderFault> FindGameFolderFault(const std::string& folder) {
@@ -230,22 +264,21 @@ std::optional<std::vector<uint8_t>> ReadMapFileIfAny(const std::string& gameFold
 }
 
 std::string GameSettingsKey(const std::string& gameFolder) {
-  uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
+  uint64_t hash = kFnvOffset;
   bool any = false;
   for (const char* name : {"TORVEL_RT.ldb", "TORVEL_RT.lmt"}) {
     const std::string path = platform::FindFileNoCase(gameFolder, name, platform::EntryKind::File);
     if (path.empty()) continue;
     try {
-      for (uint8_t byte : platform::ReadRegularFile(path)) hash = (hash ^ byte) * 0x100000001b3u;
+      const std::vector<uint8_t> bytes = platform::ReadRegularFile(path);
+      hash = Fnv1a(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), hash);
       any = true;
     } catch (const platform::EFileRefused&) {
       // An unreadable file adds nothing; the game fails on it in its own words.
     }
   }
   if (!any) return {};
-  char key[17];
-  std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(hash));
-  return key;
+  return HexKey(hash);
 }
 
 bool IsRiffFile(const std::string& path) {

@@ -48,11 +48,11 @@ void TByteReader::Seek(size_t position) {
   pos_ = position;
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName) {
+std::vector<uint8_t> ReadWholeFile(const std::string& fileName, size_t maxBytes) {
   // A picture's path may name anything: only a regular file of a plausible size is read, without
   // blocking on a pipe or a device.
   try {
-    return platform::ReadRegularFile(fileName);
+    return platform::ReadRegularFile(fileName, maxBytes);
   } catch (const platform::EFileRefused& refused) {
     throw EFileOpenError(FileOpenErrorMessage(fileName, refused));
   }

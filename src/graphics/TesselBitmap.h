@@ -7,10 +7,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/SafeFile.h"
 
 // A picture that cannot be used: bad signature, refused format, empty result. Carries the
 // reader's message unchanged.
@@ -18,6 +21,25 @@ class EInvalidGraphic : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A picture whose pixels would pass the memory the player holds for pictures: refused from its
+// header. A kind of std::bad_alloc (the game's "Insufficient memory."), whose message says how
+// large the picture is and, where known, names its file.
+class EPictureOverBudget : public std::bad_alloc {
+ public:
+  explicit EPictureOverBudget(std::string message) : message_(std::move(message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
+};
+
+// The game's message for memory it could not have: "Insufficient memory.", and for a picture
+// over the budget what it is and how large.
+inline std::string OutOfMemoryMessage(const std::bad_alloc& error) {
+  const std::string message = "Insufficient memory.";
+  return dynamic_cast<const EPictureOverBudget*>(&error) ? message + " " + error.what() : message;
+}
 
 // A file that ends before the reader has what it needs.
 class EStreamReadError : public std::runtime_error {
@@ -27,10 +49,16 @@ class EStreamReadError : public std::runtime_error {
   explicit EStreamReadError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// zlib refused to start, inflate or deflate. The message is "Zlib Error".
+// zlib refused to start, inflate or deflate. The message is "Zlib Error", with zlib's words for
+// the cause when it gave some ("Zlib Error (invalid distance too far back)"); the picture
+// readers add the file's name in front.
 class EZlibError : public std::runtime_error {
  public:
   EZlibError() : std::runtime_error("Zlib Error") {}
+  // `zlibMessage` is the stream's `msg` (may be null).
+  explicit EZlibError(const char* zlibMessage)
+      : std::runtime_error(zlibMessage ? std::string("Zlib Error (") + zlibMessage + ")" : "Zlib Error") {}
+  explicit EZlibError(const std::string& message) : std::runtime_error(message) {}
 };
 
 // The most output a deflate stream can produce per input byte (zlib's limit is 1032:1). A
@@ -100,8 +128,8 @@ class TByteReader {
   size_t pos_ = 0;
 };
 
-// Reads a whole regular file (at most platform::MaxResourceBytes); raises EFileOpenError
+// Reads a whole regular file (at most `maxBytes`); raises EFileOpenError
 // ("Cannot open file \"NAME\": <what is wrong>.", data/Catalog.h) when it cannot be opened or read.
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName);
+std::vector<uint8_t> ReadWholeFile(const std::string& fileName, size_t maxBytes = platform::MaxResourceBytes);
 // Writes a whole file; raises std::runtime_error("Cannot create file \"NAME\"") on failure.
 void WriteWholeFile(const std::string& fileName, std::span<const uint8_t> bytes);

@@ -189,8 +189,8 @@ int TTesselDraw::Run() {
       RunMainOnce();
     } catch (const ETesselDrawAbort&) {
       terminated_ = true;
-    } catch (const std::bad_alloc&) {
-      HandleApplicationError("Insufficient memory.");
+    } catch (const std::bad_alloc& error) {
+      HandleApplicationError(OutOfMemoryMessage(error));
     } catch (const std::exception& error) {
       HandleApplicationError(DescribeError ? DescribeError(error) : std::string(error.what()));
     }

@@ -115,7 +115,7 @@ struct TTesselPng::Decoder {
       z.next_out = current.data() + filled;
       z.avail_out = static_cast<uInt>(current.size() - filled);
       const int result = inflate(&z, Z_NO_FLUSH);
-      if (result < 0 || result == Z_NEED_DICT) throw EZlibError();
+      if (result < 0 || result == Z_NEED_DICT) throw EZlibError(z.msg ? z.msg : "the picture's data is damaged");
       filled = current.size() - z.avail_out;
       if (filled == current.size()) {
         FinishRow();

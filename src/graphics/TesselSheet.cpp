@@ -66,8 +66,8 @@ void TTesselColorControl::SetFlash(int red, int green, int blue, int level, bool
   SetColor(Red, Green, Blue, Gray, red, green, blue, level, update);
 }
 
-void TTesselColorControl::SetColor(int red, int green, int blue, int gray, int flashRed, int flashGreen,
-                                   int flashBlue, int flashLevel, bool update) {
+void TTesselColorControl::SetColor(int red, int green, int blue, int gray, int flashRed, int flashGreen, int flashBlue,
+                                   int flashLevel, bool update) {
   if (red == Red && green == Green && blue == Blue && gray == Gray && flashRed == FlashRed &&
       flashGreen == FlashGreen && flashBlue == FlashBlue && flashLevel == FlashLevel)
     return;
@@ -120,6 +120,16 @@ PictureHeader PeekPictureHeader(std::span<const uint8_t> bytes) {
                 static_cast<uint64_t>(std::abs(static_cast<int64_t>(static_cast<int32_t>(ReadLE(bytes, 22, 4)))))};
   }
   return header;
+}
+
+// Raises EPictureOverBudget when `needed` bytes of pixels for the picture would pass what
+// `held` bytes of other pixels leave of the budget.
+void RefuseOverBudget(const PictureHeader& header, uint64_t needed, size_t held) {
+  constexpr size_t budget = TTesselSheet::MaxHeldPixelBytes;
+  if (needed <= budget - std::min(held, budget)) return;
+  throw EPictureOverBudget(std::to_string(header.width) + " x " + std::to_string(header.height) + " pixels need " +
+                           std::to_string(needed >> 20) + " MB, more than the " + std::to_string(budget >> 20) +
+                           " MB the player holds for all its pictures.");
 }
 
 }  // namespace
@@ -248,9 +258,12 @@ void TTesselSheet::ShiftHue(int degrees) {
     double H = 0;
     if (S != 0) {
       const double d = mx - mn;
-      if (R == mx) H = 60 * (G - B) / d;
-      else if (G == mx) H = 60 * ((B - R) / d + 2);
-      else H = 60 * ((R - G) / d + 4);
+      if (R == mx)
+        H = 60 * (G - B) / d;
+      else if (G == mx)
+        H = 60 * ((B - R) / d + 2);
+      else
+        H = 60 * ((R - G) / d + 4);
       if (H < 0) H += 360;
     }
     const long long hue = RoundEven(H + degrees) % 360;
@@ -299,9 +312,7 @@ void TTesselSheet::LoadFromBytes(std::span<const uint8_t> bytes, bool xyzOnly, T
   // and one whose decoded pixels (held twice while they are copied) would pass the budget.
   if (const PictureHeader header = PeekPictureHeader(bytes); header.known) {
     if (header.bitsPerPixel > 8) throw EInvalidGraphic("Inavlid image format");
-    const uint64_t pixels = header.width * header.height;
-    const size_t others = heldSheetBytes.load() - pixels_.size();
-    if (2 * pixels > MaxHeldPixelBytes - std::min(others, MaxHeldPixelBytes)) throw std::bad_alloc();
+    RefuseOverBudget(header, 2 * header.width * header.height, heldSheetBytes.load() - pixels_.size());
   }
   if (xyzOnly) {
     TTesselXyz xyz;
@@ -321,15 +332,17 @@ namespace {
 // with the picture's name, `label`, in front of the reader's message.
 template <class Decode>
 void DecodeNamingThePicture(const std::string& label, Decode decode) {
-  const auto named = [&label](const std::exception& error) {
-    return "Picture \"" + label + "\": " + error.what();
-  };
+  const auto named = [&label](const std::exception& error) { return "Picture \"" + label + "\": " + error.what(); };
   try {
     decode();
   } catch (const EStreamReadError& error) {
     throw EStreamReadError(named(error));
   } catch (const EInvalidGraphic& error) {
     throw EInvalidGraphic(named(error));
+  } catch (const EPictureOverBudget& error) {
+    throw EPictureOverBudget(named(error));
+  } catch (const EZlibError& error) {
+    throw EZlibError(named(error));
   }
 }
 
@@ -387,8 +400,8 @@ bool TTesselSheet::SameRect(const TRect& a, const TRect& b) const {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
   if (a.Height() <= 0 || a.Width() <= 0) return true;
   for (int row = 0; row < a.Height(); ++row)
-    if (std::memcmp(ScanLine(a.Top + row) + a.Left, ScanLine(b.Top + row) + b.Left,
-                    static_cast<size_t>(a.Width())) != 0)
+    if (std::memcmp(ScanLine(a.Top + row) + a.Left, ScanLine(b.Top + row) + b.Left, static_cast<size_t>(a.Width())) !=
+        0)
       return false;
   return true;
 }
@@ -418,6 +431,9 @@ void TTesselSheet::FillRect(const TRect& rect, uint8_t index) {
 
 void LoadPictureBytes(TPictureBitmap& bitmap, std::span<const uint8_t> bytes) {
   bitmap.Clear();
+  if (const PictureHeader header = PeekPictureHeader(bytes); header.known)
+    RefuseOverBudget(header, header.width * header.height * (header.bitsPerPixel > 8 ? 3 : 1),
+                     TTesselSheet::HeldPixelBytes());
   if (bytes.size() >= 4 && bytes[0] == 137 && std::memcmp(bytes.data() + 1, "PNG", 3) == 0) {
     TTesselPng png;
     png.LoadFromMemory(bytes);
@@ -432,7 +448,7 @@ void LoadPictureBytes(TPictureBitmap& bitmap, std::span<const uint8_t> bytes) {
   if (bitmap.Empty()) throw EInvalidGraphic("Invalid Bitmap Image.");
 }
 
-void LoadPictureFile(TPictureBitmap& bitmap, const std::string& fileName) {
-  const std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+void LoadPictureFile(TPictureBitmap& bitmap, const std::string& fileName, size_t maxBytes) {
+  const std::vector<uint8_t> bytes = ReadWholeFile(fileName, maxBytes);
   DecodeNamingThePicture(fileName, [&] { LoadPictureBytes(bitmap, bytes); });
 }

@@ -277,6 +277,11 @@ class TTesselBoard {
 // the PNG reader, "XYZ1" the XYZ reader, anything else the BMP reader. Raises EFileOpenError
 // for a file that cannot be opened, what the reader raises, and EInvalidGraphic("Invalid Bitmap
 // Image.") when the picture comes out empty; the reader's messages get the file's name added.
-void LoadPictureFile(TPictureBitmap& bitmap, const std::string& fileName);
-// The same from bytes in memory.
+// At most `maxBytes` of file are read.
+void LoadPictureFile(TPictureBitmap& bitmap, const std::string& fileName,
+                     size_t maxBytes = platform::MaxResourceBytes);
+// The same from bytes in memory. Both raise EPictureOverBudget, from the header alone, for a
+// picture whose decoded pixels would pass what the sheets leave of
+// TTesselSheet::MaxHeldPixelBytes: every picture the player, its shelf and its data tool read is
+// held to that one budget.
 void LoadPictureBytes(TPictureBitmap& bitmap, std::span<const uint8_t> bytes);

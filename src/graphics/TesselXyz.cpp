@@ -27,8 +27,11 @@ void TTesselXyz::LoadFromMemory(std::span<const uint8_t> bytes) {
   z.next_out = buffer.data();
   z.avail_out = static_cast<uInt>(buffer.size());
   const int result = inflate(&z, Z_FINISH);
+  const std::string cause = z.msg                   ? z.msg
+                            : result == Z_BUF_ERROR ? "the compressed data ends too early"
+                                                    : "the picture's data is damaged";
   inflateEnd(&z);
-  if (result < 0) throw EZlibError();
+  if (result < 0) throw EZlibError(cause.c_str());
 
   std::copy_n(buffer.begin(), 768, Palette.begin());
   if (width > 0)

@@ -75,6 +75,7 @@ class ListingCache {
       Refresh(folder, listing);
       listing.modified = info.st_mtim;
       listing.codePage = GameCodePage();
+      KeepWithinBound(folder);
     }
     return Lookup(listing, name, kind);
   }
@@ -89,12 +90,13 @@ class ListingCache {
     std::lock_guard lock(mutex_);
     FolderListing& listing = listings_[folder];
     if (!listing.listed || listing.codePage != GameCodePage() || listing.mountSerial != mounted.serial) {
-      listing.entries.clear();
-      listing.byKey.clear();
+      Clear(listing);
       for (const MountedTree::Entry& entry : *entries) AddEntry(listing, entry.name, entry.kind);
+      cachedEntries_ += listing.entries.size();
       listing.listed = true;
       listing.mountSerial = mounted.serial;
       listing.codePage = GameCodePage();
+      KeepWithinBound(folder);
     }
     return Lookup(listing, name, kind);
   }
@@ -117,9 +119,24 @@ class ListingCache {
     listing.entries.emplace(std::move(onDisk), kind);
   }
 
-  static void Refresh(const std::string& folder, FolderListing& listing) {
+  // Forgets what `listing` holds (the caller holds the lock).
+  void Clear(FolderListing& listing) {
+    cachedEntries_ -= std::min(cachedEntries_, listing.entries.size());
     listing.entries.clear();
     listing.byKey.clear();
+  }
+
+  // Past the bound, every listing but the one of `folder` (just made, about to be used) goes:
+  // they are made again when next looked in.
+  void KeepWithinBound(const std::string& folder) {
+    if (cachedEntries_ <= MaxCachedListingEntries) return;
+    for (auto it = listings_.begin(); it != listings_.end();)
+      it = it->first == folder ? std::next(it) : listings_.erase(it);
+    cachedEntries_ = listings_.empty() ? 0 : listings_.begin()->second.entries.size();
+  }
+
+  void Refresh(const std::string& folder, FolderListing& listing) {
+    Clear(listing);
     listing.listed = true;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -130,17 +147,27 @@ class ListingCache {
                                                                 : EntryKind::Any;
       AddEntry(listing, std::move(onDisk), kind);
     }
+    cachedEntries_ += listing.entries.size();
   }
 
   std::mutex mutex_;
   std::map<std::string, FolderListing> listings_;
+  size_t cachedEntries_ = 0;  // the entries of all listings together
 
  public:
+  size_t Entries() {
+    std::lock_guard lock(mutex_);
+    return cachedEntries_;
+  }
+
   // Drops the listings of `root` and every folder below it.
   void ForgetUnder(const std::string& root) {
     std::lock_guard lock(mutex_);
-    for (auto it = listings_.lower_bound(root); it != listings_.end() && it->first.compare(0, root.size(), root) == 0;)
+    for (auto it = listings_.lower_bound(root);
+         it != listings_.end() && it->first.compare(0, root.size(), root) == 0;) {
+      Clear(it->second);
       it = listings_.erase(it);
+    }
   }
 };
 
@@ -180,6 +207,8 @@ std::string FindFileNoCase(const std::string& folder, std::string_view name, Ent
 }
 
 void ForgetListingsUnder(const std::string& root) { Cache().ForgetUnder(root); }
+
+size_t CachedListingEntries() { return Cache().Entries(); }
 
 std::optional<EntryKind> EntryKindOf(const std::string& path) {
   if (std::optional<MountedPath> mounted = FindMountedPath(path)) return mounted->tree->Kind(mounted->inside);

@@ -7,6 +7,7 @@
 // name is split and case-folded per character, since the second byte of a double-byte character
 // may be '\\' or a letter. Letter case is folded for ASCII, accented Latin and Cyrillic letters.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,13 @@ std::string FindFileNoCase(const std::string& folder, std::string_view name, Ent
 // Forgets the cached listings of the folder `root` (ending in '/') and of every folder below it:
 // for a mounted tree that goes away, whose listings would otherwise stay behind.
 void ForgetListingsUnder(const std::string& root);
+
+// The most folder entries the lookup keeps listed at once, over all folders: far more than a
+// game's folders hold together, while a shelf of hundreds of big folders is listed again rather
+// than kept. Past it, every listing but the one just made is dropped.
+inline constexpr size_t MaxCachedListingEntries = 200000;
+// The entries the lookup keeps listed now.
+size_t CachedListingEntries();
 
 // What `path` is, links followed, on disk or in a mounted tree (MountedTree.h); nothing when it
 // does not exist.

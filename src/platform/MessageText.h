@@ -17,6 +17,14 @@ inline std::string WithPlainLineBreaks(std::string_view text) {
   return out;
 }
 
+// `text` with every control code but the line break and the tab written as "\xNN" (C1 codes of
+// UTF-8, U+0080 to U+009F, as "\u00NN"): game text and file names in a message cannot retitle,
+// clear or recolour the terminal it is written to.
+std::string EscapeControlCodes(std::string_view text);
+
+// A message for standard error: plain line breaks, control codes escaped.
+inline std::string ForTerminal(std::string_view text) { return EscapeControlCodes(WithPlainLineBreaks(text)); }
+
 // The width in characters to which message boxes wrap their lines: SDL's message box does not
 // wrap, and draws one long line across the screen and beyond.
 inline constexpr size_t MessageBoxColumns = 72;

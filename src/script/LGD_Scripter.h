@@ -83,9 +83,17 @@ class TLcfgScriptDataList : public TCatalogOf<TLcfgScriptData> {};
 
 class TLcfgBaseScripter : public TLcfgScriptState {
  public:
-  // Lines a run executes at most per frame; a command over a range of N switches or variables
-  // counts as N lines (ChargeLines), so that a frame always ends.
+  // Lines a run executes at most per frame; a command is charged by the work it does
+  // (ChargeLines): a range of N switches or variables or a move route of N steps counts N lines,
+  // a file read kFileLoadLines, a change that makes the map's events choose their pages again a
+  // line per kPagesPerLine pages, so that a frame always ends in good time.
   static constexpr int kBudget = 10000;
+  // What a command that reads a file (a picture, music, a sound, a movie) is charged: at most
+  // kBudget / kFileLoadLines files are read in one frame.
+  static constexpr int kFileLoadLines = 500;
+  // A command that makes every map event choose its page again is charged a line for this many
+  // pages of the map's events.
+  static constexpr int kPagesPerLine = 16;
   // A call is refused when the stack already holds more frames than this.
   static constexpr int kMaxFrames = 1000;
 

@@ -55,7 +55,7 @@ void ControlSwitches(TScriptCall& Call) {
       }
     }
   }
-  RefreshEventPages();
+  RefreshEventPages(Call.Scripter);
 }
 
 // --- Variables ---------------------------------------------------------------------------------
@@ -163,7 +163,7 @@ void ControlVariables(TScriptCall& Call) {
     if (GameSystem)
       GameSystem->SetVariable(i, static_cast<int32_t>(std::clamp<int64_t>(result, kVariableMin, kVariableMax)));
   }
-  RefreshEventPages();
+  RefreshEventPages(Call.Scripter);
 }
 
 // --- Timers, gold, items, party ----------------------------------------------------------------
@@ -178,7 +178,7 @@ void TimerOperation(TScriptCall& Call) {
       default: break;
     }
   }
-  RefreshEventPages();
+  RefreshEventPages(Call.Scripter);
 }
 
 void ChangeGold(TScriptCall& Call) {
@@ -202,7 +202,7 @@ void ChangeItems(TScriptCall& Call) {
       GamePartyInfo->LoseItem(item, amount);
     }
   }
-  RefreshEventPages();
+  RefreshEventPages(Call.Scripter);
 }
 
 void ChangePartyMembers(TScriptCall& Call) {
@@ -219,7 +219,7 @@ void ChangePartyMembers(TScriptCall& Call) {
     GamePartyInfo->RemoveMember(actorId);
   }
   WorldLinks().RefreshHeroGraphic();
-  RefreshEventPages();
+  RefreshEventPages(Call.Scripter);
   if (!GameSystem || GameSystem->Scene == kSceneField) links.CheckGameOver();
   if (inBattle) links.BattleMembersChanged();
 }

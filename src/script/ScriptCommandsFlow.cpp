@@ -211,7 +211,7 @@ void KeyInput(TScriptCall& Call) {
     return;
   }
   SetScriptVariable(Call.P(0), s.KeyCode(false));
-  RefreshEventPages();
+  RefreshEventPages(Call.Scripter);
 }
 
 }  // namespace

@@ -170,13 +170,13 @@ void GetTerrainId(TScriptCall& Call) {
     if (lower >= 0) terrain = GameMap->TerrainOf(lower);
   }
   SetScriptVariable(Call.P(3), terrain);
-  RefreshEventPages();
+  RefreshEventPages(Call.Scripter);
 }
 
 void GetEventId(TScriptCall& Call) {
   const TTile tile = TileOf(Call);
   SetScriptVariable(Call.P(3), GameMap ? GameMap->EventIdAt(tile.X, tile.Y) : 0);
-  RefreshEventPages();
+  RefreshEventPages(Call.Scripter);
 }
 
 // The running script's event disappears until it chooses its page anew; a script that no longer

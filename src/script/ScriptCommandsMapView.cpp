@@ -65,6 +65,7 @@ void SetMoveRoute(TScriptCall& Call) {
   std::vector<uint8_t> bytes;
   for (int i = kRouteParamStart, n = Call.Line.ParamCount(); i < n; ++i)
     bytes.push_back(static_cast<uint8_t>(Call.P(i) & 0xFF));
+  Call.Scripter.ChargeLines(static_cast<int64_t>(bytes.size()));  // the route is copied byte by byte
   who.StartForcedRoute(bytes, static_cast<int>(bytes.size()), Call.P(3) != 0, Call.P(2) != 0, Call.P(1));
 }
 

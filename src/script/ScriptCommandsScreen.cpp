@@ -169,6 +169,7 @@ int BottomTransparency(const TScriptCall& Call, int From, int Param) {
 
 void ShowPicture(TScriptCall& Call) {
   if (!GamePictures) return;
+  Call.Scripter.ChargeLines(TLcfgBaseScripter::kFileLoadLines);
   TLcfgPictureItem& picture = GamePictures->Item(Call.P(0));
   const TPicturePlace at = PicturePlace(Call);
   picture.Show(Call.Line.Text, at.X, at.Y, Call.P(4) != 0, Call.P(5), Call.P(6),
@@ -201,6 +202,7 @@ void PlayMusic(TScriptCall& Call) {
   music.Volume = Call.P(1);
   music.Tempo = Call.P(2);
   music.Balance = Call.P(3);
+  Call.Scripter.ChargeLines(TLcfgBaseScripter::kFileLoadLines);
   GameSystem->PlayMusic(music, false);
 }
 
@@ -212,8 +214,9 @@ void MemorizeMusic(TScriptCall&) {
   if (GameSystem) GameSystem->MemorizedMusic.Assign(GameSystem->CurrentMusic);
 }
 
-void PlayMemorizedMusic(TScriptCall&) {
+void PlayMemorizedMusic(TScriptCall& Call) {
   if (!GameSystem) return;
+  Call.Scripter.ChargeLines(TLcfgBaseScripter::kFileLoadLines);
   // The memorized music comes back at once; its fade-in stays off from now on.
   GameSystem->MemorizedMusic.FadeIn = 0;
   GameSystem->PlayMusic(GameSystem->MemorizedMusic, false);
@@ -229,6 +232,7 @@ void PlaySound(TScriptCall& Call) {
   sound.Volume = Call.P(0);
   sound.Tempo = Call.P(1);
   sound.Balance = Call.P(2);
+  Call.Scripter.ChargeLines(TLcfgBaseScripter::kFileLoadLines);
   if (GameSystem) GameSystem->PlaySound(sound);
 }
 

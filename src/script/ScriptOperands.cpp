@@ -4,10 +4,13 @@
 
 #include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
+#include "data/LD_Event.h"
 #include "data/LD_Item.h"
+#include "data/LD_Map.h"
 #include "data/LD_RecordParts.h"
 #include "data/LD_Skill.h"
 #include "data/LD_Status.h"
+#include "script/LGD_Scripter.h"
 #include "script/ScriptLinks.h"
 #include "windows/MessageWindow.h"
 #include "world/LGD_System.h"
@@ -47,7 +50,21 @@ int32_t OperandValue(const TScriptCall& Call, int KindParam) {
   }
 }
 
-void RefreshEventPages() {
+namespace {
+
+// The pages of the loaded map's events, every one of which a refresh may look at.
+int64_t MapEventPages() {
+  if (!CurrentMap) return 0;
+  int64_t pages = 0;
+  for (int i = 0; i < CurrentMap->Events.Count(); ++i)
+    pages += static_cast<const TLcfEventItem*>(CurrentMap->Events.Items(i))->Pages.Count();
+  return pages;
+}
+
+}  // namespace
+
+void RefreshEventPages(TLcfgBaseScripter& Scripter) {
+  Scripter.ChargeLines(MapEventPages() / TLcfgBaseScripter::kPagesPerLine);
   if (auto& refresh = GameScriptLinks().RefreshPages) refresh();
 }
 

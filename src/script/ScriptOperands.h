@@ -7,6 +7,8 @@
 
 #include "script/ScriptCommands.h"
 
+class TLcfgBaseScripter;
+
 class TLcfgPlayerItem;
 
 // Variable `Id` (0 without a system state or for an id it does not hold).
@@ -25,8 +27,8 @@ int32_t TenthsToFrames(int32_t Tenths);
 // Closes the message window at once (scene hand-overs and screen changes do not wait for it).
 void ReleaseMessageWindow();
 
-// Every map event chooses its page again.
-void RefreshEventPages();
+// Every map event chooses its page again; `Scripter` is charged for the pages looked at.
+void RefreshEventPages(TLcfgBaseScripter& Scripter);
 
 // The actor with that id; raises the missing hero message.
 TLcfgPlayerItem& ScriptActor(int ActorId);

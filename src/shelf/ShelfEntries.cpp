@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <queue>
 #include <set>
 #include <system_error>
 
@@ -17,6 +18,7 @@
 #include "files/GameFiles.h"
 #include "platform/CodePage.h"
 #include "platform/FileLookup.h"
+#include "platform/MessageText.h"
 #include "platform/PlayerSettings.h"
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
@@ -36,15 +38,32 @@ bool HoldsGame(const std::string& folder) {
   return !platform::FindFileNoCase(folder, kDatabaseName, platform::EntryKind::File).empty();
 }
 
-// The names of at most `maxScanned` entries of `folder`, sorted by their bytes.
-std::vector<std::string> ListNames(const std::string& folder, size_t maxScanned) {
+// The first `maxScanned` names of `folder` in the order of their bytes, whatever order the folder
+// lists them in, and how many entries it holds: memory stays within the bound however large the
+// folder is.
+struct FolderNames {
   std::vector<std::string> names;
+  size_t entries = 0;
+};
+
+FolderNames ListNames(const std::string& folder, size_t maxScanned) {
+  FolderNames listed;
+  if (maxScanned == 0) return listed;
+  std::priority_queue<std::string> kept;  // the largest name kept on top, dropped first
   std::error_code error;
   fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
-  for (; !error && it != fs::directory_iterator() && names.size() < maxScanned; it.increment(error))
-    names.push_back(it->path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
+  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    ++listed.entries;
+    std::string name = it->path().filename().string();
+    if (kept.size() == maxScanned) {
+      if (name >= kept.top()) continue;
+      kept.pop();
+    }
+    kept.push(std::move(name));
+  }
+  listed.names.resize(kept.size());
+  for (size_t i = kept.size(); i > 0; --i, kept.pop()) listed.names[i - 1] = kept.top();
+  return listed;
 }
 
 // An archive mounted while this lives (unmounted however the reading ends); the constructor
@@ -206,9 +225,24 @@ std::string ShelfSettingsKey(const ShelfEntry& entry) {
 std::vector<ShelfEntry> ScanGamesFolder(const std::string& folder, size_t maxScanned, size_t maxGames) {
   std::vector<ShelfEntry> entries;
   const std::string base = platform::WithTrailingSeparator(folder);
-  for (const std::string& name : ListNames(base, maxScanned)) {
-    if (entries.size() >= maxGames) break;
-    if (auto entry = EntryOf(base, name)) entries.push_back(std::move(*entry));
+  const FolderNames listed = ListNames(base, maxScanned);
+  const std::string shownFolder = platform::ForTerminal(base);
+  if (listed.entries > listed.names.size())
+    std::fprintf(stderr,
+                 "torvel-rt: the games folder \"%s\" holds %zu entries; the shelf looks only at the first %zu by "
+                 "name, up to \"%s\".\n",
+                 shownFolder.c_str(), listed.entries, listed.names.size(),
+                 platform::ForTerminal(listed.names.empty() ? "" : listed.names.back()).c_str());
+  for (const std::string& name : listed.names) {
+    std::optional<ShelfEntry> entry = EntryOf(base, name);
+    if (!entry) continue;
+    if (entries.size() >= maxGames) {
+      std::fprintf(stderr,
+                   "torvel-rt: the shelf lists at most %zu games: those of \"%s\" from \"%s\" on are left out.\n",
+                   maxGames, shownFolder.c_str(), platform::ForTerminal(name).c_str());
+      break;
+    }
+    entries.push_back(std::move(*entry));
   }
   return entries;
 }

@@ -32,7 +32,8 @@ inline constexpr size_t MaxShelfGames = 500;
 // The games of one games folder, in the byte order of their file names: every folder holding a
 // game database and every ".zip" file (any letter case), each judged; an archive is mounted
 // only while its title is read (files/GameArchive.h). Nothing when the folder does not exist
-// or cannot be read. Looks at most at `maxScanned` entries and lists at most `maxGames`.
+// or cannot be read. Looks at most at the first `maxScanned` entries by name and lists at most
+// `maxGames`; a folder cut short is named on standard error with what was left out.
 std::vector<ShelfEntry> ScanGamesFolder(const std::string& folder, size_t maxScanned = MaxShelfScannedEntries,
                                         size_t maxGames = MaxShelfGames);
 

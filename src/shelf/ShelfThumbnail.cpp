@@ -1,11 +1,14 @@
 #include "shelf/ShelfThumbnail.h"
 
+#include <cstdio>
+
 #include "data/DataBaseObj.h"
 #include "files/GameArchive.h"
 #include "files/GameFiles.h"
 #include "graphics/TesselBitmap.h"
 #include "graphics/TesselSheet.h"
 #include "platform/FileLookup.h"
+#include "platform/MessageText.h"
 #include "platform/SafeFile.h"
 #include "shelf/ShelfLook.h"
 
@@ -47,11 +50,15 @@ std::optional<ShelfThumbnail> ReadTitleThumbnail(const std::string& gameFolder, 
     const std::string path = FindResourceFileInGame(gameFolder, TitlePictureName(gameFolder), "Title", ImageExts);
     if (path.empty()) return std::nullopt;
     TPictureBitmap picture;
-    LoadPictureBytes(picture, platform::ReadRegularFile(path, MaxShelfPictureBytes));
+    // Held to the one budget of every picture the player reads (LoadPictureBytes).
+    LoadPictureFile(picture, path, MaxShelfPictureBytes);
     if (picture.Empty()) return std::nullopt;
     return ScalePicture(picture, width, height);
-  } catch (const std::exception&) {
-    // A broken database or picture leaves the game without a picture on the shelf.
+  } catch (const std::exception& error) {
+    // A broken database or picture leaves the game without a picture on the shelf; the
+    // message (naming the file) says why.
+    std::fprintf(stderr, "torvel-rt: the shelf shows no title picture for \"%s\": %s\n",
+                 platform::ForTerminal(gameFolder).c_str(), platform::ForTerminal(error.what()).c_str());
     return std::nullopt;
   }
 }

@@ -230,6 +230,14 @@ class TLcfgCharacter : public TCatalogItem {
   // This character's entry in the map's tile index (kept by the map), -1 when not indexed.
   int32_t OccupancySlot = -1;
 
+ protected:
+  // Places the tile at (NewX, NewY) kept on `OnMap`, or within kMaxTileCoord without a map,
+  // saying on standard error when it had to move.
+  void PlaceWithin(int NewX, int NewY, const TLcfgMap* OnMap);
+  // The loaded map, when a character placed on map `OnMapId` stands on it: a map event, or any
+  // character on the hero's map; nullptr otherwise.
+  const TLcfgMap* LoadedMapFor(int OnMapId) const;
+
  private:
   // The end of every move command of a route.
   void FinishRouteMove(TLcfMoveRoute& Route, int32_t& Index, uint8_t OldDirection, uint8_t OldFacing);
@@ -245,12 +253,6 @@ class TLcfgCharacter : public TCatalogItem {
   void ApplyTurn(int Code);
   // Whether this character's own tile closes the way in passability direction `Bit`.
   bool OnTileBlocks(int Bit) const;
-  // Places the tile at (NewX, NewY) kept on `OnMap`, or within kMaxTileCoord without a map,
-  // saying on standard error when it had to move.
-  void PlaceWithin(int NewX, int NewY, const TLcfgMap* OnMap);
-  // The loaded map, when a character placed on map `OnMapId` stands on it: a map event, or any
-  // character on the hero's map; nullptr otherwise.
-  const TLcfgMap* LoadedMapFor(int OnMapId) const;
   // Draws the sprite with its bottom centre at the screen position, with its copies on small
   // looping maps.
   void DrawCopies(TTesselBoard& Board, int ScreenLeft, int ScreenBottom);

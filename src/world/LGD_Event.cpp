@@ -70,8 +70,9 @@ void TLcfgEventItem::Reset() {
   Page = nullptr;
   if (DbEvent) {
     MapId = CurrentMap ? CurrentMap->Id : 0;
-    X = DbEvent->X;
-    Y = DbEvent->Y;
+    // The map file's position is kept on the map as a save's or a script's is: a tile far outside
+    // it would overflow the sprite's pixel arithmetic.
+    PlaceWithin(DbEvent->X, DbEvent->Y, LoadedMapFor(MapId));
   }
 }
 

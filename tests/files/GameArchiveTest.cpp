@@ -1,12 +1,11 @@
 // Games read straight from their zip archive: the game folder inside the archive is found, read
 // through the same lookup as a folder on disk (letter case, Shift-JIS and UTF-8 names), and
 // nothing in the archive names a file outside it.
-#include "files/GameArchive.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "files/GameArchive.h"
 #include "files/GameFiles.h"
 #include "platform/SafeFile.h"
 #include "platform/archive/ZipArchive.h"
@@ -19,10 +18,12 @@ class GameArchiveTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("TORVEL_SETTINGS", (sandbox.Path() + "settings.ini").c_str(), 1);
+    setenv("XDG_DATA_HOME", (sandbox.Path() + "data").c_str(), 1);
     unsetenv("TORVEL_RUNTIMEPACKAGEPATH");
   }
   void TearDown() override {
     unsetenv("TORVEL_SETTINGS");
+    unsetenv("XDG_DATA_HOME");
     GameFolder.clear();
   }
   std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
@@ -52,7 +53,7 @@ TEST_F(GameArchiveTest, TheGameInAFolderOfTheArchiveReadsLikeAFolderOnDisk) {
   EXPECT_EQ(folder, path + "!/Shore/");
   EXPECT_EQ(GameArchiveOf(folder), path);
   SetGameFolder(folder, "");
-  EXPECT_EQ(GameFolderName, "Shore.zip");
+  EXPECT_EQ(GameFolderName, "Shore.zip-1bdeeb37a535ea09");  // the archive's name, FNV-1a of the title
   EXPECT_FALSE(FindGameFolderFault(folder).has_value());
   EXPECT_EQ(ReadGameTitle(), "Zip Shore");
 
@@ -78,6 +79,33 @@ TEST_F(GameArchiveTest, TheGameInAFolderOfTheArchiveReadsLikeAFolderOnDisk) {
   EXPECT_THROW(ReadResourceFile("theme", "Music", MusicExts), EResourceNotFound);
 }
 
+// The saves of a game played from its archive go to a folder of the user's named by the archive
+// and the game's title (its data without one): two downloads both named "Game.zip" keep their
+// saves apart, a new version of a game with its title finds those of the old, and a folder named
+// by the archive alone that holds saves already stays the game's.
+TEST_F(GameArchiveTest, TheSaveFolderIsKeyedByTheGameNotTheArchivesName) {
+  const auto saveFolderName = [this](const std::string& where, const std::string& ini, const std::string& data) {
+    sandbox.MakeFolder(where);
+    const std::string path = sandbox.Path() + where + "/Game.zip";
+    std::vector<NewMember> members = {{"TORVEL_RT.ldb", data}};
+    if (!ini.empty()) members.push_back({"TORVEL_RT.ini", ini});
+    WriteArchive(path, members);
+    SetGameFolder(MountGameArchive(path), "");
+    UnmountGameArchive(path);
+    return GameFolderName;
+  };
+  const std::string quest = saveFolderName("a", "[TORVEL_RT]\nGameTitle=Quest\n", "one");
+  const std::string shore = saveFolderName("b", "[TORVEL_RT]\nGameTitle=Shore\n", "two");
+  EXPECT_EQ(quest.substr(0, 9), "Game.zip-");
+  EXPECT_NE(quest, shore);
+  EXPECT_EQ(saveFolderName("c", "[TORVEL_RT]\nGameTitle=Quest\n", "one, version 2"), quest);
+  const std::string untitled = saveFolderName("d", "", "three");
+  EXPECT_NE(untitled, saveFolderName("e", "", "four"));
+  EXPECT_EQ(untitled.size(), quest.size());
+  sandbox.MakeFolder("data/torvel/Game.zip");
+  EXPECT_EQ(saveFolderName("f", "[TORVEL_RT]\nGameTitle=Quest\n", "one"), "Game.zip");
+}
+
 TEST_F(GameArchiveTest, WhereTheGameLiesInTheArchive) {
   const std::string dir = sandbox.Path();
   WriteArchive(dir + "root.zip", {{"torvel_rt.LDB", "db"}, {"Other/TORVEL_RT.ldb", "db"}});
@@ -90,11 +118,13 @@ TEST_F(GameArchiveTest, WhereTheGameLiesInTheArchive) {
     const char* archive;
     std::string message;
   } refused[] = {
-      {"two.zip", "The archive \"" + dir + "two.zip\" holds 2 games, one in each of several folders at its root; "
-                  "unpack it and open the game's folder."},
+      {"two.zip", "The archive \"" + dir +
+                      "two.zip\" holds 2 games, one in each of several folders at its root; "
+                      "unpack it and open the game's folder."},
       // Deeper than one folder, or a folder under the database's name, is no game.
-      {"none.zip", "The archive \"" + dir + "none.zip\" holds no game: there is no TORVEL_RT.ldb at its root or "
-                   "in a folder at its root."},
+      {"none.zip", "The archive \"" + dir +
+                       "none.zip\" holds no game: there is no TORVEL_RT.ldb at its root or "
+                       "in a folder at its root."},
   };
   for (const Case& c : refused) {
     try {

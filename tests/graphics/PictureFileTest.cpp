@@ -38,7 +38,8 @@ Bytes Header(uint32_t width, uint32_t height, int depth, int colourType, int int
   Bytes h;
   PutU32BE(h, width);
   PutU32BE(h, height);
-  h.insert(h.end(), {static_cast<uint8_t>(depth), static_cast<uint8_t>(colourType), 0, 0, static_cast<uint8_t>(interlace)});
+  h.insert(h.end(),
+           {static_cast<uint8_t>(depth), static_cast<uint8_t>(colourType), 0, 0, static_cast<uint8_t>(interlace)});
   return h;
 }
 
@@ -60,11 +61,13 @@ Bytes FilteredRows(int bytesPerPixel = 1) {
   std::vector<uint8_t> prev(W * bytesPerPixel, 0);
   for (int y = 0; y < H; ++y) {
     std::vector<uint8_t> row(W * bytesPerPixel);
-    for (int i = 0; i < W * bytesPerPixel; ++i) row[i] = static_cast<uint8_t>(Index(i / bytesPerPixel, y) + 40 * (i % bytesPerPixel));
+    for (int i = 0; i < W * bytesPerPixel; ++i)
+      row[i] = static_cast<uint8_t>(Index(i / bytesPerPixel, y) + 40 * (i % bytesPerPixel));
     const int filter = y % 5;
     raw.push_back(static_cast<uint8_t>(filter));
     for (int i = 0; i < W * bytesPerPixel; ++i) {
-      const int a = i >= bytesPerPixel ? row[i - bytesPerPixel] : 0, b = prev[i], c = i >= bytesPerPixel ? prev[i - bytesPerPixel] : 0;
+      const int a = i >= bytesPerPixel ? row[i - bytesPerPixel] : 0, b = prev[i],
+                c = i >= bytesPerPixel ? prev[i - bytesPerPixel] : 0;
       int predictor = 0;
       if (filter == 1) predictor = a;
       if (filter == 2) predictor = b;
@@ -86,7 +89,8 @@ Bytes PalettePng(const std::vector<size_t>& splits, int level = Z_DEFAULT_COMPRE
   Bytes png = {137, 'P', 'N', 'G', 13, 10, 26, 10};
   Chunk(png, "IHDR", Header(W, H, 8, 3));
   Bytes palette;
-  for (size_t i = 0; i < paletteEntries; ++i) palette.insert(palette.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
+  for (size_t i = 0; i < paletteEntries; ++i)
+    palette.insert(palette.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
   Chunk(png, "PLTE", palette);
   if (transparency) Chunk(png, "tRNS", Bytes{0, 255, 255});
   const Bytes data = Deflate(FilteredRows(), level);
@@ -219,7 +223,7 @@ TEST(PngRead, RefusedAndBrokenFiles) {
       {"interlaced", withHeader(Header(W, H, 8, 3, 1)), "Unsupported PNG Image"},
       {"60000 x 60000 header", withHeader(Header(60000, 60000, 8, 3)), "Invalid PNG Image"},
       {"size the file cannot hold", withHeader(Header(30000, 30000, 8, 3)), "Invalid PNG Image"},
-      {"broken zlib stream", brokenZlib, "Zlib Error"},
+      {"broken zlib stream", brokenZlib, "Zlib Error (invalid block type)"},
       {"zlib stream ends inside a row", endsInsideRow, "Invalid PNG Image"},
       {"truncated", Bytes(good.begin(), good.begin() + 40), "Stream read error"},
       {"signature only", Bytes(good.begin(), good.begin() + 8), "Stream read error"},
@@ -329,10 +333,10 @@ TEST(Xyz, RoundTripShortStreamAndErrors) {
   };
   const Case cases[] = {
       {"signature", wrong, "Invalid XYZ Image"},
-      {"broken stream", Xyz(4, 3, Bytes{0x78, 0x9c, 0xff, 0xee, 0x01}), "Zlib Error"},
+      {"broken stream", Xyz(4, 3, Bytes{0x78, 0x9c, 0xff, 0xee, 0x01}), "Zlib Error (invalid block type)"},
       {"60000 x 60000 on a tiny file", Xyz(60000, 60000, Deflate(partial)), "Invalid XYZ Image"},
       {"header cut short", Bytes{'X', 'Y', 'Z', '1', 4}, "Stream read error"},
-      {"no stream at all", Xyz(4, 3, {}), "Zlib Error"},
+      {"no stream at all", Xyz(4, 3, {}), "Zlib Error (the compressed data ends too early)"},
   };
   for (const auto& c : cases) {
     TTesselXyz xyz;
@@ -408,7 +412,8 @@ TEST(BmpRead, PaletteVariantsAndRowOrder) {
       {"RLE8 runs, literal, move, end", Bmp(4, 3, 8, 1, 256, {3, 7, 0, 0, 0, 3, 1, 2, 3, 0, 0, 2, 1, 1, 0, 1}),
        R{{0, 0, 0, 0}, {1, 2, 3, 0}, {7, 7, 7, 0}}},
       {"RLE4 runs and literal", Bmp(6, 1, 4, 2, 16, {3, 0x12, 0, 3, 0x34, 0x50, 0, 1}), R{{1, 2, 1, 3, 4, 5}}},
-      {"RLE runs past the edge are dropped", Bmp(2, 2, 8, 1, 256, {200, 5, 0, 2, 10, 10, 4, 6, 0, 1}), R{{0, 0}, {5, 5}}},
+      {"RLE runs past the edge are dropped", Bmp(2, 2, 8, 1, 256, {200, 5, 0, 2, 10, 10, 4, 6, 0, 1}),
+       R{{0, 0}, {5, 5}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -496,6 +501,35 @@ TEST_F(PictureFiles, ZeroWidthPicturesAreRefusedAsEmpty) {
   }
 }
 
+// A broken compressed stream and a picture over the player's one budget for pictures are both
+// reported with the file and the cause; the second, refused from its header, is the game's
+// "Insufficient memory." with what the picture would need.
+TEST_F(PictureFiles, ZlibFaultsAndPicturesOverTheBudgetNameTheFileAndTheCause) {
+  TPictureBitmap bitmap;
+  const std::string broken = Write("broken.xyz", Bytes{'X', 'Y', 'Z', '1', 4, 0, 3, 0, 0x78, 0x9c, 0xff, 0xee, 0x01});
+  EXPECT_EQ(MessageOf([&] { LoadPictureFile(bitmap, broken); }),
+            "Picture \"" + broken + "\": Zlib Error (invalid block type)");
+  Bytes png = {137, 'P', 'N', 'G', 13, 10, 26, 10};
+  Chunk(png, "IHDR", Header(20000, 20000, 8, 3));
+  Chunk(png, "IDAT", Deflate(Bytes(20001)));
+  Chunk(png, "IEND", {});
+  const std::string huge = Write("huge.png", png);
+  EXPECT_EQ(MessageOf([&] { LoadPictureFile(bitmap, huge); }),
+            "Picture \"" + huge +
+                "\": 20000 x 20000 pixels need 381 MB, more than the 256 MB the player holds for "
+                "all its pictures.");
+  TTesselSheet sheet;
+  sheet.AutoSize = true;
+  try {
+    sheet.LoadFromFile(huge, true);
+    ADD_FAILURE() << "the picture of 20000 x 20000 was read";
+  } catch (const std::bad_alloc& error) {
+    EXPECT_EQ(OutOfMemoryMessage(error), "Insufficient memory. Picture \"" + huge +
+                                             "\": 20000 x 20000 pixels need 762 MB, more than the 256 MB the player "
+                                             "holds for all its pictures.");
+  }
+}
+
 TEST_F(PictureFiles, SheetLoadingCropsAndSwallowsErrorsWhenAsked) {
   TTesselSheet sheet(3, 2);
   sheet.LoadFromFile(Write("pic.png", PalettePng({})), {1, 1}, true);
@@ -517,7 +551,8 @@ TEST_F(PictureFiles, SheetLoadingCropsAndSwallowsErrorsWhenAsked) {
   // The reader's message, with the file it is about.
   EXPECT_EQ(MessageOf([&] { sheet.LoadFromFile(broken, true); }), "Picture \"" + broken + "\": Invalid PNG Image");
   const std::string missing = (dir / "missing.png").string();
-  EXPECT_EQ(MessageOf([&] { sheet.LoadFromFile(missing, true); }), "Cannot open file \"" + missing + "\": no such file.");
+  EXPECT_EQ(MessageOf([&] { sheet.LoadFromFile(missing, true); }),
+            "Cannot open file \"" + missing + "\": no such file.");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/FileLookup.h"
+#include "platform/MountedTree.h"
 #include "platform/TextCodec.h"
 #include "support/TempFolder.h"
 
@@ -74,6 +75,39 @@ TEST(FileLookupTest, FoldersNeverMatchFiles) {
   // A file is no folder to look inside.
   game.Write("Music", "x");
   EXPECT_EQ(FindFileNoCase(game.Path(), "Music/x.mid"), "");
+}
+
+// The listings kept for the lookup stay within their bound however many big folders are looked
+// in (a shelf of hundreds of games): past it the older listings go, and are made again when next
+// looked in. Two mounted folders of 120,000 entries each stand for the big folders.
+TEST(FileLookupTest, TheListingsKeptStayWithinTheirBound) {
+  class WideTree : public platform::MountedTree {
+   public:
+    WideTree() {
+      for (int i = 0; i < 120000; ++i) entries_.push_back({"f" + std::to_string(i), EntryKind::File});
+    }
+    const std::vector<Entry>* List(const std::string& folder) const override {
+      return folder == "a" || folder == "b" ? &entries_ : nullptr;
+    }
+    std::optional<EntryKind> Kind(const std::string& path) const override {
+      return path == "a" || path == "b" ? EntryKind::Folder : EntryKind::File;
+    }
+    std::vector<uint8_t> Read(const std::string&, size_t) const override { return {}; }
+
+   private:
+    std::vector<Entry> entries_;
+  };
+  const std::string root = "/wide.zip!/";
+  platform::MountTree(root, std::make_shared<WideTree>());
+  const size_t before = platform::CachedListingEntries();
+  EXPECT_EQ(FindFileNoCase(root + "a/", "F7"), root + "a/f7");
+  EXPECT_EQ(platform::CachedListingEntries(), before + 120000);
+  EXPECT_EQ(FindFileNoCase(root + "b/", "f119999"), root + "b/f119999");
+  EXPECT_EQ(platform::CachedListingEntries(), 120000u);         // only b's listing is kept
+  EXPECT_EQ(FindFileNoCase(root + "a/", "f5"), root + "a/f5");  // a is listed again
+  EXPECT_LE(platform::CachedListingEntries(), platform::MaxCachedListingEntries);
+  platform::UnmountTree(root);
+  EXPECT_EQ(platform::CachedListingEntries(), 0u);
 }
 
 // Names in the game's code page reach files named in UTF-8 or in the same bytes, with letter case

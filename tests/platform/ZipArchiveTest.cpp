@@ -37,7 +37,9 @@ TEST(ZipArchive, MembersKeepTheirBytesAndTheNamesAsStored) {
   const std::string path = folder.Path() + "game.zip";
   // "ソ" in Shift-JIS ends in the byte of '\', which must stay part of the name.
   const std::string shiftJis = "Game/Picture/\x83\x5C\x83\x8B.png";
-  const std::string utf8 = "Game/Music/Gr\xC3\xBC\xC3\x9F" "e.mid";
+  const std::string utf8 =
+      "Game/Music/Gr\xC3\xBC\xC3\x9F"
+      "e.mid";
   std::string large(300000, '\0');
   for (size_t i = 0; i < large.size(); ++i) large[i] = char(i * 7 % 251);
   WriteArchive(path, {{"Game/", ""},
@@ -79,6 +81,10 @@ TEST(ZipArchive, HostileArchivesAreRefusedWithTheirCause) {
   // The end of the directory cut off.
   auto truncated = ReadAll(dir + "damaged.zip");
   truncated.resize(truncated.size() - 10);
+  // Names no file system allows: a path of 5,004 bytes that starts with a terminal's escape code
+  // (shown escaped in the message), and a single name of 300 bytes.
+  WriteArchive(dir + "long-path.zip", {{"\x1b[2J" + std::string(5000, 'a'), "x"}});
+  WriteArchive(dir + "long-name.zip", {{"Title/" + std::string(300, 'n') + "/x.png", "x"}});
   WriteArchive(dir + "secret.zip", {{"secret.bin", "hidden", ZIP_CM_DEFLATE, ZIP_FL_ENC_CP437, true}});
 
   struct Case {
@@ -95,6 +101,12 @@ TEST(ZipArchive, HostileArchivesAreRefusedWithTheirCause) {
        "Cannot read the archive \"cut.zip\": not a zip archive."},
       {"no archive", [&] { ZipArchive::OpenBytes(std::vector<uint8_t>(5000, 'x'), "text.zip"); },
        "Cannot read the archive \"text.zip\": not a zip archive."},
+      {"long path", [&] { ZipArchive::OpenFile(dir + "long-path.zip"); },
+       "Cannot read the archive \"" + dir + "long-path.zip\": the member name \"\\x1b[2J" + std::string(36, 'a') +
+           "...\" is 5004 bytes long, more than the 4096 a file's path may have."},
+      {"long name", [&] { ZipArchive::OpenFile(dir + "long-name.zip"); },
+       "Cannot read the archive \"" + dir + "long-name.zip\": the member name \"Title/" + std::string(34, 'n') +
+           "...\" holds a name of 300 bytes, more than the 255 a file's name may have."},
       {"encrypted", [&] { ZipArchive::OpenFile(dir + "secret.zip")->Read(0, 1000); },
        "Cannot read \"secret.bin\" in the archive \"" + dir + "secret.zip\": encrypted."},
   };

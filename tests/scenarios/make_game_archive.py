@@ -12,6 +12,8 @@ Kinds:
   dot-dot     at-root, but the title pictures stored as "../Title/..." and members "../../escape"
               and "/absolute" beside them
   many        at-root, with 10,000 empty members more in "Extra/"
+  deep        at-root, with 100 empty members more, each 2,000 folders deep in its own folder
+  too-deep    at-root, with one empty member 32,000 folders deep (a name of 64 KB)
   too-many    70,000 empty members and no game
   no-game     a zip with a text file only
   two-games   the game twice, in the folders "One/" and "Two/"
@@ -109,6 +111,13 @@ def main(kind, folder, target):
             write_game(archive, folder)
             for i in range(10000):
                 archive.writestr(f"Extra/{i:05d}.txt", "")
+        elif kind == "deep":
+            write_game(archive, folder)
+            for i in range(100):
+                archive.writestr(f"Deep{i:03d}/" + "a/" * 2000 + "end.txt", "")
+        elif kind == "too-deep":
+            write_game(archive, folder)
+            archive.writestr("a/" * 32000 + "end.txt", "")
         elif kind == "too-many":
             for i in range(70000):
                 archive.writestr(zipfile.ZipInfo(f"{i:05d}"), "")

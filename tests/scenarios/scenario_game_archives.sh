@@ -27,18 +27,32 @@ cp -r "$demo"/. "$work/Shore/"
 status=$?
 check "the play-through passes every check from the archive (status $status)" test "$status" -eq 0
 [ "$status" -eq 0 ] || cat "$work/err.txt"
-check "the archive's game saved into the user's data folder" test -s "$XDG_DATA_HOME/torvel/Shore.zip/Save01.lsd"
+# Its folder there is named by the archive and the game's title, so that another "Shore.zip"
+# keeps its saves apart.
+saves=("$XDG_DATA_HOME"/torvel/Shore.zip-*/Save01.lsd)
+check "the archive's game saved into its folder of the user's data folder (${saves[*]})" \
+  test "${#saves[@]}" -eq 1 -a -s "${saves[0]}"
 check "nothing was written beside the archive" test "$(ls "$work" | grep -v '^home$' | tr '\n' ' ')" = "Shore.zip err.txt "
 
-# The game at the archive's root, with ten thousand other members: the title is reached.
+# The game at the archive's root, with ten thousand other members, or with a hundred members
+# 2,000 folders deep: the title is reached, and the deep names cost memory in proportion to
+# their bytes (before, every folder stored the full path of each folder above it, twice: 800 MB).
 echo "399 expect scene title" > "$work/title.input"
-for kind in at-root many; do
+bounded "$player" --headless --game "$(archive at-root)" --frames 400 --input "$work/title.input"
+check "the at-root archive plays to the title (status $status)" test "$status" -eq 0
+# The sanitizer build's allocator pads each of the deep archive's 200,000 folders: there the row
+# checks only that the game plays.
+limit_mb=$((peak_mb + 100))
+sanitized=false
+grep -qa __asan_init "$player" && sanitized=true
+for kind in many deep; do
   bounded "$player" --headless --game "$(archive $kind)" --frames 400 --input "$work/title.input"
   check "the $kind archive plays to the title (status $status)" test "$status" -eq 0
+  [ "$kind" = deep ] && $sanitized && continue
+  check "the $kind archive's peak memory is small (${peak_mb} MB)" test "$peak_mb" -lt "$limit_mb"
 done
 
 # Hostile archives: KIND, then what the message must say.
-limit_mb=$((peak_mb + 100))
 while IFS='|' read -r kind message; do
   bounded "$player" --headless --game "$(archive "$kind")" --frames 400
   check "the $kind archive ends the run with status 1 (status $status)" test "$status" -eq 1
@@ -50,6 +64,7 @@ lying|TORVEL_RT.ldb": damaged (it holds more than the archive's directory says).
 claims|TORVEL_RT.ldb": damaged (it claims more than its compressed data can hold).
 checksum|TORVEL_RT.lmt": damaged (its checksum does not match).
 dot-dot|The file "Title/Demo" was not found in the game folder or the runtime package.
+too-deep|the member name "a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/..." is 64007 bytes long, more than the 4096 a file's path may have.
 too-many|it holds 70000 members, more than the 65535 a game's archive may hold.
 no-game|holds no game: there is no TORVEL_RT.ldb at its root or in a folder at its root.
 two-games|holds 2 games, one in each of several folders at its root

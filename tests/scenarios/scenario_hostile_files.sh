@@ -88,7 +88,7 @@ idat = b"".join(packer.compress(row) for _ in range(16384)) + packer.flush()
 open(work + "/huge_palette.png", "wb").write(png(16384, 16384, 3, idat))
 PY
 for case in "huge24.bmp|Inavlid image format" "huge_rgb.png|Inavlid image format" \
-            "huge_palette.png|Insufficient memory."; do
+            "huge_palette.png|Insufficient memory. Picture \"Title/Demo\": 16384 x 16384 pixels need 512 MB, more than the 256 MB"; do
   IFS='|' read -r file message <<< "$case"
   game=$work/game-picture
   rm -rf "$game"
@@ -105,7 +105,26 @@ done
 bounded "$tool" picture "$work/huge24.bmp" -o "$work/out.png"
 check "the data tool refuses the BMP that promises 3 GB (status $status)" test "$status" -ne 0 -a "$status" -ne 124
 check "the data tool's peak memory for that BMP is small (${peak_mb} MB)" tool_below_mb
+# It holds pictures of any depth to the player's budget: an RGB PNG of 32767 x 32767 (3 GB of
+# pixels in 3 MB of file) is refused from its header.
+bounded "$tool" picture "$work/huge_rgb.png" -o "$work/out.png"
+check "the data tool refuses the PNG of 3 GB of pixels (status $status)" test "$status" -eq 1
+check "the data tool names the PNG and its size" \
+  mentions "Picture \"$work/huge_rgb.png\": 32767 x 32767 pixels need 3071 MB, more than the 256 MB"
+check "the data tool's peak memory for that PNG is small (${peak_mb} MB)" tool_below_mb
 rm -rf "$work/game-picture"
+# The shelf reads the title picture of the game it shows under the same budget: that PNG leaves
+# the game without a picture on the shelf, with a message naming it, instead of costing gigabytes.
+mkdir "$work/shelf-games"
+cp -r "$demo" "$work/shelf-games/Big"
+rm -f "$work/shelf-games/Big/Title"/*
+cp "$work/huge_rgb.png" "$work/shelf-games/Big/Title/Demo.png"
+bounded "$player" --headless --games "$work/shelf-games" --frames 30
+check "the shelf with a title picture of 3 GB of pixels runs (status $status)" test "$status" -eq 0
+check "the shelf names the game whose title picture it leaves out, and why" \
+  mentions "the shelf shows no title picture for \"$work/shelf-games/Big/\": Picture \"$work/shelf-games/Big/Title/Demo.png\": 32767 x 32767 pixels need 3071 MB"
+check "the shelf's peak memory with that picture is small (${peak_mb} MB)" below_mb
+rm -rf "$work/shelf-games"
 
 # Wide tables: records that hold nothing are cheap. A database of 200,000 empty actors (three bytes
 # each in the file) and a map of 20,000 events that hold only their id, made here from the demo's
@@ -113,12 +132,14 @@ rm -rf "$work/game-picture"
 # 1.5 KB in all (its record and its run-time state, where the built-in parameter curves are
 # shared; before, 2.4 KB). The sanitizer build's allocator pads every allocation, so there the
 # rows check only that the game plays.
-# wide_list SOURCE TARGET CHUNK COUNT: the data file SOURCE with its top-level list chunk CHUNK
-# replaced by COUNT records that hold only their id.
+# wide_list SOURCE TARGET CHUNK COUNT [X Y]: the data file SOURCE with its top-level list chunk
+# CHUNK replaced by COUNT records that hold only their id (and, given X and Y, the position
+# fields 2 and 3 of a map event, as 32-bit values).
 wide_list() {
   python3 - "$@" <<'PY'
 import sys
 source, target, chunk, count = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+position = [int(v) & 0xFFFFFFFF for v in sys.argv[5:7]]
 data = open(source, "rb").read()
 def read_int(at):
     value = 0
@@ -132,7 +153,11 @@ def encode(value):
 length, at = read_int(0)
 at += length
 out = bytearray(data[:at])
-body = encode(count) + b"".join(encode(i) + b"\0" for i in range(1, count + 1))
+def field(kind, value):
+    data = encode(value)
+    return encode(kind) + encode(len(data)) + data
+fields = field(2, position[0]) + field(3, position[1]) if position else b""
+body = encode(count) + b"".join(encode(i) + fields + b"\0" for i in range(1, count + 1))
 while at < len(data):
     start = at
     kind, at = read_int(at)
@@ -162,6 +187,18 @@ for case in "TORVEL_RT.ldb|11|200000|empty actors" "Map0001.lmu|81|20000|events 
     test $((added_mb * 1024 * 1024)) -lt $((count * 1536))
 done
 rm -rf "$work/game-wide"
+
+# An event whose map file puts it at the far ends of 32 bits is placed on the map's edge, with a
+# message naming the tile, instead of overflowing the sprite's pixel arithmetic.
+game=$work/game-far-event
+cp -r "$demo" "$game"
+wide_list "$demo/Map0001.lmu" "$game/Map0001.lmu" 81 1 2147483647 -2147483648
+bounded "$player" --headless --game "$game" --frames 800 --input "$work/new_game.input"
+check "an event at 2147483647, -2147483648: the game plays its 800 frames (status $status)" test "$status" -eq 0
+check "an event at 2147483647, -2147483648 is placed on the map with a message" \
+  mentions "the tile 2147483647, -2147483648 lies outside the map"
+check "an event at 2147483647, -2147483648: peak memory is small (${peak_mb} MB)" below_mb
+rm -rf "$game"
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -78,12 +78,30 @@ TEST(ShelfEntries, EachGameIsJudgedByItsDataFiles) {
                                                 "no map tree TORVEL_RT.lmt"}));
 }
 
-// A folder of thousands of entries is looked at only up to the cap, and lists only so many games.
-TEST(ShelfEntries, ScanIsBounded) {
+// A folder of thousands of entries is looked at only up to the cap, and lists only so many games:
+// the first by name, whatever order the folder lists them in, and the cut is named.
+TEST(ShelfEntries, ScanIsBoundedAndKeepsTheFirstByName) {
   TempFolder games;
-  for (int i = 0; i < 30; ++i) MakeGame(games, "game" + std::to_string(100 + i));
-  EXPECT_EQ(ScanGamesFolder(games.Path(), 1000, 7).size(), 7u);
-  EXPECT_EQ(ScanGamesFolder(games.Path(), 12, 1000).size(), 12u);
+  for (int i = 29; i >= 0; --i) MakeGame(games, "game" + std::to_string(100 + i));
+  const auto names = [](int first, int count) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) out.push_back("game" + std::to_string(first + i));
+    return out;
+  };
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Titles(ScanGamesFolder(games.Path(), 1000, 7)), names(100, 7));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "torvel-rt: the shelf lists at most 7 games: those of \"" +
+                                                        games.Path() +
+                                                        "\" from \"game107\" on are left "
+                                                        "out.\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Titles(ScanGamesFolder(games.Path(), 12, 1000)), names(100, 12));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "torvel-rt: the games folder \"" + games.Path() +
+                                                        "\" holds 30 entries; the shelf looks only at the first 12 by "
+                                                        "name, up to \"game111\".\n");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ScanGamesFolder(games.Path(), 30, 30).size(), 30u);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(ScanGamesFolder(games.Path() + "missing/").empty());
   EXPECT_TRUE(ScanGamesFolder(games.Write("file", "x")).empty());
 }

@@ -6,8 +6,10 @@
 // UTF-8 when the archive says so, or the name is well-formed UTF-8); a member whose name is
 // absolute, has a drive letter, or an empty, "." or ".." component is left out, so nothing in the
 // tree can name a file outside it. Folders that members imply but the archive does not list are
-// there too.
+// there too. Each folder and file is one node holding only its own component, so the tree costs
+// memory in proportion to the names stored, however deep they are.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -28,14 +30,21 @@ class ArchiveTree : public MountedTree {
   std::vector<uint8_t> Read(const std::string& path, size_t maxBytes) const override;
 
  private:
+  static constexpr size_t kNoMember = SIZE_MAX;
+  struct Node {
+    EntryKind kind = EntryKind::Folder;
+    size_t member = kNoMember;                 // a file's member index
+    std::vector<Entry> entries;                // a folder's entries, in the archive's order
+    std::map<std::string, uint32_t> children;  // a folder's entry name -> its node
+  };
+
   void AddMember(size_t index, const ZipArchive::Member& member);
-  void AddEntry(const std::string& folder, const std::string& name, EntryKind kind);
+  // The node `path` ("a/b/c", "" for the root) names; nullptr when there is none.
+  const Node* Find(const std::string& path) const;
 
   std::unique_ptr<ZipArchive> archive_;
   mutable std::mutex readMutex_;  // one inflate at a time: the archive's handle is not shared
-  std::map<std::string, std::vector<Entry>> folders_;  // folder path -> its entries
-  std::map<std::string, EntryKind> kinds_;             // path -> what it is
-  std::map<std::string, size_t> files_;                // file path -> member index
+  std::vector<Node> nodes_;       // the root first
 };
 
 }  // namespace platform

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <limits>
 #include <cstring>
+#include <limits>
+#include <string_view>
 
+#include "platform/MessageText.h"
 #include "platform/SafeFile.h"
 #include "platform/archive/ZipLibrary.h"
 
@@ -60,6 +62,31 @@ std::string WhyNotOpened(zip_error_t& error) {
 
 bool HasHighBytes(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+}
+
+// The longest run of bytes between two '/' in `name`.
+size_t LongestComponent(std::string_view name) {
+  size_t longest = 0;
+  for (size_t start = 0; start <= name.size();) {
+    const size_t end = std::min(name.find('/', start), name.size());
+    longest = std::max(longest, end - start);
+    start = end + 1;
+  }
+  return longest;
+}
+
+// Why a member name is no name of a file, or nothing when it is one.
+std::string WhyNameTooLong(std::string_view name) {
+  const auto shown = [&name] {
+    return "\"" + EscapeControlCodes(name.substr(0, 40)) + (name.size() > 40 ? "..." : "") + "\"";
+  };
+  if (name.size() > ZipArchive::MaxNameBytes)
+    return "the member name " + shown() + " is " + std::to_string(name.size()) + " bytes long, more than the " +
+           std::to_string(ZipArchive::MaxNameBytes) + " a file's path may have";
+  if (const size_t longest = LongestComponent(name); longest > ZipArchive::MaxComponentBytes)
+    return "the member name " + shown() + " holds a name of " + std::to_string(longest) + " bytes, more than the " +
+           std::to_string(ZipArchive::MaxComponentBytes) + " a file's name may have";
+  return {};
 }
 
 }  // namespace
@@ -117,11 +144,12 @@ void ZipArchive::ReadDirectory() {
   for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
     const char* raw = Zip().zip_get_name(handle_->archive, i, ZIP_FL_ENC_RAW);
     zip_stat_t stat;
-    if (!raw || Zip().zip_stat_index(handle_->archive, i, ZIP_FL_ENC_RAW, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        !(stat.valid & ZIP_STAT_COMP_SIZE) || !(stat.valid & ZIP_STAT_COMP_METHOD))
+    if (!raw || Zip().zip_stat_index(handle_->archive, i, ZIP_FL_ENC_RAW, &stat) != 0 ||
+        !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE) || !(stat.valid & ZIP_STAT_COMP_METHOD))
       Refuse(label_, "its directory is damaged");
     Member member;
     member.name = raw;
+    if (const std::string why = WhyNameTooLong(member.name); !why.empty()) Refuse(label_, why);
     // A name marked UTF-8 reads the same under the zip rules as stored; any other name with
     // bytes above 127 is converted from the old DOS code page under those rules, and differs.
     const char* strict = Zip().zip_get_name(handle_->archive, i, ZIP_FL_ENC_STRICT);
@@ -149,7 +177,7 @@ std::vector<uint8_t> ZipArchive::Read(size_t index, size_t maxBytes) const {
     zip_error_t* error = Zip().zip_get_error(handle_->archive);
     const int code = Zip().zip_error_code_zip(error);
     const std::string why = code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD ? "encrypted"
-                            : code == ZIP_ER_COMPNOTSUPP                         ? "compressed in a way not supported"
+                            : code == ZIP_ER_COMPNOTSUPP                          ? "compressed in a way not supported"
                                                                                   : Zip().zip_error_strerror(error);
     Zip().zip_error_clear(handle_->archive);
     refuse(why);
@@ -161,8 +189,9 @@ std::vector<uint8_t> ZipArchive::Read(size_t index, size_t maxBytes) const {
   for (;;) {
     const zip_int64_t got = Zip().zip_fread(file, chunk.data(), chunk.size());
     if (got < 0) {
-      why = Zip().zip_error_code_zip(Zip().zip_file_get_error(file)) == ZIP_ER_CRC ? "damaged (its checksum does not match)"
-                                                                         : "damaged";
+      why = Zip().zip_error_code_zip(Zip().zip_file_get_error(file)) == ZIP_ER_CRC
+                ? "damaged (its checksum does not match)"
+                : "damaged";
       break;
     }
     if (got == 0) break;

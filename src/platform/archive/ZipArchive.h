@@ -34,11 +34,11 @@ inline constexpr const char* NotAZipArchive = "not a zip archive";
 class ZipArchive {
  public:
   struct Member {
-    std::string name;       // the bytes stored: the game's code page, or UTF-8 when `utf8`
-    bool utf8 = false;      // the archive marks the name as UTF-8
-    bool folder = false;    // a folder entry (its name ends in '/')
-    uint64_t size = 0;      // the size the directory claims once inflated
-    uint64_t packedSize = 0;  // the size of its compressed data in the archive
+    std::string name;              // the bytes stored: the game's code page, or UTF-8 when `utf8`
+    bool utf8 = false;             // the archive marks the name as UTF-8
+    bool folder = false;           // a folder entry (its name ends in '/')
+    uint64_t size = 0;             // the size the directory claims once inflated
+    uint64_t packedSize = 0;       // the size of its compressed data in the archive
     bool plainOrDeflated = false;  // stored as is or deflated (the methods of nearly every zip)
   };
 
@@ -49,6 +49,10 @@ class ZipArchive {
   // Deflate never inflates one byte to more than about 1,032; a directory that claims more for a
   // deflated or stored member is damaged or hostile.
   static constexpr uint64_t MaxDeflateRatio = 1100;
+  // The longest path and the longest name in it that file systems allow: a member name beyond
+  // either is no file a game could have been unpacked from.
+  static constexpr size_t MaxNameBytes = 4096;
+  static constexpr size_t MaxComponentBytes = 255;
 
   // Opens the regular file at `path`. Raises EArchiveRefused (or EFileRefused for a path that is
   // no regular file or too large).
