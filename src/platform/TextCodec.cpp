@@ -76,8 +76,6 @@ char32_t FoldLetterCase(char32_t c) {
   return c;
 }
 
-namespace {
-
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -90,8 +88,6 @@ void AppendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
-
-}  // namespace
 
 std::string FoldUtf8Case(std::string_view text) {
   std::string out;

@@ -45,3 +45,5 @@ char32_t FoldLetterCase(char32_t c);
 // UTF-8 `text` with letters folded to lower case: ASCII, the accented Latin letters and Cyrillic,
 // the letters the single-byte code pages hold. Other characters are kept.
 std::string FoldUtf8Case(std::string_view text);
+// Appends the UTF-8 bytes of `c`, a character of the Basic Multilingual Plane.
+void AppendUtf8(std::string& out, char32_t c);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/CodePage.h"
+#include "platform/TextCodec.h"
 
 namespace {
 
@@ -111,18 +112,7 @@ std::u32string Composed(char32_t last, char32_t jamo) {
 
 std::string ToUtf8(std::u32string_view text) {
   std::string out;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (char32_t c : text) AppendUtf8(out, c);
   return out;
 }
 
