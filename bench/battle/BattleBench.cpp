@@ -88,11 +88,14 @@ void FillDatabase(TSTJMBPCWUWX& database) {
 void BM_BattleOfFourActorsAgainstEightMonsters(benchmark::State& state) {
   TSTJMBPCWUWX database;
   FillDatabase(database);
+  TLcfgWorldWithoutMap world(scBattle);
   TLcfgPartyState party;
-  party.Party.Links.Scene = [] { return kSceneBattle; };
+  party.Party.Links.Set(&world);
   party.NewGame();
   TLcfgMonster monsters;
+  TSimulatedBattle scene;
   TLcfBattleRules battle(party.Party, monsters);
+  battle.Hooks.Set(&scene);
   SeedRandom(1);
   int64_t actorWins = 0;
   for (auto _ : state) {

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../../tests/support/TempFolder.h"
+#include "support/TempFolder.h"
 #include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
@@ -97,7 +97,7 @@ void BM_SaveToSlot(benchmark::State& state) {
   SaveBenchGame game;
   for (auto _ : state) game.saves.Save(1);
   state.counters["events"] = game.EventCount();
-  state.counters["actors"] = GamePlayer->Count();
+  state.counters["actors"] = GameActors->Count();
   state.counters["items"] = game.state.Party->Party.InventoryCount();
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(game.saves.SavePath(1)));
 }

@@ -26,6 +26,8 @@
 #include "scenes/BattleAnimationPlayer.h"
 #include "scenes/BattleDrawing.h"
 #include "scenes/BattleWindows.h"
+#include "support/BattleStandIn.h"
+#include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
 
 namespace {
@@ -91,6 +93,9 @@ class TBenchBattle {
   // First: the database and the state outlive the battle below.
   std::string previousFolder_;
   std::unique_ptr<TSTJMBPCWUWX> database_ = std::make_unique<TSTJMBPCWUWX>();
+  // The party's world and the rules' scene: a battle on its own, placed by the drawing.
+  TLcfgWorldWithoutMap world_{scBattle};
+  BattleStandIn scene_;
   std::unique_ptr<TLcfgPartyState> party_;
   std::unique_ptr<TLcfgSystem> system_;
   TLcfgMonster monsters_;
@@ -102,12 +107,20 @@ class TBenchBattle {
     BuildDatabase(*database_);
     database_->Battle.BattleType = battleType;
     party_ = std::make_unique<TLcfgPartyState>();
+    party_->Party.Links.Set(&world_);
     party_->NewGame();
     system_ = std::make_unique<TLcfgSystem>();
     system_->SystemGraphic = std::make_unique<TLcfSystemGraphic>(Board);
     testpics::MakeSystemSheet(system_->SystemGraphic->SystemSheet);
     GameSystem = system_.get();
     Rules = std::make_unique<TLcfBattleRules>(party_->Party, monsters_);
+    Rules->Hooks.Set(&scene_);
+    scene_.autoPlace = [this](TLcfgUnitItem& unit, int index) {
+      Drawing.AutoPlace(unit, index);
+      return true;
+    };
+    scene_.pictureHeight = [this](const TLcfgMonsterItem& m) { return Drawing.MonsterPictureHeight(m); };
+    scene_.playAnimation = [this](int id, bool onActors, int target) { Drawing.PlayAnimation(id, onActors, target); };
     TLcfBattleSetup setup;
     setup.BackdropName = "Grassland";
     Drawing.Attach(*Rules, setup);

@@ -2,10 +2,10 @@
 // foreground interpreter. Target: 2 ms or less for the 10,000 lines on one core (0.2 us a line).
 #include <benchmark/benchmark.h>
 
-#include "../../tests/support/SilentAudio.h"
+#include "support/SilentAudio.h"
 #include "data/LD_Event.h"
 #include "script/LGD_Scripter.h"
-#include "script/ScriptLinks.h"
+#include "support/NoSceneLinks.h"
 #include "world/LGD_System.h"
 
 namespace {
@@ -15,7 +15,7 @@ void TenThousandVariableOperations(benchmark::State& state) {
   TLcfgSystem system;
   system.Audio = &audio;
   GameSystem = &system;
-  ResetGameScriptLinks();
+  NoSceneLinks links;
   TLcfEventScriptList script;
   // Additions, multiplications and remainders over 50 variables, each with a variable operand.
   for (int i = 0; i < 9999; ++i) {

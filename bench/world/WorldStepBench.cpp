@@ -30,8 +30,9 @@
 #include "scenebase/LcfScene.h"
 #include "scenes/LS_Field.h"
 #include "script/LGD_Scripter.h"
-#include "script/ScriptLinks.h"
 #include "support/FakeHost.h"
+#include "support/NoSceneLinks.h"
+#include "support/WorldStandIns.h"
 #include "windows/MessageWindow.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Event.h"
@@ -45,6 +46,12 @@ namespace {
 // Everything the field scene reads, on a map of `Width` x `Height` cells with `EventCount` events
 // placed within `Spread` cells of the hero (anywhere for 0).
 class FieldWorld {
+  // The field runs its events' scripts without the program's scenes, and its map and hero
+  // without the run-time state's panorama, screen and party.
+  NoSceneLinks links_;
+  MapLinksStandIn mapLinks_;
+  HeroLinksStandIn heroLinks_;
+
  public:
   FieldWorld(int Width, int Height, int EventCount, int Spread, bool Pictures) {
     SeedRandom(1);
@@ -94,6 +101,8 @@ class FieldWorld {
     CurrentMap = &unit;
 
     map.Hero = &hero;
+    map.Links.Set(&mapLinks_);
+    hero.Links.Set(&heroLinks_);
     GameMap = &map;
     GameHero = &hero;
     hero.MapId = 1;
@@ -164,7 +173,6 @@ BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMicrosecond);
 class ScriptedFieldWorld : public FieldWorld {
  public:
   ScriptedFieldWorld() : FieldWorld(20, 15, 40, 0, true) {
-    ResetGameScriptLinks();
     SetScriptStateFactory(&MakeRegularScripter);
     // Parallel scripts run only while the field is the scene.
     system.Scene = scField;
@@ -195,7 +203,6 @@ class ScriptedFieldWorld : public FieldWorld {
     MessageWindow = nullptr;
     CommonEventStates = nullptr;
     SetScriptStateFactory(nullptr);
-    ResetGameScriptLinks();
   }
 
   // Four lines of text again once the last one has been typed.

@@ -1,7 +1,5 @@
 #include "app/GameMain.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <new>
@@ -37,6 +35,7 @@
 #include "shelf/SettingsScene.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_System.h"
+#include "platform/FileFacts.h"
 
 TLcfTitleScene* TitleScene = nullptr;
 TLcfGameOverScene* GameOverScene = nullptr;
@@ -93,7 +92,7 @@ void TFormLcfGameMain::FormCreate() {
   GameDraw->SetScreenMode(ChooseScreen() == ScreenChoice::Window ? smWindow : smFullScreen);
   UsePlayerSettings();
 
-  const bool writable = access(GameFolder.c_str(), W_OK) == 0;
+  const bool writable = platform::FolderWritable(GameFolder);
   ExeReadOnly = ChooseSaveFolder(GameFolder, writable, host_.IsHeadless()) == SaveFolderChoice::InUserFolder;
   GameDraw->ApplicationTitle = DisplayText(ReadGameTitle());
   GameDraw->Initialize();

@@ -4,6 +4,7 @@
 
 #include "app/BattleTest.h"
 #include "app/GameMain.h"
+#include "app/GameScriptLinks.h"
 #include "battle/BattleSetup.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_CmnEvent.h"
@@ -21,7 +22,6 @@
 #include "scenes/LS_Shop.h"
 #include "script/LGD_Scripter.h"
 #include "script/ScriptCommandsScene.h"
-#include "script/ScriptLinks.h"
 #include "windows/GameWindowContext.h"
 #include "world/LGD_Panorama.h"
 #include "world/LGD_Party.h"
@@ -50,7 +50,6 @@ TGameScenes::TGameScenes(TMultiInput& input, TOptions options) {
   GamePanorama = panorama_.get();
 
   MapInterpreter = &foreground_;
-  LinkScripts(input, options.TestPlay, options.StopKeyHeld);
 
   field_ = std::make_unique<TLcfFieldScene>();
   FieldScene = field_.get();
@@ -67,27 +66,29 @@ TGameScenes::TGameScenes(TMultiInput& input, TOptions options) {
   debug_ = std::make_unique<TLcfDebugScene>();
   CreateBattle(options);
   CreateSaves(options);
-  // The hand-over commands fill in the shop and the name input and fade the battle.
-  TSceneCommandTargets& targets = SceneCommandTargets();
-  targets.Shop = [this]() -> TShopOrder* { return shop_.get(); };
-  targets.Name = [this]() -> TNameOrder* { return name_.get(); };
-  targets.Battle = [this]() -> TLcfScene* { return battle_.get(); };
+  scriptLinks_ = std::make_unique<TGameScriptLinks>(TGameScriptLinks::TParts{
+      messageWindow_.get(), messagePool_.get(), &input, battle_.get(), options.TestPlay, options.StopKeyHeld});
+  GameScriptLinksLink().Set(scriptLinks_.get());
+  SceneCommandTargetsLink().Set(this);
+  SceneRequestsLink().Set(&sceneRequestAnswers_);
 }
+
+TShopOrder* TGameScenes::Shop() { return shop_.get(); }
+TNameOrder* TGameScenes::Name() { return name_.get(); }
+TLcfScene* TGameScenes::Battle() { return battle_.get(); }
 
 void TGameScenes::CreateBattle(const TOptions& options) {
   battle_ = std::make_unique<TLcfBattleScene>();
   BattleScene = battle_.get();
+  BattleCommandLinksLink().Set(battle_.get());
   battle_->DebugScene = debug_.get();
   battle_->DebugKeyHeld = options.DebugKeyHeld ? options.DebugKeyHeld : [] { return false; };
-  battle_->RefreshMapEvents = [] {
-    if (GameScriptLinks().RefreshPages) GameScriptLinks().RefreshPages();
-  };
+  battle_->RefreshMapEvents = [] { GameScriptLinks().RefreshPages(); };
   battle_->CallCommonEvent = [this](int id) {
     const TLcfCommonEventItem* event = LcfCommonEvent ? LcfCommonEvent->ItemById(id) : nullptr;
     if (event) foreground_.Scripter->PushFrame(event->Script);
   };
   debug_->MonsterCount = [this] { return battle_->Monsters.Count(); };
-  LinkBattleScripts();
   LinkEncounters();
 }
 
@@ -110,35 +111,6 @@ void TGameScenes::LinkEncounters() {
   });
 }
 
-void TGameScenes::LinkBattleScripts() {
-  TScriptLinks& links = GameScriptLinks();
-  TLcfBattleScene* battle = battle_.get();
-  links.LastBattleResult = [battle] { return battle->LastResult; };
-  links.MonsterValue = [battle](int monster, int property) {
-    // Outside a battle there is no monster to read: every property answers 0.
-    if (!battle->Rules) return 0;
-    const TLcfgMonsterItem& m = battle->Monsters.MonsterAt(monster);
-    switch (property) {
-      case 0: return static_cast<int>(m.Hp);
-      case 1: return static_cast<int>(m.Mp);
-      case 2: return m.MaxHp();
-      case 3: return m.MaxMp();
-      case 4: return m.Attack();
-      case 5: return m.Defence();
-      case 6: return m.Spirit();
-      case 7: return m.Agility();
-      default: return 0;
-    }
-  };
-  links.AnyMonsterAlive = [battle] { return !battle->Rules || battle->Monsters.LivingCount() > 0; };
-  links.ClearBattleEventFlag = [battle] { battle->EventsPending = false; };
-  links.MemberJoinedBattle = [battle](int actorId) { battle->PartyMembersChanged(actorId); };
-  links.BattleMembersChanged = [battle] { battle->PartyMembersChanged(0); };
-  links.BattlerGraphicsChanged = [battle](int actorId) {
-    if (battle->Rules) battle->Drawing.RefreshActor(actorId);
-  };
-}
-
 void TGameScenes::CreateSaves(const TOptions& options) {
   saves_ = std::make_unique<TLcfgSaveData>();
   saves_->Interpreter = foreground_.Scripter.get();
@@ -151,9 +123,11 @@ void TGameScenes::CreateSaves(const TOptions& options) {
 }
 
 TGameScenes::~TGameScenes() {
-  ResetGameScriptLinks();
-  ResetSceneCommandTargets();
-  if (GameState) GameState->SetBattleStarter([](const TEncounterSetup&) {});
+  GameScriptLinksLink().Set(nullptr);
+  BattleCommandLinksLink().Set(nullptr);
+  SceneCommandTargetsLink().Set(nullptr);
+  SceneRequestsLink().Set(nullptr);
+  if (GameState) GameState->SetBattleStarter({});
   if (SaveFileScene == saveScene_.get()) SaveFileScene = nullptr;
   if (SaveData == saves_.get()) SaveData = nullptr;
   if (FieldScene == field_.get()) FieldScene = nullptr;
@@ -163,33 +137,6 @@ TGameScenes::~TGameScenes() {
   if (GameScreen == screen_.get()) GameScreen = nullptr;
   if (MessageWindow == messageWindow_.get()) MessageWindow = nullptr;
   if (MessagePool == messagePool_.get()) MessagePool = nullptr;
-}
-
-void TGameScenes::LinkScripts(TMultiInput& input, bool testPlay, std::function<bool()> stopKeyHeld) {
-  TScriptLinks& links = GameScriptLinks();
-  links.MessageWindow = messageWindow_.get();
-  links.MessagePool = messagePool_.get();
-  links.Input = &input;
-  links.TestPlay = [testPlay] { return testPlay; };
-  links.StopKeyHeld = std::move(stopKeyHeld);
-  links.SavedMapMatches = [] { return !GameHero || !CurrentMap || GameHero->MapSaveCount == CurrentMap->SaveCount; };
-  links.TakeStartedEvent = [](TStartedEvent& started) {
-    auto* events = GameMap ? dynamic_cast<TLcfgEvent*>(GameMap->Events.get()) : nullptr;
-    TLcfgEventItem* event = events ? events->TakeStarted() : nullptr;
-    if (!event) return false;
-    started.EventId = event->Id;
-    started.Script = &event->Page->Script;
-    started.StartedByAction = event->StartedByAction;
-    return true;
-  };
-  links.HeroBusy = [] { return GameHero && GameHero->VehicleBusy(); };
-  links.RiddenVehicle = [] { return GameHero ? GameHero->VehicleKind : 0; };
-  links.CheckGameOver = [] {
-    if (FieldScene) FieldScene->CheckGameOver();
-  };
-  links.Inn = [] {
-    if (FieldScene) FieldScene->Inn();
-  };
 }
 
 TLcfScene* TGameScenes::SceneOf(int number) const {

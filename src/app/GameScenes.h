@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "scenes/SceneRequestAnswers.h"
+#include "script/ScriptCommandsScene.h"
 #include "windows/GameWindows.h"
 #include "windows/MessageWindow.h"
 #include "world/LGD_Event.h"
@@ -24,6 +26,7 @@ class TLcfgPicture;
 class TLcfgPanorama;
 class TLcfgScripter;
 class TMultiInput;
+class TGameScriptLinks;
 struct TBattleTestSetup;
 
 // The foreground interpreter as the world sees it (started map events go to it).
@@ -37,7 +40,7 @@ class TForegroundInterpreter : public TLcfgMapScripter {
   std::unique_ptr<TLcfgScripter> Scripter;
 };
 
-class TGameScenes {
+class TGameScenes final : public TSceneCommandTargets {
  public:
   // Creates every scene and run-time object and points their globals (FieldScene, MessageWindow, MessagePool,
   // GameScreen, GamePictures, GamePanorama, MapInterpreter) at them. `stopKeyHeld` tells whether F10 is held (it stops
@@ -69,9 +72,12 @@ class TGameScenes {
   // battle start. Called once the world state exists.
   void LinkEncounters();
 
+  // The hand-over commands fill in the shop and the name input and fade the battle.
+  TShopOrder* Shop() override;
+  TNameOrder* Name() override;
+  TLcfScene* Battle() override;
+
  private:
-  void LinkScripts(TMultiInput& input, bool testPlay, std::function<bool()> stopKeyHeld);
-  void LinkBattleScripts();
   void CreateBattle(const TOptions& options);
   void CreateSaves(const TOptions& options);
 
@@ -83,6 +89,8 @@ class TGameScenes {
   std::unique_ptr<TLcfgPicture> pictures_;
   std::unique_ptr<TLcfgPanorama> panorama_;
   TForegroundInterpreter foreground_;
+  TSceneRequestAnswers sceneRequestAnswers_;
+  std::unique_ptr<TGameScriptLinks> scriptLinks_;
   std::unique_ptr<TLcfFieldScene> field_;
   std::unique_ptr<TLcfMenuScene> menu_;
   std::unique_ptr<TLcfShopScene> shop_;

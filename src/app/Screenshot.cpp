@@ -1,8 +1,5 @@
 #include "app/Screenshot.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -11,6 +8,7 @@
 
 #include "graphics/TesselPng.h"
 #include "graphics/TesselSheet.h"
+#include "platform/FileFacts.h"
 
 namespace {
 
@@ -46,15 +44,6 @@ std::string Timestamp() {
   return text;
 }
 
-// Creates the file only when it does not exist yet, so that no earlier
-// screenshot is replaced.
-bool ClaimNewFile(const std::string& path) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (fd < 0) return false;
-  close(fd);
-  return true;
-}
-
 }  // namespace
 
 void WriteScreenshotPng(const std::string& path, const uint16_t* pixels, int width, int height) {
@@ -80,7 +69,7 @@ std::string SaveScreenshot(const TTesselBoard& board) {
   if (error) throw std::runtime_error("Cannot create the screenshot folder " + folder + ": " + error.message());
   const std::string stem = folder + "torvel-" + Timestamp();
   std::string path = stem + ".png";
-  for (int n = 2; !ClaimNewFile(path); ++n) {
+  for (int n = 2; !platform::ClaimNewFile(path); ++n) {
     if (n > 999) throw std::runtime_error("Cannot create a new screenshot file in " + folder);
     path = stem + "-" + std::to_string(n) + ".png";
   }

@@ -136,7 +136,7 @@ bool TLcfBattleRules::BeginAction(TLcfgUnitItem& Unit) {
   }
   Unit.ActState = 2;
   Unit.ActStep = 0;
-  if (Hooks.ActionStarting) Hooks.ActionStarting(Unit);
+  if (ActionStarting) ActionStarting(Unit);
   return true;
 }
 
@@ -150,7 +150,7 @@ void TLcfBattleRules::PerformAction(TLcfgUnitItem& Unit) {
       break;
     case TLcfgUnitActItem::akTransform:
       if (TLcfgMonsterItem* monster = AsMonster(Unit)) {
-        Hooks.ClearLines();
+        Hooks->ClearLines();
         monster->Transform(act.TransformTo);
       }
       break;
@@ -163,8 +163,8 @@ void TLcfBattleRules::PerformAction(TLcfgUnitItem& Unit) {
 
 void TLcfBattleRules::FinishAction(TLcfgUnitItem& Unit) {
   FirstStrike = false;
-  if (Unit.Act.SwitchOn > 0) Hooks.SetSwitch(Unit.Act.SwitchOn, true);
-  if (Unit.Act.SwitchOff > 0) Hooks.SetSwitch(Unit.Act.SwitchOff, false);
+  if (Unit.Act.SwitchOn > 0) Hooks->SetSwitch(Unit.Act.SwitchOn, true);
+  if (Unit.Act.SwitchOff > 0) Hooks->SetSwitch(Unit.Act.SwitchOff, false);
 }
 
 // --- Damage and hit rules
@@ -261,7 +261,7 @@ void TLcfBattleRules::AttackTarget(TLcfgUnitItem& Attacker, TLcfgUnitItem& Targe
   if (RandInt(10000) < miss * 100) return ShowMiss(Target);
   const double critical = CriticalChance(Attacker, Target);
   const bool isCritical = RandInt(10000) < critical * 100;
-  if (isCritical) Hooks.FlashScreen(kCriticalFlash, kCriticalFlash, kCriticalFlash, kCriticalStrength, kCriticalFrames);
+  if (isCritical) Hooks->FlashScreen(kCriticalFlash, kCriticalFlash, kCriticalFlash, kCriticalStrength, kCriticalFrames);
   int64_t d = PhysicalDamage(Attacker, Target);
   if (isCritical) {
     d *= 3;
@@ -279,7 +279,7 @@ void TLcfBattleRules::HandAttack(TLcfgPlayerItem& Actor, TLcfgUnitItem& Target) 
   if (RandInt(10000) < miss * 100) return ShowMiss(Target);
   const double critical = CriticalChance(Actor, Target);
   const bool isCritical = RandInt(10000) < critical * 100;
-  if (isCritical) Hooks.FlashScreen(kCriticalFlash, kCriticalFlash, kCriticalFlash, kCriticalStrength, kCriticalFrames);
+  if (isCritical) Hooks->FlashScreen(kCriticalFlash, kCriticalFlash, kCriticalFlash, kCriticalStrength, kCriticalFrames);
   int64_t d = HandDamage(Actor, Target);
   if (isCritical) {
     d *= 3;
@@ -309,8 +309,8 @@ void TLcfBattleRules::WeaponStates(TLcfgPlayerItem& Actor, TLcfgUnitItem& Target
 // -------------------------------------------------------------------------------------
 
 void TLcfBattleRules::ShowMiss(TLcfgUnitItem& Target) {
-  Hooks.ClearLines();
-  Hooks.PlaySound(TBattleSound::Evasion);
+  Hooks->ClearLines();
+  Hooks->PlaySound(TBattleSound::Evasion);
   Target.ShowMissPopup();
 }
 
@@ -319,14 +319,14 @@ void TLcfBattleRules::CheckDeath(TLcfgUnitItem& Target) {
   if (Target.IsMonster()) {
     TLcfgMonsterItem* monster = AsMonster(Target);
     if (monster && monster->DeathTimer > 0) return;
-    Hooks.PlaySound(TBattleSound::Collapse);
+    Hooks->PlaySound(TBattleSound::Collapse);
     if (monster) monster->DeathTimer = TLcfgMonsterItem::kDeathTime;
   }
 }
 
 bool TLcfBattleRules::DealDamage(TLcfgUnitItem& Target, int Amount, int Release, int Chance) {
   if (RandInt(100) >= Chance) return false;
-  Hooks.ClearLines();
+  Hooks->ClearLines();
   int d = Amount;
   if (Target.Act.IsDefending()) {
     d /= 2;
@@ -334,13 +334,13 @@ bool TLcfBattleRules::DealDamage(TLcfgUnitItem& Target, int Amount, int Release,
   }
   d = std::min(kMaxDamage, d);
   if (Target.IsMonster()) {
-    Hooks.PlaySound(TBattleSound::EnemyDamage);
+    Hooks->PlaySound(TBattleSound::EnemyDamage);
     if (TLcfgMonsterItem* monster = AsMonster(Target)) monster->DamageTimer = TLcfgMonsterItem::kDamageTime;
   } else if (d > 0) {
     Target.PoseBeforeDamage = Target.Pose;
     Target.FrameCounter = 0;
     Target.Pose = kPoseDamage;
-    Hooks.PlaySound(TBattleSound::ActorDamage);
+    Hooks->PlaySound(TBattleSound::ActorDamage);
   }
   const bool popup = Target.Hp > 0;
   Target.LoseHp(d, true);
@@ -362,7 +362,7 @@ bool TLcfBattleRules::DealDamage(TLcfgUnitItem& Target, int Amount, int Release,
 
 bool TLcfBattleRules::Heal(TLcfgUnitItem& Target, int Amount, int Chance) {
   if (RandInt(100) >= Chance) return false;
-  Hooks.ClearLines();
+  Hooks->ClearLines();
   const int a = std::min(kMaxDamage, Amount);
   if (Target.Hp == 0 || a <= 0) return false;
   Target.GainHp(a);
@@ -374,7 +374,7 @@ bool TLcfBattleRules::LowerStat(TLcfgUnitItem& Target, int Which, int Chance, in
   const int a = std::min(kMaxChange, Amount);
   const bool changed =
       Which == 1 ? Target.LoseMp(a) != 0 : Target.ChangeBattleParam(Which, a == INT32_MIN ? INT32_MAX : -a) != 0;
-  if (changed) Hooks.ClearLines();
+  if (changed) Hooks->ClearLines();
   return changed;
 }
 
@@ -382,7 +382,7 @@ bool TLcfBattleRules::RaiseStat(TLcfgUnitItem& Target, int Which, int Chance, in
   if (RandInt(100) >= Chance) return false;
   const int a = std::min(kMaxChange, Amount);
   const bool changed = Which == 1 ? (Target.GainMp(a), true) : Target.ChangeBattleParam(Which, a) != 0;
-  if (changed) Hooks.ClearLines();
+  if (changed) Hooks->ClearLines();
   return changed;
 }
 
@@ -395,7 +395,7 @@ bool TLcfBattleRules::AbsorbHp(TLcfgUnitItem& User, TLcfgUnitItem& Target, int C
   }
   a = std::min({kMaxDamage, a, Target.Hp});
   if (a <= 0) return false;
-  Hooks.ClearLines();
+  Hooks->ClearLines();
   Target.LoseHp(a, true);
   User.GainHp(a);
   CheckDeath(Target);
@@ -406,7 +406,7 @@ bool TLcfBattleRules::AbsorbMp(TLcfgUnitItem& User, TLcfgUnitItem& Target, int C
   if (RandInt(100) >= Chance) return false;
   const int a = std::min({kMaxChange, Amount, Target.Mp});
   if (a <= 0) return false;
-  Hooks.ClearLines();
+  Hooks->ClearLines();
   Target.LoseMp(a);
   User.GainMp(a);
   return true;
@@ -416,7 +416,7 @@ bool TLcfBattleRules::InflictState(TLcfgUnitItem& Target, int StateId, int Chanc
   const TLcfStatusItem* state = LcfStatus && StateId > 0 ? LcfStatus->ItemById(StateId) : nullptr;
   if (!state) return false;
   if (Target.HasState(StateId)) {
-    if (!state->Texts[2].empty()) Hooks.ClearLines();
+    if (!state->Texts[2].empty()) Hooks->ClearLines();
     return true;
   }
   int64_t chance = int64_t{Chance} * state->Chance(Target.StateRank(StateId)) / 100;
@@ -424,7 +424,7 @@ bool TLcfBattleRules::InflictState(TLcfgUnitItem& Target, int StateId, int Chanc
   if (RandInt(100) >= chance) return false;
   Target.AddState(StateId);
   if (!Target.HasState(StateId)) return false;
-  Hooks.ClearLines();
+  Hooks->ClearLines();
   CheckDeath(Target);
   return true;
 }
@@ -434,19 +434,19 @@ bool TLcfBattleRules::CureState(TLcfgUnitItem& Target, int StateId, int Chance) 
   Target.RemoveState(StateId);
   // A state that equipped armour keeps is not cured.
   if (Target.HasState(StateId)) return false;
-  Hooks.ClearLines();
+  Hooks->ClearLines();
   return true;
 }
 
 bool TLcfBattleRules::LowerResistance(TLcfgUnitItem& Target, int AttributeId, int Chance) {
   if (RandInt(100) >= Chance || !Target.LowerAttributeShift(AttributeId)) return false;
-  Hooks.ClearLines();
+  Hooks->ClearLines();
   return true;
 }
 
 bool TLcfBattleRules::RaiseResistance(TLcfgUnitItem& Target, int AttributeId, int Chance) {
   if (RandInt(100) >= Chance || !Target.RaiseAttributeShift(AttributeId)) return false;
-  Hooks.ClearLines();
+  Hooks->ClearLines();
   return true;
 }
 
@@ -471,7 +471,7 @@ bool TLcfBattleRules::SkillOnTarget(TLcfgUnitItem& User, const TLcfSkillItem& Sk
   bool took = false;
   if (!enemy) {
     if (Target.Hp == 0 && !curesDeath) return false;
-    Hooks.ClearLines();
+    Hooks->ClearLines();
     if (Skill.AffectsHp) took |= Heal(Target, v, h);
     if (Skill.AffectsMp) took |= RaiseStat(Target, 1, h, v);
     const uint8_t raises[] = {Skill.AffectsAttack, Skill.AffectsDefence, Skill.AffectsSpirit, Skill.AffectsAgility};
@@ -514,9 +514,9 @@ bool TLcfBattleRules::SkillOnTarget(TLcfgUnitItem& User, const TLcfSkillItem& Sk
       if (Skill.State(id)) took |= InflictState(Target, id, h);
   }
   if (!took) {
-    Hooks.ClearLines();
+    Hooks->ClearLines();
     Target.ShowMissPopup();
-    if (Skill.FailureMessage == kEvasionFailure) Hooks.PlaySound(TBattleSound::Evasion);
+    if (Skill.FailureMessage == kEvasionFailure) Hooks->PlaySound(TBattleSound::Evasion);
   }
   return took;
 }
@@ -559,13 +559,13 @@ std::vector<TLcfgUnitItem*> TLcfBattleRules::ActionTargets(TLcfgUnitItem& User, 
 void TLcfBattleRules::UseSkill(TLcfgUnitItem& User, int SkillId, bool FromItem, bool ShowName) {
   const TLcfSkillItem* skill = FindSkill(SkillId);
   if (!skill) return;
-  if (ShowName) Hooks.ShowMessage(skill->Name, kSkillNameWait[0], kSkillNameWait[1]);
+  if (ShowName) Hooks->ShowMessage(skill->Name, kSkillNameWait[0], kSkillNameWait[1]);
   if (!FromItem) User.LoseMp(User.SkillMpCost(*skill));
   switch (skill->EffectiveType()) {
     case TLcfSkillItem::skSwitch:
-      Hooks.PlaySkillSound(skill->Sound);
-      Hooks.SetSwitch(skill->SwitchId, true);
-      Hooks.AfterActionEvents();
+      Hooks->PlaySkillSound(skill->Sound);
+      Hooks->SetSwitch(skill->SwitchId, true);
+      Hooks->AfterActionEvents();
       return;
     case TLcfSkillItem::skTeleport:
     case TLcfSkillItem::skEscape: return;  // used only on the map
@@ -582,8 +582,8 @@ void TLcfBattleRules::ApplySkillTo(TLcfgUnitItem& User, const TLcfSkillItem& Ski
   const bool single =
       User.Act.TargetKind == TLcfgUnitActItem::tkOneActor || User.Act.TargetKind == TLcfgUnitActItem::tkOneMonster;
   // The effects land once the animation has played.
-  Hooks.PlayAnimation(Skill.AnimationId, onActors, single ? PositionOf(*Targets.front()) : -1);
-  Hooks.WaitForAnimation();
+  Hooks->PlayAnimation(Skill.AnimationId, onActors, single ? PositionOf(*Targets.front()) : -1);
+  Hooks->WaitForAnimation();
   const bool reflected =
       IsEnemyScope(Skill) && !User.IsSameSide(*Targets.front()) &&
       std::any_of(Targets.begin(), Targets.end(), [](const TLcfgUnitItem* t) { return t->StatesReflectMagic(); });
@@ -598,15 +598,15 @@ void TLcfBattleRules::ApplySkillTo(TLcfgUnitItem& User, const TLcfSkillItem& Ski
       for (int i = 0; i < MonsterCount(); ++i)
         if (TLcfgMonsterItem* m = Monsters.Items(i); m->Present) Targets.push_back(m);
     }
-    Hooks.PlayAnimation(Skill.AnimationId, User.IsActor(), single ? PositionOf(User) : -1);
-    Hooks.WaitForAnimation();
+    Hooks->PlayAnimation(Skill.AnimationId, User.IsActor(), single ? PositionOf(User) : -1);
+    Hooks->WaitForAnimation();
   }
   for (TLcfgUnitItem* target : Targets) SkillOnTarget(User, Skill, *target);
 }
 
 bool TLcfBattleRules::ItemOnTarget(TLcfgUnitItem& User, const TLcfItemItem& Item, TLcfgUnitItem& Target) {
   (void)User;
-  Hooks.ClearLines();
+  Hooks->ClearLines();
   if (Item.DeadOnly && Target.Hp > 0) return false;
   const TLcfgPlayerItem* actor = AsActor(Target);
   if (actor && !(LcfSystem && LcfSystem->ClassItemRestrictions)) {
@@ -633,17 +633,17 @@ void TLcfBattleRules::UseItem(TLcfgPlayerItem& Actor) {
   Actor.ActStep = 2;
   Party.UseItem(item->Id);
   const bool skillMessage = item->Type == TLcfItemItem::itSpecial && item->UseSkillMessage;
-  if (!skillMessage) Hooks.ShowMessage(item->Name, kActionTextWait[0], kActionTextWait[1]);
+  if (!skillMessage) Hooks->ShowMessage(item->Name, kActionTextWait[0], kActionTextWait[1]);
   if ((item->Type >= TLcfItemItem::itWeapon && item->Type <= TLcfItemItem::itAccessory) ||
       item->Type == TLcfItemItem::itSpecial) {
     UseSkill(Actor, item->SkillId, true, item->UseSkillMessage != 0);
   } else if (item->Type == TLcfItemItem::itMedicine) {
-    Hooks.PlaySound(TBattleSound::Item);
+    Hooks->PlaySound(TBattleSound::Item);
     for (TLcfgUnitItem* target : ActionTargets(Actor, true)) ItemOnTarget(Actor, *item, *target);
   } else if (item->Type == TLcfItemItem::itSwitch) {
-    Hooks.PlaySound(TBattleSound::Item);
-    Hooks.SetSwitch(item->SwitchId, true);
-    Hooks.AfterActionEvents();
+    Hooks->PlaySound(TBattleSound::Item);
+    Hooks->SetSwitch(item->SwitchId, true);
+    Hooks->AfterActionEvents();
   }
 }
 
@@ -663,16 +663,16 @@ void TLcfBattleRules::BasicAction(TLcfgUnitItem& Unit) {
       break;
     case TLcfgUnitActItem::baDefend:
       if (monster) {
-        Hooks.ShowMessage("Defend", kActionTextWait[0], kActionTextWait[1]);
+        Hooks->ShowMessage("Defend", kActionTextWait[0], kActionTextWait[1]);
       } else {
         Unit.Pose = kPoseDefend;
       }
       break;
     case TLcfgUnitActItem::baObserve:
-      if (monster) Hooks.ShowMessage("Observe Battle", kActionTextWait[0], kActionTextWait[1]);
+      if (monster) Hooks->ShowMessage("Observe Battle", kActionTextWait[0], kActionTextWait[1]);
       break;
     case TLcfgUnitActItem::baChargeUp:
-      if (monster) Hooks.ShowMessage("Charge Up", kActionTextWait[0], kActionTextWait[1]);
+      if (monster) Hooks->ShowMessage("Charge Up", kActionTextWait[0], kActionTextWait[1]);
       Unit.Charged = 1;
       break;
     case TLcfgUnitActItem::baSelfDestruct:
@@ -704,13 +704,13 @@ void TLcfBattleRules::MonsterAttack(TLcfgMonsterItem& Monster, bool Twice) {
   if (targets.empty()) return;
   const bool onActors = targets.front()->IsActor();
   const bool single = targets.size() == 1;
-  Hooks.PlayAnimation(1, onActors, single ? PositionOf(*targets.front()) : -1);
+  Hooks->PlayAnimation(1, onActors, single ? PositionOf(*targets.front()) : -1);
   for (TLcfgUnitItem* target : targets)
     if (target->IsAlive()) AttackTarget(Monster, *target);
   if (!Twice) return;
-  Hooks.ShowMessage("Double Attack", kActionTextWait[0], kActionTextWait[1]);
-  Hooks.WaitForAnimation();
-  Hooks.PlayAnimation(1, onActors, single ? PositionOf(*targets.front()) : -1);
+  Hooks->ShowMessage("Double Attack", kActionTextWait[0], kActionTextWait[1]);
+  Hooks->WaitForAnimation();
+  Hooks->PlayAnimation(1, onActors, single ? PositionOf(*targets.front()) : -1);
   for (TLcfgUnitItem* target : targets)
     if (target->IsAlive() && Monster.IsAlive()) AttackTarget(Monster, *target);
 }
@@ -765,9 +765,9 @@ void TLcfBattleRules::ActorCast(TLcfgPlayerItem& Actor) {
 }
 
 void TLcfBattleRules::SelfDestruct(TLcfgMonsterItem& Monster) {
-  Hooks.ShowMessage("Self-Destruct", kActionTextWait[0], kActionTextWait[1]);
+  Hooks->ShowMessage("Self-Destruct", kActionTextWait[0], kActionTextWait[1]);
   Monster.Present = 0;
-  Hooks.PlaySound(TBattleSound::Collapse);
+  Hooks->PlaySound(TBattleSound::Collapse);
   Monster.DeathTimer = TLcfgMonsterItem::kDeathTime;
   for (int i = 0; i < ActorCount(); ++i) {
     TLcfgPlayerItem* actor = ActorAt(i);
@@ -778,16 +778,16 @@ void TLcfBattleRules::SelfDestruct(TLcfgMonsterItem& Monster) {
 }
 
 void TLcfBattleRules::MonsterEscape(TLcfgMonsterItem& Monster) {
-  Hooks.ShowMessage("Escape", kActionTextWait[0], kActionTextWait[1]);
+  Hooks->ShowMessage("Escape", kActionTextWait[0], kActionTextWait[1]);
   if (Layout == blSurround) return;  // surrounded: it waits instead
-  Hooks.PlaySound(TBattleSound::Escape);
+  Hooks->PlaySound(TBattleSound::Escape);
   Monster.Vanish();
 }
 
 bool TLcfBattleRules::TryEscape() {
   if (FirstStrike || RandInt(100) < EscapeChance) {
     Escaped = true;
-    Hooks.PlaySound(TBattleSound::Escape);
+    Hooks->PlaySound(TBattleSound::Escape);
     for (int i = 0; i < ActorCount(); ++i) {
       TLcfgPlayerItem* actor = ActorAt(i);
       if (!actor) continue;
@@ -796,7 +796,7 @@ bool TLcfBattleRules::TryEscape() {
     }
     return true;
   }
-  Hooks.ShowMessage(LcfVocabulary ? LcfVocabulary->Term(kEscapeFailedTerm) : std::string(), kEscapeFailedWait[0],
+  Hooks->ShowMessage(LcfVocabulary ? LcfVocabulary->Term(kEscapeFailedTerm) : std::string(), kEscapeFailedWait[0],
                     kEscapeFailedWait[1]);
   EscapeChance = std::min(EscapeChance, INT32_MAX - 10) + 10;
   return false;

@@ -200,7 +200,7 @@ bool MonsterConditionHolds(const TLcfBattleRules& Battle, const TLcfgMonsterItem
   const int a = Action.ConditionA, b = Action.ConditionB;
   switch (Action.ConditionType) {
     case 0: return true;
-    case 1: return Battle.Hooks.GetSwitch(Action.ConditionSwitch);
+    case 1: return Battle.Hooks->GetSwitch(Action.ConditionSwitch);
     case 2: {
       const int64_t turn = Battle.Party.TurnCount;
       if (a == 0) return turn == b;

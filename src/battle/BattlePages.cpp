@@ -25,7 +25,7 @@ int HpPercent(const TLcfgUnitItem& unit) {
 bool SwitchOn(int id) { return GameSystem && GameSystem->GetSwitch(id); }
 int Variable(int id) { return GameSystem ? GameSystem->GetVariable(id) : 0; }
 
-TLcfgPlayerItem& Actor(int id) { return GamePlayer->Get(id); }
+TLcfgPlayerItem& Actor(int id) { return GameActors->Get(id); }
 
 }  // namespace
 

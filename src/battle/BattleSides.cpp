@@ -100,12 +100,9 @@ void TLcfBattleSides::PlaceMonsters(bool TroopArranges) {
   int presentBefore = 0;
   for (int i = 0; i < MonsterCount(); ++i) {
     TLcfgMonsterItem& monster = *Monsters.Items(i);
-    if (automatic && Hooks.AutoPlace) {
-      Hooks.AutoPlace(monster, i);
-    } else if (Layout == blBackAttack) {
-      monster.PosX = 320 - monster.PosX;
-    }
-    const int half = std::max(0, Hooks.PictureHeight(monster)) / 2;
+    const bool placed = automatic && Hooks->AutoPlace(monster, i);
+    if (!placed && Layout == blBackAttack) monster.PosX = 320 - monster.PosX;
+    const int half = std::max(0, Hooks->PictureHeight(monster)) / 2;
     monster.PosY = std::clamp(monster.PosY, half, std::max(half, 230 - half));
     monster.HomeX = monster.PosX;
     monster.HomeY = monster.PosY;
@@ -140,9 +137,8 @@ void TLcfBattleSides::PlaceActor(TLcfgPlayerItem& Actor, int Position, bool Auto
   Actor.Act.Reset();
   AutomaticActors[static_cast<size_t>(std::clamp(Position, 0, TLcfgPartyInfo::kMaxMembers - 1))] =
       AutoBattle || Actor.AutoBattle;
-  if (LcfBattle && LcfBattle->AutoPlacement != 0 && Hooks.AutoPlace) {
-    Hooks.AutoPlace(Actor, Position);
-  } else {
+  const bool placed = LcfBattle && LcfBattle->AutoPlacement != 0 && Hooks->AutoPlace(Actor, Position);
+  if (!placed) {
     const TLcfPlayerItem& record = Actor.ActorRecord();
     Actor.PosX = Layout == blBackAttack ? 320 - record.BattleX : record.BattleX;
     Actor.PosY = record.BattleY;

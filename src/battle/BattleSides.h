@@ -14,6 +14,7 @@
 
 #include "battle/LGD_Monster.h"
 #include "battle/LGD_Player.h"
+#include "platform/RequiredLink.h"
 
 class TLcfSound;
 
@@ -23,38 +24,39 @@ enum : int { blNormal = 0, blInitiative = 1, blBackAttack = 2, blSurround = 3, b
 // The system sounds that the rules play.
 enum class TBattleSound { Evasion, EnemyDamage, ActorDamage, Collapse, Escape, Item, EnemyAttack };
 
-// What the rules ask of the battle scene. Every hook has a neutral default, so
-// that the rules run alone (tests, simulations).
-struct TLcfBattleHooks {
-  std::function<void(TBattleSound)> PlaySound = [](TBattleSound) {};
+// What the rules ask of the battle scene: its sounds, message line, flashes, animations, the
+// system state's switches, the battle events after an action, and the drawing's placement of the
+// battlers. The scene answers them; a battle simulated alone answers them as TSimulatedBattle
+// (BattleSimulation.h). Rules used with nothing linked raise EMissingLink.
+class TLcfBattleHooks {
+ public:
+  virtual ~TLcfBattleHooks() = default;
+  virtual void PlaySound(TBattleSound Sound) = 0;
   // A skill's own sound (switch skills).
-  std::function<void(const TLcfSound&)> PlaySkillSound = [](const TLcfSound&) {};
-  // One line in the battle message window, shown for a wait of at least
-  // MinimumFrames (while Decision or Shift is held) and at most MaximumFrames.
-  std::function<void(const std::string&, int MinimumFrames, int MaximumFrames)> ShowMessage =
-      [](const std::string&, int, int) {};
+  virtual void PlaySkillSound(const TLcfSound& Sound) = 0;
+  // One line in the battle message window, shown for a wait of at least MinimumFrames (while
+  // Decision or Shift is held) and at most MaximumFrames.
+  virtual void ShowMessage(const std::string& Text, int MinimumFrames, int MaximumFrames) = 0;
   // Empties the battle message window.
-  std::function<void()> ClearLines = [] {};
+  virtual void ClearLines() = 0;
   // Screen flash: colour 0..31 per component, strength, frames.
-  std::function<void(int, int, int, int, int)> FlashScreen = [](int, int, int, int, int) {};
-  // A battle animation on one battler (Target the party or troop position) or
-  // on the whole side (Target -1).
-  std::function<void(int AnimationId, bool OnActors, int Target)> PlayAnimation = [](int, bool, int) {};
+  virtual void FlashScreen(int Red, int Green, int Blue, int Strength, int Frames) = 0;
+  // A battle animation on one battler (Target the party or troop position) or on the whole side
+  // (Target -1).
+  virtual void PlayAnimation(int AnimationId, bool OnActors, int Target) = 0;
   // Waits until no battle animation plays any more.
-  std::function<void()> WaitForAnimation = [] {};
+  virtual void WaitForAnimation() = 0;
   // The system state's switches.
-  std::function<bool(int)> GetSwitch = [](int) { return false; };
-  std::function<void(int, bool)> SetSwitch = [](int, bool) {};
-  // After a switch skill or item: the message window closes and the
-  // after-action battle events run.
-  std::function<void()> AfterActionEvents = [] {};
-  // A battler's action is about to run, chosen and aimed (may be left empty).
-  std::function<void(const TLcfgUnitItem&)> ActionStarting;
-  // Automatic placement (the battle drawing's grid); without it the record's
-  // positions are used.
-  std::function<void(TLcfgUnitItem&, int Index)> AutoPlace;
+  virtual bool GetSwitch(int Id) = 0;
+  virtual void SetSwitch(int Id, bool On) = 0;
+  // After a switch skill or item: the message window closes and the after-action battle events
+  // run.
+  virtual void AfterActionEvents() = 0;
+  // Places a battler automatically (the battle drawing's grid); false when there is no grid and
+  // the record's position stands.
+  virtual bool AutoPlace(TLcfgUnitItem& Unit, int Index) = 0;
   // Height of a monster's picture, for keeping it on screen.
-  std::function<int(const TLcfgMonsterItem&)> PictureHeight = [](const TLcfgMonsterItem&) { return 0; };
+  virtual int PictureHeight(const TLcfgMonsterItem& Monster) = 0;
 };
 
 // What a won battle brings.
@@ -158,7 +160,10 @@ class TLcfBattleSides {
 
   TLcfgPartyInfo& Party;
   TLcfgMonster& Monsters;
-  TLcfBattleHooks Hooks;
+  TRequiredLink<TLcfBattleHooks> Hooks{"battle scene"};
+  // Told of each battler's action as it is about to run, chosen and aimed (a simulation's log);
+  // may be left empty.
+  std::function<void(const TLcfgUnitItem&)> ActionStarting;
   int Layout = blNormal;
   bool FirstStrike = false;
   bool Escaped = false;

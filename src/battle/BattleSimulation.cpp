@@ -108,12 +108,12 @@ TLcfBattleRules::TOutcome SimulateBattle(TLcfBattleRules& Battle, const TBattleS
       std::string action = Label(Battle, unit) + " nothing";
       if (Options.Log) {
         before = Take(Battle);
-        Battle.Hooks.ActionStarting = [&](const TLcfgUnitItem& u) {
+        Battle.ActionStarting = [&](const TLcfgUnitItem& u) {
           action = Label(Battle, u) + " " + ActionText(Battle, u.Act);
         };
       }
       const bool ran = Battle.ExecuteNextAction();
-      if (Options.Log) Battle.Hooks.ActionStarting = nullptr;
+      if (Options.Log) Battle.ActionStarting = nullptr;
       if (ran) {
         ++actions;
         if (Options.Log)

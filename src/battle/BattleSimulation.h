@@ -10,6 +10,25 @@
 
 #include "battle/BattleActions.h"
 
+// The scene of a simulated battle: nothing to hear, read or watch, no drawing to place the
+// battlers (the records' positions stand), and the game's switches out of reach: each reads off
+// and a change is dropped.
+class TSimulatedBattle final : public TLcfBattleHooks {
+ public:
+  void PlaySound(TBattleSound) override {}
+  void PlaySkillSound(const TLcfSound&) override {}
+  void ShowMessage(const std::string&, int, int) override {}
+  void ClearLines() override {}
+  void FlashScreen(int, int, int, int, int) override {}
+  void PlayAnimation(int, bool, int) override {}
+  void WaitForAnimation() override {}
+  bool GetSwitch(int) override { return false; }
+  void SetSwitch(int, bool) override {}
+  void AfterActionEvents() override {}
+  bool AutoPlace(TLcfgUnitItem&, int) override { return false; }
+  int PictureHeight(const TLcfgMonsterItem&) override { return 0; }
+};
+
 struct TBattleSimulation {
   // Stops after this many actions (a battle in which nobody can win).
   int MaxActions = 10000;

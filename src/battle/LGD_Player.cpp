@@ -8,7 +8,7 @@
 #include "data/LD_RecordParts.h"
 #include "platform/Assertion.h"
 
-TLcfgPlayer* GamePlayer = nullptr;
+TLcfgPlayer* GameActors = nullptr;
 
 namespace {
 
@@ -259,7 +259,7 @@ void TLcfgPlayerItem::GainExpLearning(int Amount, bool Report, bool Learn) {
   const int top = MaxReachableLevel();
   while (Level < top && Exp >= ExpForLevel(Level + 1)) ++Level;
   if (Level > oldLevel || ClassChanged) {
-    const TLcfgWorldLinks& links = WorldLinks();
+    TLcfgWorldLinks& links = WorldLinks();
     if (Report) {
       const std::string levelWord = LcfVocabulary ? LcfVocabulary->Term(kLevelWordTerm) : std::string();
       const std::string levelUp = LcfVocabulary ? LcfVocabulary->Term(kLevelUpTerm) : std::string();
@@ -779,12 +779,12 @@ TLcfgPlayerItem* PartyMember(const TLcfgPartyInfo& Party, int I) {
 
 TLcfgPartyState::TLcfgPartyState() {
   Party.Roster = &Players;
-  GamePlayer = &Players;
+  GameActors = &Players;
   GamePartyInfo = &Party;
 }
 
 TLcfgPartyState::~TLcfgPartyState() {
-  if (GamePlayer == &Players) GamePlayer = nullptr;
+  if (GameActors == &Players) GameActors = nullptr;
   if (GamePartyInfo == &Party) GamePartyInfo = nullptr;
 }
 

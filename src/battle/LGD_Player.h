@@ -260,12 +260,12 @@ class TLcfgPlayer : public TCatalogOf<TLcfgPlayerItem>, public TLcfgPartyRoster 
 
 // The actors of the running game; valid while their owner lives, nullptr
 // otherwise.
-extern TLcfgPlayer* GamePlayer;
+extern TLcfgPlayer* GameActors;
 
 // The actor of party slot I, or nullptr.
 TLcfgPlayerItem* PartyMember(const TLcfgPartyInfo& Party, int I);
 
-// Owns the actors and the party of one game and points GamePlayer and
+// Owns the actors and the party of one game and points GameActors and
 // GamePartyInfo at them for as long as it lives. The main loop keeps one; tests
 // make their own.
 class TLcfgPartyState {

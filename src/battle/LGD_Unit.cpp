@@ -479,7 +479,7 @@ void TLcfgUnitItem::TurnStates() {
 }
 
 void TLcfgUnitItem::StepStates(int StepCount) {
-  const TLcfgWorldLinks& links = WorldLinks();
+  TLcfgWorldLinks& links = WorldLinks();
   auto due = [&](int interval) { return interval > 0 && StepCount % interval == 0; };
   auto flash = [&] {
     links.FlashScreen(kStepFlashRed, kStepFlashGreen, kStepFlashBlue, kStepFlashStrength, kStepFlashFrames);
@@ -532,10 +532,10 @@ bool TLcfgUnitItem::CanUseSkill(int SkillId) const {
       if (skill->Attribute(a) && attribute && attribute->Type == 0 && !WeaponHasAttribute(a)) return false;
     }
   }
-  const TLcfgWorldLinks& links = WorldLinks();
+  TLcfgWorldLinks& links = WorldLinks();
   const int type = skill->EffectiveType();
   switch (links.Scene()) {
-    case kSceneMenu:
+    case scMenu:
       switch (type) {
         case TLcfSkillItem::skTeleport:
           return links.TeleportAllowed() && links.TeleportEntries() > 1 && !links.InVehicle();
@@ -550,7 +550,7 @@ bool TLcfgUnitItem::CanUseSkill(int SkillId) const {
         if (skill->State(s) && state && state->Persists) return true;
       }
       return false;
-    case kSceneBattle:
+    case scBattle:
       return type == TLcfSkillItem::skNormal || (type == TLcfSkillItem::skSwitch && skill->UsableInBattle);
     default: return false;
   }

@@ -1,6 +1,5 @@
 #include "data/DataBaseObj.h"
-
-#include <sys/stat.h>
+#include "platform/FileFacts.h"
 
 #include <algorithm>
 #include <tuple>
@@ -52,9 +51,7 @@ void ForEachGlobal(TSTJMBPCWUWX& db, Visit visit) {
 
 // The file's modification time in seconds, as the 32-bit stamp LastAge keeps.
 int32_t FileAge(const std::filesystem::path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return 0;
-  return static_cast<int32_t>(info.st_mtime);
+  return static_cast<int32_t>(platform::FileModifiedSeconds(path.string()));
 }
 
 }  // namespace

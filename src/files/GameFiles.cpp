@@ -1,7 +1,5 @@
 #include "files/GameFiles.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +11,7 @@
 #include "platform/MountedTree.h"
 #include "platform/TextCodec.h"
 #include "platform/UserSettings.h"
+#include "platform/FileFacts.h"
 
 namespace fs = std::filesystem;
 
@@ -292,10 +291,10 @@ bool IsRiffFile(const std::string& path) {
 }
 
 std::string GetExeFolder() {
+  const std::string exe = platform::ExecutablePath();
   std::error_code error;
-  fs::path exe = fs::read_symlink("/proc/self/exe", error);
-  if (error) return AddBackslash(fs::current_path(error).string());
-  return AddBackslash(exe.parent_path().string());
+  if (exe.empty()) return AddBackslash(fs::current_path(error).string());
+  return AddBackslash(fs::path(exe).parent_path().string());
 }
 
 std::string GetTempFolder() {

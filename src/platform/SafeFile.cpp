@@ -64,13 +64,13 @@ OpenedFile OpenRegularFile(const std::string& path, size_t maxBytes) {
   return opened;
 }
 
-std::vector<uint8_t> ReadFileHead(const std::string& path, size_t count) {
+std::vector<uint8_t> ReadFileHead(const std::string& path, size_t count, size_t maxBytes) {
   if (IsMountedPath(path)) {
-    std::vector<uint8_t> bytes = ReadRegularFile(path);
+    std::vector<uint8_t> bytes = ReadRegularFile(path, maxBytes);
     bytes.resize(std::min(bytes.size(), count));
     return bytes;
   }
-  const OpenedFile opened = OpenRegularFile(path);
+  const OpenedFile opened = OpenRegularFile(path, maxBytes);
   FileDescriptor file{opened.fd};
   std::vector<uint8_t> head(std::min<uint64_t>(count, opened.size));
   size_t done = 0;

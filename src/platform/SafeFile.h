@@ -48,8 +48,9 @@ OpenedFile OpenRegularFile(const std::string& path, size_t maxBytes = MaxResourc
 std::vector<uint8_t> ReadRegularFile(const std::string& path, size_t maxBytes = MaxResourceBytes);
 
 // The first `count` bytes of the regular file `path` (fewer for a shorter file), opened and checked
-// as ReadRegularFile opens it; an archive's member is read whole first. Raises EFileRefused.
-std::vector<uint8_t> ReadFileHead(const std::string& path, size_t count);
+// as ReadRegularFile opens it (a file over `maxBytes` is refused); an archive's member is read
+// whole first. Raises EFileRefused.
+std::vector<uint8_t> ReadFileHead(const std::string& path, size_t count, size_t maxBytes = MaxResourceBytes);
 
 // True when `path`, with symbolic links and "." / ".." resolved, lies inside the folder `root`
 // (resolved the same way). False when either does not exist.

@@ -1,7 +1,7 @@
 #pragma once
 // GameState: the owner of the world's run-time state: the map state (`GameMap`) with its event
 // list, the hero (`GameHero`), the three vehicles (`GameBoat`, `GameShip`, `GameAirship`), the
-// actors and the party (`GamePlayer`, `GamePartyInfo`), the common-event states and the teleport
+// actors and the party (`GameActors`, `GamePartyInfo`), the common-event states and the teleport
 // destinations. It creates them in one place, points the globals at them while it lives, links
 // them to one another and to the input, and sets up a new game.
 //
@@ -22,7 +22,16 @@ class TLcfgPartyState;
 class TMultiInput;
 struct TEncounterSetup;
 
+class TGameMapAnswers;
+class TGameHeroAnswers;
+class TGameWorldAnswers;
+
 class TGameState {
+  // Declared first, so that they outlive the objects that ask them.
+  std::unique_ptr<TGameMapAnswers> mapAnswers_;
+  std::unique_ptr<TGameHeroAnswers> heroAnswers_;
+  std::unique_ptr<TGameWorldAnswers> worldAnswers_;
+
  public:
   // Creates every state object and points the globals at them.
   TGameState();
@@ -52,11 +61,6 @@ class TGameState {
   std::unique_ptr<TLcfgPartyState> Party;
   std::unique_ptr<TLcfgCommonEvent> CommonEvents;
   std::unique_ptr<TLcfgTeleport> Teleports;
-
- private:
-  void LinkMap();
-  void LinkHero();
-  void LinkParty();
 };
 
 // The run-time state of the running game; nullptr outside a run.

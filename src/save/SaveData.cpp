@@ -96,7 +96,7 @@ TChunkObject ObjectOf(int Id, TLcfgSaveHeader& Header, TCatalogBaseItem* Interpr
     case scBoat: return {GameBoat, nullptr};
     case scShip: return {GameShip, nullptr};
     case scAirship: return {GameAirship, nullptr};
-    case scActors: return {nullptr, GamePlayer};
+    case scActors: return {nullptr, GameActors};
     case scParty: return {GamePartyInfo, nullptr};
     case scTeleports: return {nullptr, TeleportTargets};
     case scMap: return {GameMap, nullptr};
@@ -122,7 +122,7 @@ void TLcfgSaveData::Reset() {
   for (TLcfgCharacter* character : {static_cast<TLcfgCharacter*>(GameHero), static_cast<TLcfgCharacter*>(GameBoat),
                                     static_cast<TLcfgCharacter*>(GameShip), static_cast<TLcfgCharacter*>(GameAirship)})
     if (character) character->Reset();
-  if (GamePlayer) GamePlayer->ResetAll();
+  if (GameActors) GameActors->ResetAll();
   if (GamePartyInfo) GamePartyInfo->Reset();
   if (TeleportTargets) TeleportTargets->ResetTargets();
   if (GameMap) {

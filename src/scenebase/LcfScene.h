@@ -13,21 +13,10 @@
 #include "graphics/TesselSheet.h"
 #include "platform/Host.h"
 #include "scenebase/ScreenTransition.h"
+#include "world/SceneNumber.h"
 
 class TTesselDraw;
 
-enum TSceneNumber : uint8_t {
-  scField = 0,
-  scMenu = 1,
-  scBattle = 2,
-  scShop = 3,
-  scName = 4,
-  scSaveFile = 5,
-  scTitle = 6,
-  scGameOver = 7,
-  scDebug = 8,
-};
-constexpr int SceneCount = 9;
 
 // While Tab is held the game runs up to FastForward::Speed logic frames per
 // shown frame: the other frames are neither drawn nor waited for (events are

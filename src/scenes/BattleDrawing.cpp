@@ -353,10 +353,13 @@ void TLcfBattleDrawing::Attach(TLcfBattleRules& Rules, const TLcfBattleSetup& Se
   d.rules = &Rules;
   d.setup = Setup;
   d.actors.clear();
-  Rules.Hooks.AutoPlace = [&d](TLcfgUnitItem& unit, int index) { d.AutoPlace(unit, index); };
-  Rules.Hooks.PictureHeight = [&d](const TLcfgMonsterItem& m) { return d.PictureOf(m).Normal.Height(); };
-  Rules.Hooks.PlayAnimation = [&d](int id, bool onActors, int target) { d.PlayAnimation(id, onActors, target); };
   d.LoadBackground();
+}
+
+void TLcfBattleDrawing::AutoPlace(TLcfgUnitItem& Unit, int Index) { impl_->AutoPlace(Unit, Index); }
+
+int TLcfBattleDrawing::MonsterPictureHeight(const TLcfgMonsterItem& Monster) {
+  return impl_->PictureOf(Monster).Normal.Height();
 }
 
 void TLcfBattleDrawing::BuildPictures() {

@@ -17,6 +17,7 @@ class TBattleAnimationPlayer;
 class TLcfBattleRules;
 class TLcfgMonsterItem;
 class TLcfgPlayerItem;
+class TLcfgUnitItem;
 class TTesselBoard;
 class TTesselSheet;
 
@@ -51,6 +52,11 @@ class TLcfBattleDrawing {
   void PlayAnimation(int AnimationId, bool OnActors, int Target);
   // Either side's animation is playing.
   bool AnimationPlaying() const;
+
+  // Places a battler on the grid of the battle's terrain and formation (automatic placement).
+  void AutoPlace(TLcfgUnitItem& Unit, int Index);
+  // Height of a monster's picture.
+  int MonsterPictureHeight(const TLcfgMonsterItem& Monster);
 
   // Starts an actor's attack or skill: walk out, swings or casting, walk back. `LandBlow` runs
   // once per swing when the blow lands, with the troop position of a weapon thrown at each

@@ -365,10 +365,7 @@ void TLcfBattleScene::CloseCommandInput() {
 
 void TLcfBattleScene::QueueCommand() {
   TLcfgPlayerItem& actor = *ActiveActor();
-  TBattleCommandLinks& links = BattleCommandLinks();
-  links.LastTargetKind = actor.Act.TargetKind;
-  links.LastTargetIndex = actor.Act.TargetIndex;
-  links.LastCommandedActor = actor.Id;
+  LastCommandGiven = TLastBattleCommand{actor.Act.TargetKind, actor.Act.TargetIndex, actor.Id};
   Rules->QueueCommand(actor);
   CloseCommandInput();
   EventsPending = true;

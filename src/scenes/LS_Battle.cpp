@@ -67,23 +67,26 @@ TLcfBattleScene::TLcfBattleScene()
   ReadInput = [] {
     if (Input) Input->Update();
   };
-  TBattleCommandLinks& links = BattleCommandLinks();
-  links.ChangeBackdrop = [this](const std::string& name) {
-    BattleSetup.BackdropName = name;
-    BattleSetup.Terrain = 0;
-    Drawing.ChangeBackdrop(name);
-  };
-  links.PlayAnimation = [this](int id, bool onActors, int target) { Drawing.PlayAnimation(id, onActors, target); };
-  links.EndBattle = [this] { End(brForced); };
-  links.PartyFlees = [this] { PartyFlees(); };
-  links.StopMonsters = [this] { MonstersMayAct = false; };
-  links.CanEscape = [] { return BattleSetup.CanEscape; };
 }
 
 TLcfBattleScene::~TLcfBattleScene() {
-  ResetBattleCommandLinks();
+  if (BattleCommandLinksLink().Answer() == this) BattleCommandLinksLink().Set(nullptr);
   if (BattleScene == this) BattleScene = nullptr;
 }
+
+void TLcfBattleScene::ChangeBackdrop(const std::string& Name) {
+  BattleSetup.BackdropName = Name;
+  BattleSetup.Terrain = 0;
+  Drawing.ChangeBackdrop(Name);
+}
+
+void TLcfBattleScene::PlayAnimation(int AnimationId, bool OnActors, int Target) {
+  Drawing.PlayAnimation(AnimationId, OnActors, Target);
+}
+
+void TLcfBattleScene::EndBattle() { End(brForced); }
+void TLcfBattleScene::StopMonsters() { MonstersMayAct = false; }
+bool TLcfBattleScene::CanEscape() { return BattleSetup.CanEscape; }
 
 void TLcfBattleScene::Reset() {
   TLcfScene::Reset();
@@ -107,10 +110,7 @@ void TLcfBattleScene::ResetScene() {
   inputStep_ = TInputStep::Commands;
   cancelHeld_ = false;
   slide_ = 0;
-  TBattleCommandLinks& links = BattleCommandLinks();
-  links.LastTargetKind = 0;
-  links.LastTargetIndex = -1;
-  links.LastCommandedActor = 0;
+  LastCommandGiven = TLastBattleCommand{};
   Drawing.Clear();
   Rules.reset();
   Monsters.Clear();
@@ -378,30 +378,50 @@ void TLcfBattleScene::StartSequence() {
 
 void TLcfBattleScene::SetUpRules() {
   Rules = std::make_unique<TLcfBattleRules>(Party(), Monsters);
-  TLcfBattleHooks& hooks = Rules->Hooks;
-  hooks.PlaySound = [](TBattleSound sound) { GameSystem->PlaySystemSound(SoundOf(sound)); };
-  hooks.PlaySkillSound = [](const TLcfSound& sound) { GameSystem->PlaySound(sound); };
-  // A line is shown for its wait and then closed: nothing else may be left to close it, and the
-  // windows (and so the gauges) stand still while a line is open.
-  hooks.ShowMessage = [this](const std::string& text, int minimum, int maximum) {
-    ShowMessage(text);
-    WaitFrames(minimum, maximum);
-    MessageLine.ClearLines();
-  };
-  hooks.ClearLines = [this] { MessageLine.ClearLines(); };
-  hooks.FlashScreen = [](int r, int g, int b, int strength, int frames) {
-    if (GameScreen) GameScreen->StartFlash(r, g, b, strength, frames, 0);
-  };
-  hooks.PlayAnimation = [this](int id, bool onActors, int target) { Drawing.PlayAnimation(id, onActors, target); };
-  hooks.WaitForAnimation = [this] {
-    while (Drawing.AnimationPlaying()) WaitLoopFrame();
-  };
-  hooks.GetSwitch = [](int id) { return GameSystem->GetSwitch(id); };
-  hooks.SetSwitch = [](int id, bool on) { GameSystem->SetSwitch(id, on); };
-  hooks.AfterActionEvents = [this] {
-    MessageLine.ClearLines();
-    EventsPending = true;
-  };
+  Rules->Hooks.Set(&rulesAnswers_);
+}
+
+void TLcfBattleScene::TRulesAnswers::PlaySound(TBattleSound Sound) { GameSystem->PlaySystemSound(SoundOf(Sound)); }
+
+void TLcfBattleScene::TRulesAnswers::PlaySkillSound(const TLcfSound& Sound) { GameSystem->PlaySound(Sound); }
+
+// A line is shown for its wait and then closed: nothing else may be left to close it, and the
+// windows (and so the gauges) stand still while a line is open.
+void TLcfBattleScene::TRulesAnswers::ShowMessage(const std::string& Text, int MinimumFrames, int MaximumFrames) {
+  scene_.ShowMessage(Text);
+  scene_.WaitFrames(MinimumFrames, MaximumFrames);
+  scene_.MessageLine.ClearLines();
+}
+
+void TLcfBattleScene::TRulesAnswers::ClearLines() { scene_.MessageLine.ClearLines(); }
+
+void TLcfBattleScene::TRulesAnswers::FlashScreen(int Red, int Green, int Blue, int Strength, int Frames) {
+  if (GameScreen) GameScreen->StartFlash(Red, Green, Blue, Strength, Frames, 0);
+}
+
+void TLcfBattleScene::TRulesAnswers::PlayAnimation(int AnimationId, bool OnActors, int Target) {
+  scene_.Drawing.PlayAnimation(AnimationId, OnActors, Target);
+}
+
+void TLcfBattleScene::TRulesAnswers::WaitForAnimation() {
+  while (scene_.Drawing.AnimationPlaying()) scene_.WaitLoopFrame();
+}
+
+bool TLcfBattleScene::TRulesAnswers::GetSwitch(int Id) { return GameSystem->GetSwitch(Id); }
+void TLcfBattleScene::TRulesAnswers::SetSwitch(int Id, bool On) { GameSystem->SetSwitch(Id, On); }
+
+void TLcfBattleScene::TRulesAnswers::AfterActionEvents() {
+  scene_.MessageLine.ClearLines();
+  scene_.EventsPending = true;
+}
+
+bool TLcfBattleScene::TRulesAnswers::AutoPlace(TLcfgUnitItem& Unit, int Index) {
+  scene_.Drawing.AutoPlace(Unit, Index);
+  return true;
+}
+
+int TLcfBattleScene::TRulesAnswers::PictureHeight(const TLcfgMonsterItem& Monster) {
+  return scene_.Drawing.MonsterPictureHeight(Monster);
 }
 
 void TLcfBattleScene::SetUpWindows() {

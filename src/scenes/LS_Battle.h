@@ -19,6 +19,7 @@
 #include "scenes/BattleWindows.h"
 #include "scenes/MenuWindows.h"
 #include "script/LGD_Scripter.h"
+#include "script/ScriptCommandsBattle.h"
 
 class TLcfDebugScene;
 
@@ -28,13 +29,26 @@ class ELcfBattleEnd {};
 // Battle results.
 enum TBattleResult : int { brVictory = 0, brEscape = 1, brDefeat = 2, brForced = 3 };
 
-class TLcfBattleScene : public TLcfScene {
+// The scene answers the battle event commands itself (its backdrop, animations, end, the party's
+// flight and the last command given); the program links it at start-up.
+class TLcfBattleScene : public TLcfScene, public TBattleCommandLinks {
   // Declared first: the windows below keep a reference to it.
   TWindowContext windowContext_;
 
  public:
   TLcfBattleScene();
   ~TLcfBattleScene() override;
+
+  // The battle event commands' requests.
+  void ChangeBackdrop(const std::string& Name) override;
+  void PlayAnimation(int AnimationId, bool OnActors, int Target) override;
+  void EndBattle() override;
+  void PartyFlees() override;
+  void StopMonsters() override;
+  bool CanEscape() override;
+  TLastBattleCommand LastCommand() override { return LastCommandGiven; }
+  // The command given last (the battle branch's conditions read it).
+  TLastBattleCommand LastCommandGiven;
 
   // A return to the title: the scene as if no battle had run.
   void Reset() override;
@@ -121,6 +135,30 @@ class TLcfBattleScene : public TLcfScene {
   TLcfBattleMessageWindow MessageLine;
 
  private:
+  // The scene's answers to what its rules ask: the system sounds, the message line and its waits,
+  // flashes, the drawing's animations and placement, the system state's switches, the battle
+  // events after a switch skill or item.
+  class TRulesAnswers final : public TLcfBattleHooks {
+   public:
+    explicit TRulesAnswers(TLcfBattleScene& Scene) : scene_(Scene) {}
+    void PlaySound(TBattleSound Sound) override;
+    void PlaySkillSound(const TLcfSound& Sound) override;
+    void ShowMessage(const std::string& Text, int MinimumFrames, int MaximumFrames) override;
+    void ClearLines() override;
+    void FlashScreen(int Red, int Green, int Blue, int Strength, int Frames) override;
+    void PlayAnimation(int AnimationId, bool OnActors, int Target) override;
+    void WaitForAnimation() override;
+    bool GetSwitch(int Id) override;
+    void SetSwitch(int Id, bool On) override;
+    void AfterActionEvents() override;
+    bool AutoPlace(TLcfgUnitItem& Unit, int Index) override;
+    int PictureHeight(const TLcfgMonsterItem& Monster) override;
+
+   private:
+    TLcfBattleScene& scene_;
+  };
+  TRulesAnswers rulesAnswers_{*this};
+
   // What the active actor's input is on.
   enum class TInputStep { Commands, Skills, Items, Monster, Ally };
 
@@ -163,7 +201,6 @@ class TLcfBattleScene : public TLcfScene {
   void ExecuteActions();
   bool StartAction(TLcfgUnitItem& Unit);
   void RunActorAction(TLcfgPlayerItem& Actor);
-  void PartyFlees();
   bool ActsOnItsOwn(const TLcfgPlayerItem& Actor) const;
   TLcfgPlayerItem* ActiveActor() const;
 

@@ -12,7 +12,6 @@
 #include "graphics/GR_System.h"
 #include "graphics/TesselDraw.h"
 #include "platform/Random.h"
-#include "script/SceneRequests.h"
 #include "windows/MessageWindow.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Event.h"
@@ -29,23 +28,6 @@
 TLcfFieldScene* FieldScene = nullptr;
 
 namespace {
-
-// The event commands and the new game reach the field scene through the scene requests:
-// answered here, they follow FieldScene wherever it points, and do nothing while it is nullptr.
-[[maybe_unused]] const bool kFieldRequestsAnswered = [] {
-  TSceneRequests& requests = SceneRequests();
-  requests.Field = []() -> TLcfScene* { return FieldScene; };
-  requests.RequestTeleport = [](int MapId, int X, int Y, int Direction) {
-    if (FieldScene) FieldScene->RequestTeleport(MapId, X, Y, Direction);
-  };
-  requests.ProcessTeleport = [] {
-    if (FieldScene) FieldScene->ProcessTeleport();
-  };
-  requests.StartBattle = [](int Layout, int Terrain) {
-    return FieldScene && FieldScene->StartBattle(Layout, Terrain).ScreenWasDark;
-  };
-  return true;
-}();
 
 constexpr int kNoTransition = 20;
 constexpr int kAboveFlag = 0x10;
@@ -314,15 +296,15 @@ void TLcfFieldScene::Draw() {
   CollectCharacters();
   TTesselBoard& board = GameDraw->Board;
   board.Clear();
-  int vx = map.ScrollX - map.Links.ShakeX() * 16;
-  int vy = map.ScrollY - map.Links.ShakeY() * 16;
+  int vx = map.ScrollX - map.Links->ShakeX() * 16;
+  int vy = map.ScrollY - map.Links->ShakeY() * 16;
   int firstCol = FloorDiv(vx, kTileUnits), firstRow = FloorDiv(vy, kTileUnits);
   int ox = FloorMod(FloorDiv(vx, 16), 16), oy = FloorMod(FloorDiv(vy, 16), 16);
   if (GameScreen) {
     GameScreen->ApplyScreenColor(map.ChipSetGraphic.Sheet);
     if (GamePanorama) GameScreen->ApplyScreenColor(GamePanorama->Sheet);
   } else {
-    map.Links.ApplyScreenTone(map.ChipSetGraphic.Sheet);
+    map.Links->ApplyScreenTone(map.ChipSetGraphic.Sheet);
   }
   DrawTiles(false, firstCol, firstRow, ox, oy);
   for (const DrawnCharacter& c : layers_[clBelow]) c.Who->Draw(board);

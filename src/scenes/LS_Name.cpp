@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kFaceSize = 48;
 
-TLcfgPlayerItem* FindActor(int actorId) { return GamePlayer ? GamePlayer->ItemById(actorId) : nullptr; }
+TLcfgPlayerItem* FindActor(int actorId) { return GameActors ? GameActors->ItemById(actorId) : nullptr; }
 
 }  // namespace
 

@@ -19,13 +19,6 @@ TLcfSaveFileScene* SaveFileScene = nullptr;
 
 namespace {
 
-// The event command's save screen reaches the scene through the scene requests: answered here,
-// the request follows SaveFileScene wherever it points.
-[[maybe_unused]] const bool kSaveRequestAnswered = [] {
-  SceneRequests().SaveScene = []() -> TSaveOrder* { return SaveFileScene; };
-  return true;
-}();
-
 // Vocabulary terms of the help line.
 constexpr int kSaveHelpTerm = 146;
 constexpr int kLoadHelpTerm = 147;

@@ -601,14 +601,14 @@ bool TLcfSortWindow::IsChosen(int actorId) const {
 void TLcfSortWindow::DrawItem(int x, int y, int index) {
   if (index < 0 || index >= static_cast<int>(members_.size())) return;
   const int actorId = members_[static_cast<size_t>(index)];
-  const TLcfgPlayerItem* actor = GamePlayer ? GamePlayer->ItemById(actorId) : nullptr;
+  const TLcfgPlayerItem* actor = GameActors ? GameActors->ItemById(actorId) : nullptr;
   if (actor && !IsChosen(actorId)) DrawText(x, y, actor->GetName(), kPlain, false);
 }
 
 void TLcfSortWindow::DrawOrder() {
   std::vector<std::string> names;
   for (int id : Chosen) {
-    const TLcfgPlayerItem* actor = GamePlayer ? GamePlayer->ItemById(id) : nullptr;
+    const TLcfgPlayerItem* actor = GameActors ? GameActors->ItemById(id) : nullptr;
     names.push_back(actor ? actor->GetName() : std::string());
   }
   DrawLines(OrderWindow, names);

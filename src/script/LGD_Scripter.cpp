@@ -13,6 +13,7 @@
 #include "script/ScriptCommandsScene.h"
 #include "script/ScriptLinks.h"
 #include "windows/MessageWindow.h"
+#include "world/SceneNumber.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_PartyInfo.h"
@@ -25,7 +26,7 @@ uint8_t discardedChoice = 0;
 
 TScriptLinks& Links() { return GameScriptLinks(); }
 
-TLcfMessageWindow* Window() { return Links().MessageWindow; }
+TLcfMessageWindow* Window() { return Links().MessageWindow(); }
 
 bool WindowShowing() { return Window() && Window()->IsShowing(); }
 
@@ -42,7 +43,7 @@ bool SameLines(const TLcfEventScriptList& A, const TLcfEventScriptList& B) {
   return true;
 }
 
-bool InFieldScene() { return !GameSystem || GameSystem->Scene == 0; }
+bool InFieldScene() { return !GameSystem || GameSystem->Scene == scField; }
 
 void StoreVariable(int Id, int32_t Value) {
   if (GameSystem) GameSystem->SetVariable(Id, Value);
@@ -59,9 +60,11 @@ TLcfgScriptData::~TLcfgScriptData() {
     if (Result && !Branches.empty() && Result >= Branches.data() && Result < Branches.data() + Branches.size())
       Result = &discardedChoice;
   };
-  if (TLcfMessageWindow* window = Window()) forget(window->Result);
-  const auto& shopTarget = SceneCommandTargets().Shop;
-  if (TShopOrder* shop = shopTarget ? shopTarget() : nullptr) forget(shop->ShopResult);
+  // Frames also end while the program is taken down, after the scenes have gone.
+  TScriptLinks* links = GameScriptLinksLink().Answer();
+  if (TLcfMessageWindow* window = links ? links->MessageWindow() : nullptr) forget(window->Result);
+  TSceneCommandTargets* targets = SceneCommandTargetsLink().Answer();
+  if (TShopOrder* shop = targets ? targets->Shop() : nullptr) forget(shop->ShopResult);
   forget(BattleSetup.ResultTarget);
 }
 
@@ -215,7 +218,7 @@ TLcfgCharacter& TLcfgBaseScripter::CharacterRef(int Ref, const TLcfgScriptData& 
 }
 
 int TLcfgBaseScripter::KeyCode(bool Pressed) const {
-  const TMultiInput* input = Links().Input;
+  const TMultiInput* input = Links().Input();
   if (!input) return 0;
   const uint32_t keys = Pressed ? input->Pressed : input->Buttons;
   auto has = [keys](int button) { return (keys & ButtonBit(button)) != 0; };
@@ -316,7 +319,7 @@ bool TLcfgBaseScripter::KeyInputDone() {
 bool TLcfgBaseScripter::DecisionDone() {
   if (!DecisionWait) return true;
   if (WindowShowing()) return false;
-  const TMultiInput* input = Links().Input;
+  const TMultiInput* input = Links().Input();
   const bool decision = input && (input->Pressed & ButtonBit(ibDecision));
   if (!decision && KeyCode(true) == 0) return false;
   DecisionWait = 0;
@@ -392,7 +395,7 @@ int64_t TLcfgBaseScripter::FreshBudget() {
 
 void TLcfgBaseScripter::HandOverMessages(bool Battle) {
   TLcfMessageWindow* window = Window();
-  TLcfMessagePool* pool = Links().MessagePool;
+  TLcfMessagePool* pool = Links().MessagePool();
   if (!window || !pool) return;
   if (window->IsShowing() && !window->JustBeganClosing()) return;
   if (GameSystem) GameSystem->EventMessage = 0;
@@ -457,7 +460,7 @@ void TLcfgScripter::StopByKey() {
 
 void TLcfgScripter::Run() {
   // (A forced flight needs no wait here: the battle's end resets it before the field runs again.)
-  TLcfMessagePool* pool = Links().MessagePool;
+  TLcfMessagePool* pool = Links().MessagePool();
   for (int64_t budget = FreshBudget(); budget > 0; budget -= SpentLines()) {
     if (WaitFrames > 0) {
       --WaitFrames;
@@ -532,11 +535,11 @@ void TLcfgBattleScripter::StartPage(int Page, const TLcfEventScriptList& Command
 
 void TLcfgBattleScripter::EndScript() {
   TLcfgBaseScripter::EndScript();
-  if (TMultiInput* input = Links().Input) input->Clear();
+  if (TMultiInput* input = Links().Input()) input->Clear();
 }
 
 void TLcfgBattleScripter::RunBattle() {
-  TLcfMessagePool* pool = Links().MessagePool;
+  TLcfMessagePool* pool = Links().MessagePool();
   for (int64_t budget = FreshBudget(); budget > 0; budget -= SpentLines()) {
     if (!IsRunning()) return;
     if (WaitFrames > 0) {

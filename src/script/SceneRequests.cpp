@@ -1,6 +1,6 @@
 #include "script/SceneRequests.h"
 
-TSceneRequests& SceneRequests() {
-  static TSceneRequests requests;
-  return requests;
+TRequiredLink<TSceneRequests>& SceneRequestsLink() {
+  static TRequiredLink<TSceneRequests> link("scene request");
+  return link;
 }

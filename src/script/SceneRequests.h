@@ -4,14 +4,14 @@
 // order records those scenes derive from, and ask the field scene for a teleport, a battle start
 // or its fades through the field requests.
 //
-// The field scene's unit answers the field requests and the save scene's unit the save request,
-// following their globals (FieldScene, SaveFileScene): a program that can point those globals at
-// a scene links that unit, and with it the answers. Until answered, every request acts as a game
-// without that scene.
+// The scenes answer them (`TSceneRequestAnswers` in scenes/, following the globals FieldScene and
+// SaveFileScene), and the program links the answer at start-up; a program that uses a request
+// without having linked an answer stops with an error naming the link.
 
 #include <cstdint>
-#include <functional>
 #include <vector>
+
+#include "platform/RequiredLink.h"
 
 class TLcfScene;
 
@@ -39,19 +39,22 @@ struct TSaveOrder {
   bool FromMenu = false;  // the menu opened the scene (cancel and save return there)
 };
 
-struct TSceneRequests {
+class TSceneRequests {
+ public:
+  virtual ~TSceneRequests() = default;
   // The field scene as a scene (its fades and transitions); nullptr when the game has none.
-  std::function<TLcfScene*()> Field = [] { return nullptr; };
+  virtual TLcfScene* Field() = 0;
   // The field scene's teleport: stores a destination (`Direction`: 0 keep, 1 up, 2 right,
   // 3 down, 4 left), and carries the stored one out at once. Nothing without a field scene.
-  std::function<void(int MapId, int X, int Y, int Direction)> RequestTeleport = [](int, int, int, int) {};
-  std::function<void()> ProcessTeleport = [] {};
+  virtual void RequestTeleport(int MapId, int X, int Y, int Direction) = 0;
+  virtual void ProcessTeleport() = 0;
   // The field scene's start of a battle with the event's layout and terrain; true when the screen
   // was dark at the start. Called only while Field() answers a scene.
-  std::function<bool(int Layout, int Terrain)> StartBattle = [](int, int) { return false; };
+  virtual bool StartBattle(int Layout, int Terrain) = 0;
   // The save scene's set-up; nullptr when the game has none.
-  std::function<TSaveOrder*()> SaveScene = [] { return nullptr; };
+  virtual TSaveOrder* SaveScene() = 0;
 };
 
-// The requests of the running program (see above for who answers them).
-TSceneRequests& SceneRequests();
+// The requests of the running program; raises EMissingLink until an answer is linked.
+TRequiredLink<TSceneRequests>& SceneRequestsLink();
+inline TSceneRequests& SceneRequests() { return *SceneRequestsLink(); }

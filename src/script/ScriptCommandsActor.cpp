@@ -20,7 +20,7 @@ namespace {
 
 using TActorEffect = void (*)(TScriptCall& Call, TLcfgPlayerItem& Actor);
 
-bool InBattle() { return GameSystem && GameSystem->Scene == kSceneBattle; }
+bool InBattle() { return GameSystem && GameSystem->Scene == scBattle; }
 
 // The actors a command targets: P0 0 the whole party in party order, 1 actor P1, 2 the actor
 // whose number is in variable P1.
@@ -47,7 +47,7 @@ void ForEachTarget(TScriptCall& Call, TActorEffect Effect) {
   const std::vector<TLcfgPlayerItem*> actors = TargetActors(Call);
   if (actors.empty() && Call.P(0) == 0) return;
   for (TLcfgPlayerItem* actor : actors) Effect(Call, *actor);
-  if (!GameSystem || GameSystem->Scene == kSceneField) GameScriptLinks().CheckGameOver();
+  if (!GameSystem || GameSystem->Scene == scField) GameScriptLinks().CheckGameOver();
 }
 
 // --- Growth ------------------------------------------------------------------------------------

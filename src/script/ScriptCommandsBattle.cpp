@@ -120,7 +120,6 @@ bool Compare(int32_t left, int32_t right, int how) {
 }
 
 bool BattleCondition(const TScriptCall& Call) {
-  const TBattleCommandLinks& links = Links();
   switch (Call.P(0)) {
     case 0: return ScriptSwitch(Call.P(1)) == (Call.P(2) == 0);
     case 1: {
@@ -129,13 +128,15 @@ bool BattleCondition(const TScriptCall& Call) {
     }
     case 2: return ScriptActor(Call.P(1)).ActsNormally();
     case 3: return Monster(Call.P(1)).ActsNormally();
-    case 4:
-      return (links.LastTargetKind == TLcfgUnitActItem::tkOneMonster ||
-              links.LastTargetKind == TLcfgUnitActItem::tkAllMonsters) &&
-             links.LastTargetIndex == Call.P(1);
-    case 5:
-      return links.LastCommandedActor == Call.P(1) && links.LastCommandedActor > 0 &&
-             ScriptActor(Call.P(1)).LastCommand == Call.P(2);
+    case 4: {
+      const TLastBattleCommand last = Links().LastCommand();
+      return (last.TargetKind == TLcfgUnitActItem::tkOneMonster || last.TargetKind == TLcfgUnitActItem::tkAllMonsters) &&
+             last.TargetIndex == Call.P(1);
+    }
+    case 5: {
+      const TLastBattleCommand last = Links().LastCommand();
+      return last.Actor == Call.P(1) && last.Actor > 0 && ScriptActor(Call.P(1)).LastCommand == Call.P(2);
+    }
     default: return false;
   }
 }
@@ -179,7 +180,7 @@ void ForceFlee(TScriptCall& Call) {
 }
 
 void EnableCombo(TScriptCall& Call) {
-  if (!GamePlayer || Call.P(0) > GamePlayer->Count()) return;
+  if (!GameActors || Call.P(0) > GameActors->Count()) return;
   TLcfgPlayerItem& actor = ScriptActor(Call.P(0));
   actor.ComboCommand = Call.P(1);
   actor.ComboCount = Call.P(2);
@@ -187,12 +188,10 @@ void EnableCombo(TScriptCall& Call) {
 
 }  // namespace
 
-TBattleCommandLinks& BattleCommandLinks() {
-  static TBattleCommandLinks links;
-  return links;
+TRequiredLink<TBattleCommandLinks>& BattleCommandLinksLink() {
+  static TRequiredLink<TBattleCommandLinks> link("battle command");
+  return link;
 }
-
-void ResetBattleCommandLinks() { BattleCommandLinks() = TBattleCommandLinks{}; }
 
 void RegisterBattleCommands(TScriptCommandTable& Table) {
   Table.Add(13110, &ChangeMonsterHp);

@@ -4,37 +4,43 @@
 //
 // The monsters are those of the battle in progress (TLcfBattleRules::Current()); what belongs to the battle scene
 // (its backdrop, its animations, its end, the party's flight, the last command given) is reached through
-// BattleCommandLinks(), which the battle scene fills while it runs.
+// BattleCommandLinks(), which the battle scene answers.
 
 #include <cstdint>
-#include <functional>
 #include <string>
+
+#include "platform/RequiredLink.h"
 
 class TScriptCommandTable;
 
-struct TBattleCommandLinks {
-  // Another backdrop picture, no terrain.
-  std::function<void(const std::string& Name)> ChangeBackdrop = [](const std::string&) {};
-  // A battle animation on one battler (its party or troop position) or the whole side (-1).
-  std::function<void(int AnimationId, bool OnActors, int Target)> PlayAnimation = [](int, bool, int) {};
-  // Ends the battle with the forced result; in the game it does not return.
-  std::function<void()> EndBattle = [] {};
-  // Every party member able to move flees (the escape then succeeds).
-  std::function<void()> PartyFlees = [] {};
-  // Monsters whose gauges are full may no longer start.
-  std::function<void()> StopMonsters = [] {};
-  // The battle allows escape.
-  std::function<bool()> CanEscape = [] { return false; };
-
-  // The command given last: the target kind of its action (3 one monster, 4 all monsters), its
-  // target index and the actor's id.
-  uint8_t LastTargetKind = 0;
-  int32_t LastTargetIndex = -1;
-  int32_t LastCommandedActor = 0;
+// The command given last: the target kind of its action (3 one monster, 4 all monsters), its
+// target index and the actor's id.
+struct TLastBattleCommand {
+  uint8_t TargetKind = 0;
+  int32_t TargetIndex = -1;
+  int32_t Actor = 0;
 };
 
-// The links of the battle in progress; tests set them and put them back with ResetBattleCommandLinks.
-TBattleCommandLinks& BattleCommandLinks();
-void ResetBattleCommandLinks();
+class TBattleCommandLinks {
+ public:
+  virtual ~TBattleCommandLinks() = default;
+  // Another backdrop picture, no terrain.
+  virtual void ChangeBackdrop(const std::string& Name) = 0;
+  // A battle animation on one battler (its party or troop position) or the whole side (-1).
+  virtual void PlayAnimation(int AnimationId, bool OnActors, int Target) = 0;
+  // Ends the battle with the forced result; in the game it does not return.
+  virtual void EndBattle() = 0;
+  // Every party member able to move flees (the escape then succeeds).
+  virtual void PartyFlees() = 0;
+  // Monsters whose gauges are full may no longer start.
+  virtual void StopMonsters() = 0;
+  // The battle allows escape.
+  virtual bool CanEscape() = 0;
+  virtual TLastBattleCommand LastCommand() = 0;
+};
+
+// The battle scene of the running program; raises EMissingLink until one is linked.
+TRequiredLink<TBattleCommandLinks>& BattleCommandLinksLink();
+inline TBattleCommandLinks& BattleCommandLinks() { return *BattleCommandLinksLink(); }
 
 void RegisterBattleCommands(TScriptCommandTable& Table);

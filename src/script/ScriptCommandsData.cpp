@@ -117,7 +117,7 @@ int32_t OtherOperand(int What) {
     case 5: return party ? party->VictoryCount : 0;
     case 6: return party ? party->DefeatCount : 0;
     case 7: return party ? party->EscapeCount : 0;
-    case 8: return GameScriptLinks().MusicPosition ? GameScriptLinks().MusicPosition() : 0;
+    case 8: return GameScriptLinks().MusicPosition();
     case 9: return party ? party->TimerLeft(true) : 0;
     default: return 0;
   }
@@ -209,7 +209,7 @@ void ChangePartyMembers(TScriptCall& Call) {
   const int32_t actorId = OperandValue(Call, 1);
   ScriptActor(actorId);
   if (!GamePartyInfo) return;
-  const bool inBattle = GameSystem && GameSystem->Scene == kSceneBattle;
+  const bool inBattle = GameSystem && GameSystem->Scene == scBattle;
   TScriptLinks& links = GameScriptLinks();
   if (Call.P(0) == 0) {
     const bool wasMember = GamePartyInfo->IsMember(actorId);
@@ -220,7 +220,7 @@ void ChangePartyMembers(TScriptCall& Call) {
   }
   WorldLinks().RefreshHeroGraphic();
   RefreshEventPages(Call.Scripter);
-  if (!GameSystem || GameSystem->Scene == kSceneField) links.CheckGameOver();
+  if (!GameSystem || GameSystem->Scene == scField) links.CheckGameOver();
   if (inBattle) links.BattleMembersChanged();
 }
 

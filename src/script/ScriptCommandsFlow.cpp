@@ -76,7 +76,7 @@ bool Condition(const TScriptCall& Call) {
     }
     case 7: return GameScriptLinks().RiddenVehicle() == Call.P(1) + 1;
     case 8: return Call.Frame.StartedByAction != 0;
-    case 9: return GameScriptLinks().MusicPlayedOnce && GameScriptLinks().MusicPlayedOnce();
+    case 9: return GameScriptLinks().MusicPlayedOnce();
     case 10: return AtLeastOrAtMost(party ? party->TimerLeft(true) : 0, Call);
     default: return false;
   }
@@ -161,7 +161,7 @@ void Wait(TScriptCall& Call) {
   TLcfgBaseScripter& scripter = Call.Scripter;
   if (Call.Line.ParamCount() >= 2 && Call.P(1) != 0) {
     scripter.DecisionWait = 1;
-    if (TMultiInput* input = GameScriptLinks().Input) input->Update();
+    if (TMultiInput* input = GameScriptLinks().Input()) input->Update();
     return;
   }
   const int64_t frames = int64_t{Call.P(0)} * 6;
@@ -207,7 +207,7 @@ void KeyInput(TScriptCall& Call) {
   if (s.KeyTimed) s.KeyFrames = 0;
   if (Call.P(1) != 0) {
     s.KeyWait = 1;
-    if (TMultiInput* input = GameScriptLinks().Input) input->Update();
+    if (TMultiInput* input = GameScriptLinks().Input()) input->Update();
     return;
   }
   SetScriptVariable(Call.P(0), s.KeyCode(false));

@@ -18,7 +18,7 @@ constexpr int kInputNumberCode = 10150;
 // Choices' cancel behaviour that sends Cancel to the cancel case.
 constexpr int kCancelToCase = 5;
 
-TLcfMessageWindow* Window() { return GameScriptLinks().MessageWindow; }
+TLcfMessageWindow* Window() { return GameScriptLinks().MessageWindow(); }
 
 // A message that starts now: the face shows with it.
 void OpenForEvent(TLcfMessageWindow& Window) {

@@ -38,7 +38,7 @@ void PlayMovie(TScriptCall& Call) {
   try {
     if (GameDraw) GameDraw->PlayMovie(FindResourceFile(Call.Line.Text, "Movie", MovieExts), x, y, Call.P(3), Call.P(4));
     // Keys pressed during the movie are not taken as fresh presses afterwards.
-    if (TMultiInput* input = GameScriptLinks().Input) input->Update();
+    if (TMultiInput* input = GameScriptLinks().Input()) input->Update();
   } catch (...) {
     ReopenWave();
     throw;

@@ -37,7 +37,7 @@ constexpr int kCurrencyTerm = 95;
 // The fade of the game over, in brightness steps a frame.
 constexpr double kGameOverFadeStep = 3;
 
-TLcfMessageWindow* Window() { return GameScriptLinks().MessageWindow; }
+TLcfMessageWindow* Window() { return GameScriptLinks().MessageWindow(); }
 
 void SwitchScene(TSceneNumber Scene) {
   if (GameSystem) GameSystem->Scene = Scene;
@@ -244,12 +244,10 @@ void DeclinedCase(TScriptCall& Call) { RunScriptCase(Call, 1); }
 
 }  // namespace
 
-TSceneCommandTargets& SceneCommandTargets() {
-  static TSceneCommandTargets targets;
-  return targets;
+TRequiredLink<TSceneCommandTargets>& SceneCommandTargetsLink() {
+  static TRequiredLink<TSceneCommandTargets> link("scene hand-over");
+  return link;
 }
-
-void ResetSceneCommandTargets() { SceneCommandTargets() = TSceneCommandTargets(); }
 
 void RegisterSceneCommands(TScriptCommandTable& Table) {
   Table.Add(10710, &Battle);

@@ -30,7 +30,7 @@ int32_t TenthsToFrames(int32_t Tenths) {
 }
 
 void ReleaseMessageWindow() {
-  if (TLcfMessageWindow* window = GameScriptLinks().MessageWindow) window->Release();
+  if (TLcfMessageWindow* window = GameScriptLinks().MessageWindow()) window->Release();
 }
 
 int32_t ScriptVariable(int Id) { return GameSystem ? GameSystem->GetVariable(Id) : 0; }
@@ -65,12 +65,12 @@ int64_t MapEventPages() {
 
 void RefreshEventPages(TLcfgBaseScripter& Scripter) {
   Scripter.ChargeLines(MapEventPages() / TLcfgBaseScripter::kPagesPerLine);
-  if (auto& refresh = GameScriptLinks().RefreshPages) refresh();
+  GameScriptLinks().RefreshPages();
 }
 
 TLcfgPlayerItem& ScriptActor(int ActorId) {
-  if (!GamePlayer) throw ERecordNotFound(kHeroMissing);
-  return GamePlayer->Get(ActorId);
+  if (!GameActors) throw ERecordNotFound(kHeroMissing);
+  return GameActors->Get(ActorId);
 }
 
 void CheckItemExists(int ItemId) {

@@ -1,7 +1,5 @@
 #include "shelf/ShelfJudge.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -21,16 +19,8 @@ constexpr size_t kMaxJudgedFileBytes = size_t(256) << 20;
 // The first `count` bytes of the file (fewer when it is shorter). A file in a mounted archive is
 // read whole, as it is the only way to read it, which also proves that its member unpacks.
 std::string FileStart(const std::string& path, size_t count) {
-  if (platform::IsMountedPath(path)) {
-    const std::vector<uint8_t> bytes = platform::ReadRegularFile(path, kMaxJudgedFileBytes);
-    return std::string(bytes.begin(), bytes.begin() + std::min(count, bytes.size()));
-  }
-  const platform::OpenedFile opened = platform::OpenRegularFile(path, kMaxJudgedFileBytes);
-  std::string start(count, '\0');
-  const ssize_t got = ::pread(opened.fd, start.data(), count, 0);
-  ::close(opened.fd);
-  start.resize(got > 0 ? size_t(got) : 0);
-  return start;
+  const std::vector<uint8_t> bytes = platform::ReadFileHead(path, count, kMaxJudgedFileBytes);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 // The signature a data file starts with: its length in one byte, then its letters.

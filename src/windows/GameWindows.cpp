@@ -359,7 +359,7 @@ TBattleListBox BattleListBox() {
   return box;
 }
 
-bool InMenu() { return WorldLinks().Scene() == kSceneMenu; }
+bool InMenu() { return WorldLinks().Scene() == scMenu; }
 
 }  // namespace
 
@@ -388,8 +388,8 @@ void TLcfItemWindow::RefreshList() {
     ItemCount = GamePartyInfo ? GamePartyInfo->InventoryCount() : 0;
     return;
   }
-  if (GamePlayer)
-    if (TLcfgPlayerItem* actor = GamePlayer->ItemById(actorId_)) battleItems_ = actor->BattleItems();
+  if (GameActors)
+    if (TLcfgPlayerItem* actor = GameActors->ItemById(actorId_)) battleItems_ = actor->BattleItems();
   ItemCount = static_cast<int>(battleItems_.size());
 }
 
@@ -407,7 +407,7 @@ int TLcfItemWindow::CountAt(int index) const {
 
 bool TLcfItemWindow::Usable(int itemId) const {
   if (InMenu()) return GamePartyInfo && GamePartyInfo->CanUseItem(itemId);
-  const TLcfgPlayerItem* actor = GamePlayer ? GamePlayer->ItemById(actorId_) : nullptr;
+  const TLcfgPlayerItem* actor = GameActors ? GameActors->ItemById(actorId_) : nullptr;
   return actor && actor->CanUseItem(itemId);
 }
 
@@ -444,7 +444,7 @@ TLcfSkillWindow::TLcfSkillWindow(TWindowContext& context)
   Columns = 2;
 }
 
-TLcfgPlayerItem* TLcfSkillWindow::Actor() const { return GamePlayer ? GamePlayer->ItemById(actorId_) : nullptr; }
+TLcfgPlayerItem* TLcfSkillWindow::Actor() const { return GameActors ? GameActors->ItemById(actorId_) : nullptr; }
 
 namespace {
 

@@ -20,7 +20,7 @@
 class TMultiInput;
 
 // What windows read from the rest of the game beyond the party, the actors and the database
-// (which they read from GamePartyInfo, GamePlayer and the tables). The scenes fill it once; the
+// (which they read from GamePartyInfo, GameActors and the tables). The scenes fill it once; the
 // functions are asked at the moment the window needs the answer (Setup, a cursor move).
 struct TWindowContext {
   TLcfSystemGraphic* SystemGraphic = nullptr;

@@ -127,7 +127,7 @@ TMessageContext GameMessageContext(std::function<int()> heroScreenY) {
   c.SetVariable = [](int id, int32_t value) {
     if (GameSystem) GameSystem->SetVariable(id, value);
   };
-  c.ActorName = [](int id) { return GamePlayer ? GamePlayer->Get(id).GetName() : std::string(); };
+  c.ActorName = [](int id) { return GameActors ? GameActors->Get(id).GetName() : std::string(); };
   c.FirstMemberId = [] { return GamePartyInfo ? GamePartyInfo->MemberId(0) : 0; };
   c.MessagePosition = [] { return GameSystem ? static_cast<int>(GameSystem->MessagePosition) : 2; };
   c.AutoPosition = [] { return GameSystem && GameSystem->MessageAutoPosition != 0; };

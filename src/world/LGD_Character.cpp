@@ -502,7 +502,7 @@ void TLcfgCharacter::Update() {
   if (MoveRemaining > 0) {
     AdvanceMove(Jumping ? JumpStep[speed] : WalkStep[speed]);
   } else {
-    bool othersIdle = Map().Links.InterpreterIdle() || (GameSystem && GameSystem->MessageContinueEvents);
+    bool othersIdle = Map().Links->InterpreterIdle() || (GameSystem && GameSystem->MessageContinueEvents);
     // Only a character that may walk on its own counts its standing time.
     if (ForcedRouteActive || (!Running && othersIdle) || StopCounter == 0) ++StopCounter;
   }
@@ -552,7 +552,7 @@ void TLcfgCharacter::DrawCopies(TTesselBoard& Board, int ScreenLeft, int ScreenB
   int sheet = sprites.Acquire(CharSetName);
   TTesselSheet& picture = sprites.SheetAt(sheet);
   picture.ColorControl->SetFlash(FlashRed, FlashGreen, FlashBlue, static_cast<int>(std::lrint(FlashLevel)), true);
-  map.Links.ApplyScreenTone(picture);
+  map.Links->ApplyScreenTone(picture);
   sprites.TransparencyLevel = std::clamp(Transparency, 0, 7);
   int bush = BushDepth();
   auto draw = [&](int x, int y) { sprites.DrawCharacter(Board, x, y, sheet, CharSetIndex, Facing, Pattern, bush); };
@@ -570,7 +570,7 @@ void TLcfgCharacter::DrawCopies(TTesselBoard& Board, int ScreenLeft, int ScreenB
 void TLcfgCharacter::Draw(TTesselBoard& Board) {
   if (!Active) return;
   TLcfgMap& map = Map();
-  DrawAt(Board, ScreenX() + map.Links.ShakeX(), ScreenY() + map.Links.ShakeY() - JumpHeight());
+  DrawAt(Board, ScreenX() + map.Links->ShakeX(), ScreenY() + map.Links->ShakeY() - JumpHeight());
 }
 
 void TLcfgCharacter::DrawAt(TTesselBoard& Board, int x, int y) {

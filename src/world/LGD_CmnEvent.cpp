@@ -60,7 +60,7 @@ void TLcfgCommonEvent::LoadStates(ByteReader& Stream, int SavedDatabaseCount) {
 }
 
 void TLcfgCommonEvent::LoadFromStream(ByteReader& Stream) {
-  int saved = GameMap ? GameMap->Links.SavedDatabaseCount() : DatabaseSaveCount();
+  int saved = GameMap ? GameMap->Links->SavedDatabaseCount() : DatabaseSaveCount();
   LoadStates(Stream, saved);
 }
 

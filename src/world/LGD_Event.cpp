@@ -171,7 +171,7 @@ void TLcfgEventItem::SelectPage() {
 
 // --- Starting ---------------------------------------------------------------------------------
 
-bool TLcfgEventItem::ScriptsIdle() { return !GameMap || GameMap->Links.InterpreterIdle(); }
+bool TLcfgEventItem::ScriptsIdle() { return !GameMap || GameMap->Links->InterpreterIdle(); }
 
 void TLcfgEventItem::Start() {
   if (!Active || StartRequested || !Page) return;

@@ -103,7 +103,7 @@ void TLcfgMap::LoadFromStream(ByteReader& Stream) {
   // What the record does not hold follows what it does: the panorama, and the tileset in use
   // (the map's own until now) after a saved change of tileset. A tileset the database no longer
   // has leaves the map's own, as a map unit naming one does.
-  Links.Panorama(EffectivePanorama(), false);
+  Links->Panorama(EffectivePanorama(), false);
   if (ChipSet && ChipSetIdOverride != 0 && LcfChipSet && LcfChipSet->ItemById(ChipSetIdOverride))
     SetChipSet(ChipSetIdOverride);
 }
@@ -171,7 +171,7 @@ bool TLcfgMap::ScrollBy(bool Horizontal, int D, TScrollDirection Dir) {
   else
     SetScrollY(old + signedD);
   if (scroll == old) return false;
-  Links.ViewMoved(Dir, D);
+  Links->ViewMoved(Dir, D);
   return true;
 }
 
@@ -246,7 +246,7 @@ TPanoramaSettings TLcfgMap::EffectivePanorama() const {
 void TLcfgMap::SetPanorama(const std::string& Name) {
   bool changed = Name != PanoramaName;
   PanoramaName = Name;
-  Links.Panorama(EffectivePanorama(), changed);
+  Links->Panorama(EffectivePanorama(), changed);
 }
 
 // --- Tile index ------------------------------------------------------------------------------
@@ -438,11 +438,11 @@ void TLcfgMap::LoadMap(bool ResetFirst) {
   }
   ChipSetGraphic.SetTransparent(true);
   CharSetGraphic.Transparent = true;
-  Links.PrepareHero();
+  Links->PrepareHero();
   SetScrollX(Hero->X * kTileUnits - 2304);
   SetScrollY(Hero->Y * kTileUnits - 1792);
-  Links.Panorama(EffectivePanorama(), true);
-  Links.PanoramaScrollTo(ScrollX, ScrollY);
+  Links->Panorama(EffectivePanorama(), true);
+  Links->PanoramaScrollTo(ScrollX, ScrollY);
   CharSetGraphic.PreloadMapSprites(*CurrentMap);
   Events->CreateFromMap(*CurrentMap);
 }

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/RequiredLink.h"
 #include "data/Catalog.h"
 #include "graphics/GR_CharSet.h"
 #include "graphics/GR_ChipSet.h"
@@ -61,32 +62,33 @@ struct TPanoramaSettings {
 enum TScrollDirection : int { sdUp = 0, sdRight = 1, sdDown = 2, sdLeft = 3 };
 
 // What the map asks of the units built on top of it (panorama, screen effects, pictures, the
-// hero, the interpreter). The owner of the run-time state fills them in; until then each is a
-// neutral default, which is also what tests of the map alone use.
-struct TLcfgMapLinks {
+// hero, the interpreter). The owner of the run-time state answers them and links its answer to
+// the map; a map used without one raises EMissingLink.
+class TLcfgMapLinks {
+ public:
+  virtual ~TLcfgMapLinks() = default;
   // The panorama takes the effective settings; `LoadPicture` asks it to read its picture again.
-  std::function<void(const TPanoramaSettings&, bool LoadPicture)> Panorama =
-      [](const TPanoramaSettings&, bool) {};
+  virtual void Panorama(const TPanoramaSettings& Settings, bool LoadPicture) = 0;
   // The panorama takes the view's position (1/16 pixel) after a map was loaded.
-  std::function<void(int ScrollX, int ScrollY)> PanoramaScrollTo = [](int, int) {};
+  virtual void PanoramaScrollTo(int ScrollX, int ScrollY) = 0;
   // The view moved by `Amount` (1/16 pixel) toward `Dir`: the panorama, the screen effects and
   // the pictures follow.
-  std::function<void(TScrollDirection Dir, int Amount)> ViewMoved = [](TScrollDirection, int) {};
+  virtual void ViewMoved(TScrollDirection Dir, int Amount) = 0;
   // A map was loaded for the hero: the hero takes the party leader's sprite and sets its camera
   // offsets to 2304 x 1792 with equal targets.
-  std::function<void()> PrepareHero = [] {};
+  virtual void PrepareHero() = 0;
   // The hero leaves any vehicle at once (teleports).
-  std::function<void()> ForceLeaveVehicle = [] {};
+  virtual void ForceLeaveVehicle() = 0;
   // The foreground interpreter runs no script.
-  std::function<bool()> InterpreterIdle = [] { return true; };
+  virtual bool InterpreterIdle() = 0;
   // The screen shake's offset in pixels (drawing).
-  std::function<int()> ShakeX = [] { return 0; };
-  std::function<int()> ShakeY = [] { return 0; };
+  virtual int ShakeX() = 0;
+  virtual int ShakeY() = 0;
   // Gives a sprite sheet's screen colour control the screen's current tone.
-  std::function<void(TTesselSheet&)> ApplyScreenTone = [](TTesselSheet&) {};
+  virtual void ApplyScreenTone(TTesselSheet& Sheet) = 0;
   // The database save counter recorded when the game was saved (the hero's record); common-event
   // states are read from a save only when it equals the database's current counter.
-  std::function<int()> SavedDatabaseCount = [] { return 0; };
+  virtual int SavedDatabaseCount() = 0;
 };
 
 // The run-time states of the map's events, in the map unit's order, as the map sees them: a list
@@ -247,7 +249,7 @@ class TLcfgMap : public TCatalogBaseItem {
   // The map's tileset picture and its cache of sprite sheets.
   TLcfChipSetGraphic ChipSetGraphic;
   TLcfCharSetGraphic CharSetGraphic;
-  TLcfgMapLinks Links;
+  TRequiredLink<TLcfgMapLinks> Links{"map"};
 
  private:
   bool ScrollBy(bool Horizontal, int D, TScrollDirection Dir);

@@ -68,7 +68,7 @@ int OwnBit(int dir) {
 
 const TLcfGroundItem* TerrainRecord(int id) { return LcfGround ? LcfGround->ItemById(id) : nullptr; }
 
-bool ScriptsIdle() { return !GameMap || GameMap->Links.InterpreterIdle(); }
+bool ScriptsIdle() { return !GameMap || GameMap->Links->InterpreterIdle(); }
 
 // Walks up the map tree from `MapId` while `setting` of the entry is 0 (inherit); the first
 // entry with another setting, or nullptr.
@@ -147,7 +147,7 @@ void TLcfgParty::RefreshGraphic() {
   std::string name;
   int index = 0;
   bool translucent = false;
-  if (!Links.LeaderLook(name, index, translucent)) {
+  if (!Links->LeaderLook(name, index, translucent)) {
     CharSetName.clear();
     CharSetIndex = 0;
     Transparency = 0;
@@ -398,10 +398,10 @@ void TLcfgParty::ApplyTerrainStep() {
   if (!terrain) return;
   int hurt = 0;
   if (terrain->Damage > 0) {
-    hurt = Links.TerrainDamage(terrain->Damage);
+    hurt = Links->TerrainDamage(terrain->Damage);
     for (int i = 0; i < hurt; ++i) WorldLinks().FlashScreen(31, 10, 10, 20, 6);
   } else if (terrain->Damage < 0) {
-    Links.TerrainDamage(terrain->Damage);
+    Links->TerrainDamage(terrain->Damage);
   }
   if (terrain->StepSound.Name != "(OFF)" && (terrain->SoundOnEveryStep || hurt > 0) && GameSystem)
     GameSystem->PlaySound(terrain->StepSound);
@@ -514,7 +514,7 @@ void TLcfgParty::StartEncounter() {
     setup.Terrain = terrain;
   }
   setup.FirstStrike = RandInt(32) == 0;
-  Links.StartBattle(setup);
+  Links->StartBattle(setup);
 }
 
 // --- Input ------------------------------------------------------------------------------------
@@ -526,16 +526,16 @@ void TLcfgParty::DecideMove() {
     MenuRequested = 0;
     return;
   }
-  if (Running || ForcedRouteActive || Links.MessageWindowOpen()) return;
+  if (Running || ForcedRouteActive || Links->MessageWindowOpen()) return;
   if (EncounterPending) {
     MenuRequested = 0;
     StartEncounter();
-    if (GameSystem && GameSystem->Scene == kSceneBattle) return;
+    if (GameSystem && GameSystem->Scene == scBattle) return;
   }
   if (MenuRequested) {
     MenuRequested = 0;
     if (GameSystem) {
-      GameSystem->Scene = kSceneMenu;
+      GameSystem->Scene = scMenu;
       GameSystem->PlaySystemSound(ssDecision);
     }
     ResetAnimation();
@@ -558,7 +558,7 @@ void TLcfgParty::DecideMove() {
   if (IsMoving()) {
     if (GamePartyInfo) {
       GamePartyInfo->CountStep();
-      Links.MembersStepped(GamePartyInfo->StepCount);
+      Links->MembersStepped(GamePartyInfo->StepCount);
     }
     CheckEncounter();
     return;
@@ -608,7 +608,7 @@ void TLcfgParty::Update() {
     if (TLcfgShip* ridden = RiddenVehicle()) ridden->FollowHero(*this);
   if (GameMap) PanCamera();
   bool cancel = Keys && (Keys->Pressed & ButtonBit(ibCancel));
-  if (cancel && GameSystem && GameSystem->MenuAllowed && !Links.MessageWindowOpen() && ScriptsIdle()) MenuRequested = 1;
+  if (cancel && GameSystem && GameSystem->MenuAllowed && !Links->MessageWindowOpen() && ScriptsIdle()) MenuRequested = 1;
 }
 
 // --- Camera -----------------------------------------------------------------------------------
@@ -682,7 +682,7 @@ void TLcfgParty::SetPosition(int NewMapId, int NewX, int NewY) {
   if (oldMap == NewMapId) {
     GameMap->SetScrollX(X * kTileUnits - CameraX);
     GameMap->SetScrollY(Y * kTileUnits - CameraY);
-    GameMap->Links.PanoramaScrollTo(GameMap->ScrollX, GameMap->ScrollY);
+    GameMap->Links->PanoramaScrollTo(GameMap->ScrollX, GameMap->ScrollY);
   } else {
     ResetAnimation();
     GameMap->LoadMap(true);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/RequiredLink.h"
 #include "world/LGD_Character.h"
 
 class TMultiInput;
@@ -25,21 +26,22 @@ struct TEncounterSetup {
 };
 
 // What the hero needs of units outside the world state (actors, battle, message window). The
-// owner of the run-time state fills them in; the defaults describe a party without actors.
-struct TLcfgHeroLinks {
+// owner of the run-time state answers them and links its answer to the hero; a hero used without
+// one raises EMissingLink.
+class TLcfgHeroLinks {
+ public:
+  virtual ~TLcfgHeroLinks() = default;
   // The message window shows a message.
-  std::function<bool()> MessageWindowOpen = [] { return false; };
+  virtual bool MessageWindowOpen() = 0;
   // The party leader's walking graphic, cell and translucency; false when the party is empty.
-  std::function<bool(std::string& Name, int& Index, bool& Translucent)> LeaderLook = [](std::string&, int&, bool&) {
-    return false;
-  };
+  virtual bool LeaderLook(std::string& Name, int& Index, bool& Translucent) = 0;
   // One step of the party: each member's per-step state effects (the step count is already up).
-  std::function<void(int StepCount)> MembersStepped = [](int) {};
+  virtual void MembersStepped(int StepCount) = 0;
   // Terrain damage of one step: a positive amount hurts every member without terrain protection
   // (never below 1 HP) and returns how many were hurt; a negative amount heals everyone.
-  std::function<int(int Damage)> TerrainDamage = [](int) { return 0; };
+  virtual int TerrainDamage(int Damage) = 0;
   // A random battle is due: the battle scene takes the setup and the field scene starts it.
-  std::function<void(const TEncounterSetup&)> StartBattle = [](const TEncounterSetup&) {};
+  virtual void StartBattle(const TEncounterSetup& Setup) = 0;
 };
 
 class TLcfgParty : public TLcfgCharacter {
@@ -143,7 +145,7 @@ class TLcfgParty : public TLcfgCharacter {
   const TMultiInput* Keys = nullptr;
   // A test play runs (Ctrl walks through walls).
   bool TestPlay = false;
-  TLcfgHeroLinks Links;
+  TRequiredLink<TLcfgHeroLinks> Links{"hero"};
 
  private:
   // Starts the events of one tile that match; true when one started.

@@ -11,9 +11,9 @@
 
 TLcfgPartyInfo* GamePartyInfo = nullptr;
 
-const TLcfgWorldLinks& WorldLinks() {
-  static const TLcfgWorldLinks neutral;
-  return GamePartyInfo ? GamePartyInfo->Links : neutral;
+TLcfgWorldLinks& WorldLinks() {
+  static TLcfgWorldWithoutMap absent(scField);
+  return GamePartyInfo ? *GamePartyInfo->Links : absent;
 }
 
 namespace {
@@ -186,7 +186,7 @@ void TLcfgPartyInfo::BeforeSave() {
 void TLcfgPartyInfo::LoadFromStream(ByteReader& Stream) {
   TCatalogBaseItem::LoadFromStream(Stream);
   for (int i = 0; i < kMaxMembers; ++i) LoadMemberFace(i);
-  Links.RefreshHeroGraphic();
+  Links->RefreshHeroGraphic();
 }
 
 // --- Members
@@ -307,9 +307,9 @@ int TLcfgPartyInfo::EquippedCount(int ItemId) const {
 
 bool TLcfgPartyInfo::CanUseItem(int ItemId) const {
   if (ItemId == 0) return false;
-  switch (Links.Scene()) {
-    case kSceneMenu: return CanUseInMenu(ItemId);
-    case kSceneBattle: return CanUseInBattle(ItemId);
+  switch (Links->Scene()) {
+    case scMenu: return CanUseInMenu(ItemId);
+    case scBattle: return CanUseInBattle(ItemId);
     default: return false;
   }
 }
@@ -331,8 +331,8 @@ bool TLcfgPartyInfo::CanUseInMenu(int ItemId) const {
   if (!skill) return false;
   switch (skill->EffectiveType()) {
     case TLcfSkillItem::skTeleport:
-      return Links.TeleportAllowed() && Links.TeleportEntries() > 1 && !Links.HeroFlying();
-    case TLcfSkillItem::skEscape: return Links.EscapeAllowed() && Links.EscapeMapId() > 0 && !Links.HeroFlying();
+      return Links->TeleportAllowed() && Links->TeleportEntries() > 1 && !Links->HeroFlying();
+    case TLcfSkillItem::skEscape: return Links->EscapeAllowed() && Links->EscapeMapId() > 0 && !Links->HeroFlying();
     case TLcfSkillItem::skSwitch: return skill->UsableOnMap != 0;
     default: break;
   }
@@ -399,7 +399,7 @@ void TLcfgPartyInfo::TickTimer(bool Timer) {
   int32_t& frames = Timer ? Timer2Frames : Timer1Frames;
   if (!(Timer ? Timer2Running : Timer1Running) || frames <= 0) return;
   --frames;
-  if (frames % 60 == 59) Links.RefreshPages();
+  if (frames % 60 == 59) Links->RefreshPages();
   if (TimerLeft(Timer) == 0) StopTimer(Timer);
 }
 

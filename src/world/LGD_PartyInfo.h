@@ -19,40 +19,61 @@
 #include <vector>
 
 #include "data/Catalog.h"
+#include "platform/RequiredLink.h"
 #include "graphics/TesselSheet.h"
+#include "world/SceneNumber.h"
 
-// Scene numbers of the system state that the party's rules look at.
-inline constexpr int kSceneField = 0;
-inline constexpr int kSceneMenu = 1;
-inline constexpr int kSceneBattle = 2;
 
-// The answers the party and the battlers ask of the world state that other
-// units own. The main loop fills them in when it creates the run-time state;
-// until then each is a neutral default (the field scene, everything allowed,
-// nothing to refresh).
-struct TLcfgWorldLinks {
+// The answers the party and the battlers ask of the world state that other units own. The owner
+// of the run-time state answers them and links its answer to the party; a party used without one
+// raises EMissingLink.
+class TLcfgWorldLinks {
+ public:
+  virtual ~TLcfgWorldLinks() = default;
   // GameSystem.Scene.
-  std::function<int()> Scene = [] { return kSceneField; };
+  virtual int Scene() = 0;
   // The system state's teleport and escape permissions.
-  std::function<bool()> TeleportAllowed = [] { return true; };
-  std::function<bool()> EscapeAllowed = [] { return true; };
-  // Entries of the teleport table, the escape entry included, and the escape
-  // destination's map id (0 when none is set).
-  std::function<int()> TeleportEntries = [] { return 0; };
-  std::function<int()> EscapeMapId = [] { return 0; };
+  virtual bool TeleportAllowed() = 0;
+  virtual bool EscapeAllowed() = 0;
+  // Entries of the teleport table, the escape entry included, and the escape destination's map
+  // id (0 when none is set).
+  virtual int TeleportEntries() = 0;
+  virtual int EscapeMapId() = 0;
   // The hero flies (airship) / rides any vehicle.
-  std::function<bool()> HeroFlying = [] { return false; };
-  std::function<bool()> InVehicle = [] { return false; };
+  virtual bool HeroFlying() = 0;
+  virtual bool InVehicle() = 0;
   // Every map event chooses its page again.
-  std::function<void()> RefreshPages = [] {};
+  virtual void RefreshPages() = 0;
   // The hero takes the leader's walking graphic.
-  std::function<void()> RefreshHeroGraphic = [] {};
+  virtual void RefreshHeroGraphic() = 0;
   // Flashes the screen: colour 0..31 per component, strength, frames.
-  std::function<void(int, int, int, int, int)> FlashScreen = [](int, int, int, int, int) {};
+  virtual void FlashScreen(int Red, int Green, int Blue, int Level, int Frames) = 0;
   // Queues one line to the message pool (an empty line ends a group).
-  std::function<void(const std::string&)> QueueMessage = [](const std::string&) {};
+  virtual void QueueMessage(const std::string& Line) = 0;
 
-  bool InBattle() const { return Scene() == kSceneBattle; }
+  bool InBattle() { return Scene() == scBattle; }
+};
+
+// The world of a party that has no map, teleport table, screen or message pool around it (a
+// battle simulated by the data tool): it is in one scene, allows nothing, and has nothing to
+// refresh or show.
+class TLcfgWorldWithoutMap final : public TLcfgWorldLinks {
+ public:
+  explicit TLcfgWorldWithoutMap(int Scene) : scene_(Scene) {}
+  int Scene() override { return scene_; }
+  bool TeleportAllowed() override { return false; }
+  bool EscapeAllowed() override { return false; }
+  int TeleportEntries() override { return 0; }
+  int EscapeMapId() override { return 0; }
+  bool HeroFlying() override { return false; }
+  bool InVehicle() override { return false; }
+  void RefreshPages() override {}
+  void RefreshHeroGraphic() override {}
+  void FlashScreen(int, int, int, int, int) override {}
+  void QueueMessage(const std::string&) override {}
+
+ private:
+  int scene_;
 };
 
 // An actor as the party sees it. The actor state (TLcfgPlayerItem) answers.
@@ -175,7 +196,7 @@ class TLcfgPartyInfo : public TCatalogBaseItem {
   // The actor table and the world answers (set by the owner of the run-time
   // state).
   TLcfgPartyRoster* Roster = nullptr;
-  TLcfgWorldLinks Links;
+  TRequiredLink<TLcfgWorldLinks> Links{"world"};
 
   std::vector<uint16_t> Members;
   std::vector<uint16_t> ItemIds;
@@ -219,6 +240,6 @@ class TLcfgPartyInfo : public TCatalogBaseItem {
 // otherwise.
 extern TLcfgPartyInfo* GamePartyInfo;
 
-// The world answers of the running game's party, or neutral defaults when there
-// is none.
-const TLcfgWorldLinks& WorldLinks();
+// The world answers of the running game's party. Without a party state the answers are those of
+// a world without a map in the field scene.
+TLcfgWorldLinks& WorldLinks();

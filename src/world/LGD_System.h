@@ -23,6 +23,7 @@
 #include "data/Catalog.h"
 #include "data/LD_System.h"
 #include "graphics/TesselSheet.h"
+#include "world/SceneNumber.h"
 
 class TLcfSystemGraphic;
 
@@ -183,7 +184,7 @@ class TLcfgSystem : public TCatalogBaseItem {
 
   // --- Saved fields
   // ---------------------------------------------------------------------------
-  uint8_t Scene = 0;
+  uint8_t Scene = scField;  // a TSceneNumber
   int32_t FrameCount = 0;
   std::string SystemGraphicName;
   int32_t WindowTiling = 0;

@@ -91,7 +91,7 @@ void TLcfgTeleport::TeleportTo(const TLcfgTeleportItem& Item) {
   const int mapId = Item.MapId, x = Item.X, y = Item.Y;
   const bool switchOn = Item.SwitchOn;
   const int switchId = Item.SwitchId;
-  GameMap->Links.ForceLeaveVehicle();
+  GameMap->Links->ForceLeaveVehicle();
   int destination = mapId;
   if (MapTree)
     if (const TSTJMBPCWUWItem* entry = MapTree->ItemById(mapId); entry && entry->IsArea())

@@ -27,7 +27,7 @@ TEST_F(BattleTestParty, MembersStandAtTheirLevelsWearTheirEquipmentAndHoldBattle
   AddTestMember(kAlex, 7, {kSword, kShield, kHelmet, kHelmet, kRing});
   AddTestMember(kBrina, 3, {0, kSword});
 
-  scene = kSceneBattle;  // the battle test sets the battle scene before forming its party
+  scene = scBattle;  // the battle test sets the battle scene before forming its party
   FormBattleTestParty(*state);
 
   EXPECT_EQ(state->Party.Members, (std::vector<uint16_t>{kAlex, kBrina}));  // Carl left

@@ -11,6 +11,7 @@
 
 #include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
+#include "support/WorldStandIns.h"
 
 namespace actortest {
 
@@ -226,8 +227,9 @@ inline void BuildActors(TLcfPlayer& actors, TLcfJob& classes) {
 class ActorFixture : public testing::Test {
  protected:
   std::unique_ptr<TSTJMBPCWUWX> database = std::make_unique<TSTJMBPCWUWX>();
+  WorldLinksStandIn worldLinks;
   std::unique_ptr<TLcfgPartyState> state;
-  int scene = kSceneField;
+  int scene = scField;
   std::vector<std::string> messages;
   int pageRefreshes = 0;
   int flashes = 0;
@@ -255,11 +257,11 @@ class ActorFixture : public testing::Test {
   void MakeState() {
     state.reset();
     state = std::make_unique<TLcfgPartyState>();
-    TLcfgWorldLinks& links = state->Party.Links;
-    links.Scene = [this] { return scene; };
-    links.QueueMessage = [this](const std::string& text) { messages.push_back(text); };
-    links.RefreshPages = [this] { ++pageRefreshes; };
-    links.FlashScreen = [this](int, int, int, int, int) { ++flashes; };
+    state->Party.Links.Set(&worldLinks);
+    worldLinks.scene = [this] { return scene; };
+    worldLinks.queueMessage = [this](const std::string& text) { messages.push_back(text); };
+    worldLinks.refreshPages = [this] { ++pageRefreshes; };
+    worldLinks.flashScreen = [this](int, int, int, int, int) { ++flashes; };
     state->Players.ResetAll();
   }
 

@@ -49,8 +49,7 @@ class Simulation : public BattleFixture {
     MakeState();
     Party().NewGame();
     battle = std::make_unique<TLcfBattleRules>(Party(), *monsters);
-    battle->Hooks.GetSwitch = [this](int id) { return switches[id]; };
-    battle->Hooks.SetSwitch = [this](int id, bool on) { switches[id] = on; };
+    battle->Hooks.Set(&battleScene);
     // Every side has something to choose: Alex heals and smites, Carl mends,
     // the monsters poison, heal each other and charge.
     Actor(kAlex).LearnSkill(kSmite);
@@ -330,7 +329,7 @@ TEST_F(ItemsAndSwitches, SwitchSkillsAndMonsterActionsSetSwitches) {
   database->Skill.Need(kAlarm).SwitchId = 9;
   database->Skill.Need(kAlarm).UsableInBattle = 1;
   int afterEvents = 0;
-  battle->Hooks.AfterActionEvents = [&] { ++afterEvents; };
+  battleScene.afterActionEvents = [&] { ++afterEvents; };
   Member(0).LearnSkill(kAlarm);
   Member(0).Act.Kind = TLcfgUnitActItem::akSkill;
   Member(0).Act.SkillId = kAlarm;

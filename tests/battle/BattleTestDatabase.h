@@ -8,6 +8,7 @@
 #include "battle/ActorTestDatabase.h"
 #include "battle/BattleActions.h"
 #include "platform/Random.h"
+#include "support/BattleStandIn.h"
 
 namespace battletest {
 
@@ -153,8 +154,10 @@ inline void AddBattleStates(TLcfStatus& states) {
 class BattleFixture : public ActorFixture {
  protected:
   std::unique_ptr<TLcfgMonster> monsters = std::make_unique<TLcfgMonster>();
+  // What the rules ask of the battle scene; declared first, so that it outlives the rules.
+  BattleStandIn battleScene;
   std::unique_ptr<TLcfBattleRules> battle;
-  std::map<int, bool> switches;
+  std::map<int, bool>& switches = battleScene.switches;
 
   void SetUp() override {
     ActorFixture::SetUp();
@@ -165,10 +168,9 @@ class BattleFixture : public ActorFixture {
     SetStartingParty({kAlex, kBrina});
     MakeState();
     Party().NewGame();
-    scene = kSceneBattle;
+    scene = scBattle;
     battle = std::make_unique<TLcfBattleRules>(Party(), *monsters);
-    battle->Hooks.GetSwitch = [this](int id) { return switches[id]; };
-    battle->Hooks.SetSwitch = [this](int id, bool on) { switches[id] = on; };
+    battle->Hooks.Set(&battleScene);
     SeedRandom(7);
   }
 

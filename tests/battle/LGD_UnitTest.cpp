@@ -169,7 +169,7 @@ TEST_F(Battler, SkillCostsAndSeals) {
   EXPECT_EQ(a.SkillMpCost(fire), 2);
   EXPECT_EQ(a.SkillMpCost(heal), 3);
 
-  scene = kSceneBattle;
+  scene = scBattle;
   EXPECT_TRUE(a.CanUseSkill(kFire));
   EXPECT_FALSE(a.CanUseSkill(0));
   EXPECT_FALSE(a.CanUseSkill(99));
@@ -190,23 +190,23 @@ TEST_F(Battler, SkillsByScene) {
   a.FullRecover();
   int teleports = 2, escapeMap = 0;
   bool inVehicle = false;
-  Party().Links.TeleportEntries = [&] { return teleports; };
-  Party().Links.EscapeMapId = [&] { return escapeMap; };
-  Party().Links.InVehicle = [&] { return inVehicle; };
+  worldLinks.teleportEntries = [&] { return teleports; };
+  worldLinks.escapeMapId = [&] { return escapeMap; };
+  worldLinks.inVehicle = [&] { return inVehicle; };
   struct Case {
     int scene, skill;
     bool usable;
   };
   const Case cases[] = {
-      {kSceneMenu, kHeal, true},     {kSceneMenu, kFire, false},   {kSceneMenu, kWarp, true},
-      {kSceneMenu, kEscape, false},  {kSceneMenu, kAlarm, true},   {kSceneBattle, kFire, true},
-      {kSceneBattle, kAlarm, false}, {kSceneBattle, kWarp, false}, {kSceneField, kHeal, false},
+      {scMenu, kHeal, true},     {scMenu, kFire, false},   {scMenu, kWarp, true},
+      {scMenu, kEscape, false},  {scMenu, kAlarm, true},   {scBattle, kFire, true},
+      {scBattle, kAlarm, false}, {scBattle, kWarp, false}, {scField, kHeal, false},
   };
   for (const Case& c : cases) {
     scene = c.scene;
     EXPECT_EQ(a.CanUseSkill(c.skill), c.usable) << c.scene << " " << c.skill;
   }
-  scene = kSceneMenu;
+  scene = scMenu;
   escapeMap = 3;
   EXPECT_TRUE(a.CanUseSkill(kEscape));
   inVehicle = true;
@@ -217,7 +217,7 @@ TEST_F(Battler, SkillsByScene) {
 TEST_F(Battler, StatesInBattleStopTheQueuedAction) {
   TLcfgPlayerItem& a = alex();
   a.FullRecover();
-  scene = kSceneBattle;
+  scene = scBattle;
   a.Act.Kind = TLcfgUnitActItem::akSkill;
   a.Act.SkillId = kFire;
   a.Charged = 1;
@@ -263,7 +263,7 @@ TEST_F(Battler, StatesAgePerAction) {
       {"the MP loss stops at 0", 9, 0, 1, 0, 0, kLose, 7, 2, kLose, 100, 3, 2, 100, 0},
       {"a state that ends changes nothing more", 0, 100, 5, 10, 5, kLose, 7, 2, kLose, 100, 20, 0, 100, 20},
   };
-  scene = kSceneBattle;
+  scene = scBattle;
   TLcfgPlayerItem& a = alex();
   a.MaxHpBonus = 200 - a.MaxHp();
   a.MaxMpBonus = 50 - a.MaxMp();

@@ -30,22 +30,22 @@ TEST_F(PartyMembers, ItemUseByScene) {
     bool usable;
   };
   const Case cases[] = {
-      {kSceneMenu, kPotion, true},      {kSceneMenu, kSword, false},         {kSceneMenu, kWarpStone, true},
-      {kSceneMenu, kHealStaff, true},   {kSceneBattle, kPotion, true},       {kSceneBattle, kWarpStone, true},
-      {kSceneBattle, kHealStaff, true}, {kSceneBattle, kTent, false},        {kSceneField, kPotion, false},
-      {kSceneMenu, 0, false},           {kSceneMenu, kItemCount + 1, false},
+      {scMenu, kPotion, true},      {scMenu, kSword, false},         {scMenu, kWarpStone, true},
+      {scMenu, kHealStaff, true},   {scBattle, kPotion, true},       {scBattle, kWarpStone, true},
+      {scBattle, kHealStaff, true}, {scBattle, kTent, false},        {scField, kPotion, false},
+      {scMenu, 0, false},           {scMenu, kItemCount + 1, false},
   };
   for (const Case& c : cases) {
     scene = c.scene;
     EXPECT_EQ(Party().CanUseItem(c.item), c.usable) << c.scene << " " << c.item;
   }
   LcfItem->ItemById(kPotion)->MapOnly = 1;
-  scene = kSceneBattle;
+  scene = scBattle;
   EXPECT_FALSE(Party().CanUseItem(kPotion));
 }
 
 TEST_F(PartyMembers, SpecialItemsNeedAMemberWhoMayUseThemAndCanAct) {
-  scene = kSceneMenu;
+  scene = scMenu;
   Party().AddMember(kAlex);
   Party().AddMember(kBrina);
   LcfSystem->ClassItemRestrictions = 1;

@@ -217,8 +217,8 @@ TEST_F(SaveDataTest, FileStartsWithTheSignatureAndHoldsChunksInOrder) {
 
 TEST_F(SaveDataTest, HeaderShowsTheLeaderAndTheFacesOfExistingMembersOnly) {
   PlaySomeGame();
-  GamePlayer->Get(2).Level = 12;
-  GamePlayer->Get(2).SetFace("Other", 2);
+  GameActors->Get(2).Level = 12;
+  GameActors->Get(2).SetFace("Other", 2);
   saves.Save(4);
   saves.Header.Reset();
   ASSERT_TRUE(saves.ReadHeader(4));
@@ -226,7 +226,7 @@ TEST_F(SaveDataTest, HeaderShowsTheLeaderAndTheFacesOfExistingMembersOnly) {
   EXPECT_DOUBLE_EQ(header.SaveTime, 46000.5);
   EXPECT_EQ(header.LeaderName, "Brina");
   EXPECT_EQ(header.LeaderLevel, 12);
-  EXPECT_EQ(header.LeaderHp, GamePlayer->Get(2).Hp);
+  EXPECT_EQ(header.LeaderHp, GameActors->Get(2).Hp);
   EXPECT_EQ(header.FaceName(0), "Other");
   EXPECT_EQ(header.FaceIndex(0), 2);
   EXPECT_EQ(header.FaceName(1), "Faces");

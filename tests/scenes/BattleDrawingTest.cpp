@@ -96,10 +96,22 @@ class BattleDrawingTest : public BattleFixture {
     }
   }
 
+  // The rules ask the drawing to place the battlers, measure the monsters and play animations, as
+  // the battle scene has them do.
+  void LetTheDrawingPlaceAndAnimate() {
+    battleScene.autoPlace = [this](TLcfgUnitItem& unit, int index) {
+      drawing.AutoPlace(unit, index);
+      return true;
+    };
+    battleScene.pictureHeight = [this](const TLcfgMonsterItem& m) { return drawing.MonsterPictureHeight(m); };
+    battleScene.playAnimation = [this](int id, bool onActors, int target) { drawing.PlayAnimation(id, onActors, target); };
+  }
+
   // Attaches the drawing and starts the battle with its pictures; every actor uses battler set 1.
   void StartDrawn(int troop, int layout = blNormal) {
     for (int id = kAlex; id <= kDora; ++id) Actor(id).BattlerAnimation = 1;
     drawing.Attach(*battle, setup);
+    LetTheDrawingPlaceAndAnimate();
     Start(troop, layout);
     drawing.BuildPictures();
   }
@@ -733,6 +745,7 @@ TEST_F(BattleDrawingTest, GoldenBattleFrame) {
   MakeState();
   Party().NewGame();
   battle = std::make_unique<TLcfBattleRules>(Party(), *monsters);
+  battle->Hooks.Set(&battleScene);
   database->Battle.AutoPlacement = 1;
   Actor(kCarl).Row = 1;
   StartDrawn(kGolden);

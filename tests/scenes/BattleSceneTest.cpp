@@ -25,8 +25,8 @@
 #include "data/LD_BattleCMD.h"
 #include "scenes/BattlerMotion.h"
 #include "scenes/LS_Battle.h"
-#include "script/ScriptLinks.h"
 #include "scenes/SceneHarness.h"
+#include "support/NoSceneLinks.h"
 #include "world/LGD_PartyInfo.h"
 
 namespace {
@@ -115,6 +115,7 @@ class BattleScene : public scenetest::SceneTest {
   TLcfgMonsterItem& Monster(int position) { return *scene.Monsters.Items(position); }
 
   TLcfBattleScene scene;
+  TLinkScope<TBattleCommandLinks> sceneLink{BattleCommandLinksLink(), &scene};
 };
 
 TEST_F(BattleScene, TroopWithoutVisibleMonsterIsWonWithoutRewards) {
@@ -325,10 +326,8 @@ TEST_F(BattleScene, TargetArrowIsDrawnOverTheWindows) {
 
 TEST_F(BattleScene, MemberWhoJoinsStandsOnTheFieldAndFights) {
   // The running game links the party command to the scene the same way.
-  GameScriptLinks().MemberJoinedBattle = [this](int actorId) { scene.PartyMembersChanged(actorId); };
-  struct TUnlink {
-    ~TUnlink() { ResetGameScriptLinks(); }
-  } unlink;
+  NoSceneLinks links;
+  links.script.memberJoined = [this](int actorId) { scene.PartyMembersChanged(actorId); };
   party->Party.RemoveMember(2);
   Fight(7);  // its battle-start page adds Bo
   for (int frame = 0; frame < 200 && !scene.PartyCommandWindow.IsReady(); ++frame) Frame(scene);

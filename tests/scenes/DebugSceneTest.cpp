@@ -32,7 +32,7 @@ class DebugScene : public SceneTest {
   void SetUp() override {
     StartGame(DebugGame());
     DebugPosition = {};
-    party->Party.Links.RefreshPages = [this] { ++pageRefreshes; };
+    worldLinks.refreshPages = [this] { ++pageRefreshes; };
     system->Scene = scDebug;
   }
   const TDebugPosition& Position() const { return DebugPosition; }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/WorldStandIns.h"
 #include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "graphics/TestPictures.h"
@@ -37,8 +38,9 @@ class ItemSkillWindows : public testing::Test {
   TLcfSystemGraphic graphic{board};
   TWindowContext context;
   TSTJMBPCWUWX database;
+  WorldLinksStandIn worldLinks;
   std::unique_ptr<TLcfgPartyState> state;
-  int scene = kSceneMenu;
+  int scene = scMenu;
 
   void SetUp() override {
     testpics::MakeSystemSheet(graphic.SystemSheet);
@@ -48,7 +50,8 @@ class ItemSkillWindows : public testing::Test {
     static const fs::path file = BuildPartyGame();
     database.LoadFile(file);
     state = std::make_unique<TLcfgPartyState>();
-    state->Party.Links.Scene = [this] { return scene; };
+    state->Party.Links.Set(&worldLinks);
+    worldLinks.scene = [this] { return scene; };
     state->NewGame();
     TLcfgPartyInfo& party = state->Party;
     party.GainItem(2, 12);  // potions
@@ -87,7 +90,7 @@ TEST_F(ItemSkillWindows, ItemWindowInTheMenuListsTheInventory) {
 }
 
 TEST_F(ItemSkillWindows, ItemWindowInBattleListsTheActorsItems) {
-  scene = kSceneBattle;
+  scene = scBattle;
   TLcfItemWindow window(context);
   window.Setup(1);
   EXPECT_EQ(window.Y, 160);
@@ -128,7 +131,7 @@ TEST_F(ItemSkillWindows, SkillWindowInTheMenu) {
 }
 
 TEST_F(ItemSkillWindows, SkillWindowInBattleShowsHalvedCostsAndPoints) {
-  scene = kSceneBattle;
+  scene = scBattle;
   TLcfgPlayerItem& alex = Alex();
   ASSERT_EQ(alex.EquipmentAt(4), 4);  // the quiet ring halves costs
   TLcfSkillWindow window(context);

@@ -39,6 +39,8 @@
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 #include "world/RunGlobals.h"
+#include "scenes/SceneRequestAnswers.h"
+#include "support/NoSceneLinks.h"
 
 namespace {
 
@@ -95,6 +97,10 @@ class FieldSceneTest : public testing::Test {
   TLcfgSystem system;
   std::unique_ptr<TGameState> state;
   TLcfFieldScene field;
+  // Scripts run on the world's answers; the field scene answers the commands' requests.
+  NoSceneLinks sceneLinks;
+  TSceneRequestAnswers fieldAnswers;
+  TLinkScope<TSceneRequests> fieldAnswersScope{SceneRequestsLink(), &fieldAnswers};
 };
 
 TEST_F(FieldSceneTest, NewGamePutsTheHeroOnTheStartPositionWithTheLeadersSprite) {

@@ -349,7 +349,7 @@ TEST_F(MenuScene, TeleportSkillMovesThePartyToTheChosenTown) {
   teleports.SetTarget(3, 5, 6, false, 0);
   teleports.SetTarget(8, 1, 2, false, 0);
   TeleportTargets = &teleports;
-  party->Party.Links.TeleportEntries = [&] { return teleports.Count(); };
+  worldLinks.teleportEntries = [&] { return teleports.Count(); };
   std::vector<int> arrivals;
   menu.TeleportParty = [&](const TLcfgTeleportItem& to) { arrivals.push_back(to.MapId * 100 + to.X * 10 + to.Y); };
   Alex().Mp = 20;
@@ -384,7 +384,7 @@ TEST_F(MenuScene, TeleportSkillMovesThePartyToTheChosenTown) {
 
 TEST_F(MenuScene, SwitchItemTurnsItsSwitchOnAndClosesTheMenu) {
   int refreshes = 0;
-  party->Party.Links.RefreshPages = [&] { ++refreshes; };
+  worldLinks.refreshPages = [&] { ++refreshes; };
   Open();
   PickItem(kLamp);
   EXPECT_TRUE(system->GetSwitch(5));
@@ -411,7 +411,7 @@ TEST_F(MenuScene, RowsFlipButTheLastFrontMemberStays) {
 
 TEST_F(MenuScene, OrderIsChosenOneByOneAndConfirmed) {
   int heroRefreshes = 0;
-  party->Party.Links.RefreshHeroGraphic = [&] { ++heroRefreshes; };
+  worldLinks.refreshHeroGraphic = [&] { ++heroRefreshes; };
   Open();
   Choose(kOrderLine);
   ASSERT_EQ(menu.Screen, TLcfMenuScene::msOrder);

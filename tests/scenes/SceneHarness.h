@@ -24,7 +24,9 @@
 #include "platform/SafeFile.h"
 #include "scenebase/LcfScene.h"
 #include "support/FakeHost.h"
+#include "support/NoSceneLinks.h"
 #include "support/TempFolder.h"
+#include "support/WorldStandIns.h"
 #include "world/LGD_System.h"
 #include "world/RunGlobals.h"
 
@@ -93,7 +95,8 @@ class SceneTest : public testing::Test {
     testpics::MakeSystemSheet(system->SystemGraphic->SystemSheet);
     GameSystem = system.get();
     party = std::make_unique<TLcfgPartyState>();
-    party->Party.Links.Scene = [this] { return static_cast<int>(system->Scene); };
+    party->Party.Links.Set(&worldLinks);
+    worldLinks.scene = [this] { return static_cast<int>(system->Scene); };
     party->NewGame();
   }
 
@@ -128,6 +131,9 @@ class SceneTest : public testing::Test {
   TTesselDraw draw{host};
   TMultiInput input{host};
   TSoundRecorder recorder;
+  // Scripts run on the world state's own answers; a test links its scene over them.
+  NoSceneLinks sceneLinks;
+  WorldLinksStandIn worldLinks;
   TempFolder folder;
   TSTJMBPCWUWX database;
   std::unique_ptr<TLcfgSystem> system;

@@ -11,7 +11,7 @@
 #include "battle/BattleTestDatabase.h"
 #include "script/LGD_Scripter.h"
 #include "script/ScriptCommandsBattle.h"
-#include "script/ScriptLinks.h"
+#include "support/NoSceneLinks.h"
 #include "world/LGD_System.h"
 
 using namespace battletest;
@@ -39,13 +39,36 @@ TLcfEventScriptLine Line(int code, std::vector<int32_t> params, std::string text
 
 using Trig = TLcfBattleEventTrigger;
 
+// The battle scene's side of the battle commands, written down as readable lines.
+class BattleSceneLog final : public TBattleCommandLinks {
+ public:
+  explicit BattleSceneLog(std::vector<std::string>& calls) : calls_(calls) {}
+  void ChangeBackdrop(const std::string& name) override { calls_.push_back("backdrop " + name); }
+  void PlayAnimation(int id, bool onActors, int target) override {
+    calls_.push_back("animation " + std::to_string(id) + (onActors ? " actors " : " monsters ") + std::to_string(target));
+  }
+  void EndBattle() override { calls_.push_back("end"); }
+  void PartyFlees() override { calls_.push_back("party flees"); }
+  void StopMonsters() override { calls_.push_back("monsters stop"); }
+  bool CanEscape() override { return canEscape; }
+  TLastBattleCommand LastCommand() override { return last; }
+
+  bool canEscape = true;
+  TLastBattleCommand last;
+
+ private:
+  std::vector<std::string>& calls_;
+};
+
 class BattleEvents : public BattleFixture {
  protected:
   std::unique_ptr<TLcfgSystem> system;
   SoundLog sounds;
+  NoSceneLinks sceneLinks;
   TLcfgBattleScripter interpreter;
   std::vector<std::string> calls;
-  bool canEscape = true;
+  BattleSceneLog scene{calls};
+  TLinkScope<TBattleCommandLinks> sceneScope{BattleCommandLinksLink(), &scene};
 
   void SetUp() override {
     BattleFixture::SetUp();
@@ -54,21 +77,8 @@ class BattleEvents : public BattleFixture {
     database->System.EnemyDeathSound.Name = "defeated";
     database->System.EscapeSound.Name = "fled";
     GameSystem = system.get();
-    ResetGameScriptLinks();
-    ResetBattleCommandLinks();
-    TBattleCommandLinks& links = BattleCommandLinks();
-    links.CanEscape = [this] { return canEscape; };
-    links.PartyFlees = [this] { calls.push_back("party flees"); };
-    links.StopMonsters = [this] { calls.push_back("monsters stop"); };
-    links.PlayAnimation = [this](int id, bool onActors, int target) {
-      calls.push_back("animation " + std::to_string(id) + (onActors ? " actors " : " monsters ") +
-                      std::to_string(target));
-    };
-    links.ChangeBackdrop = [this](const std::string& name) { calls.push_back("backdrop " + name); };
   }
   void TearDown() override {
-    ResetBattleCommandLinks();
-    ResetGameScriptLinks();
     GameSystem = nullptr;
     BattleFixture::TearDown();
   }
@@ -369,7 +379,6 @@ TEST_F(BattleEvents, MonsterMpStatesAndHiddenMonsters) {
 
 TEST_F(BattleEvents, EndBattleAndCommandsTheBattleDoesNotKnow) {
   Start(kHiddenOnly);
-  BattleCommandLinks().EndBattle = [this] { calls.push_back("end"); };
   // Unknown codes are passed over; the lines after them run.
   Run({Line(54321, {1, 2}), Line(13150, {0}), Line(13410, {})});
   EXPECT_TRUE(Monster(0).Present);
@@ -409,7 +418,7 @@ TEST_F(BattleEvents, ForceFleeFollowsTheLayout) {
   for (const Case& c : cases) {
     calls.clear();
     sounds.played.clear();
-    canEscape = c.canEscape;
+    scene.canEscape = c.canEscape;
     Start(kTwoSlimes, c.layout);
     ASSERT_EQ(battle->Layout, c.layout) << c.name;
     const int chance = battle->EscapeChance;
@@ -426,7 +435,7 @@ TEST_F(BattleEvents, ForceFleeFollowsTheLayout) {
   }
 
   // A fallen monster does not flee.
-  canEscape = true;
+  scene.canEscape = true;
   Start(kTwoSlimes);
   sounds.played.clear();
   Monster(0).Hp = 0;
@@ -494,24 +503,24 @@ TEST_F(BattleEvents, BattleBranchKinds) {
 
 TEST_F(BattleEvents, BattleBranchOnTheLastCommand) {
   Start(kTwoSlimes);
-  TBattleCommandLinks& links = BattleCommandLinks();
+  TLastBattleCommand& last = scene.last;
   auto branch = [&](std::vector<int32_t> params) {
     system->SetSwitch(9, false);
     Run({Line(13310, params), TLcfEventScriptLine{10210, 1, {}, {0, 9, 9, 0}}, Line(23310, {}), Line(0, {})});
     return system->GetSwitch(9);
   };
-  links.LastTargetKind = TLcfgUnitActItem::tkOneMonster;
-  links.LastTargetIndex = 1;
+  last.TargetKind = TLcfgUnitActItem::tkOneMonster;
+  last.TargetIndex = 1;
   EXPECT_TRUE(branch({4, 1}));
   EXPECT_FALSE(branch({4, 0}));
-  links.LastTargetKind = TLcfgUnitActItem::tkOneActor;
+  last.TargetKind = TLcfgUnitActItem::tkOneActor;
   EXPECT_FALSE(branch({4, 1}));  // aimed at an actor
 
-  links.LastCommandedActor = kAlex;
+  last.Actor = kAlex;
   Actor(kAlex).LastCommand = 2;
   EXPECT_TRUE(branch({5, kAlex, 2}));
   // The next actor's command is the one the branch sees.
-  links.LastCommandedActor = kBrina;
+  last.Actor = kBrina;
   Actor(kBrina).LastCommand = 1;
   EXPECT_FALSE(branch({5, kAlex, 2}));
   EXPECT_TRUE(branch({5, kBrina, 1}));

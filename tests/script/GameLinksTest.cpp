@@ -1,9 +1,12 @@
 // The interpreter through the running game's own links rather than the interpreter fixture's
 // stand-ins: map events started by one press take turns from the event list's start queue, a
-// monster's value outside a battle, and a new game whose start map has a parallel event.
+// monster's value outside a battle, a new game whose start map has a parallel event, and the links
+// the program answers.
 #include <gtest/gtest.h>
 
 #include "script/MapScriptFixture.h"
+#include "script/ScriptCommandsBattle.h"
+#include "script/ScriptCommandsScene.h"
 
 namespace mapscript {
 namespace {
@@ -51,6 +54,34 @@ TEST_F(MapScriptTest, ANewGameRunsTheStartMapsParallelEventsBeforeTheFirstFrame)
   EXPECT_EQ(GameHero->MapId, 1);
   EXPECT_EQ(GameHero->X, 9);
   EXPECT_EQ(GameHero->Y, 7);
+}
+
+// The scene registry links every answer the layers below ask of the program while it lives; a
+// command that reaches one after it is gone stops with an error naming the link instead of doing
+// nothing.
+TEST_F(MapScriptTest, TheScenesLinkEveryAnswerAndAMissingOneIsNamed) {
+  EXPECT_TRUE(GameScriptLinksLink().IsSet());
+  EXPECT_TRUE(SceneRequestsLink().IsSet());
+  EXPECT_TRUE(SceneCommandTargetsLink().IsSet());
+  EXPECT_TRUE(BattleCommandLinksLink().IsSet());
+  EXPECT_TRUE(GameMap->Links.IsSet());
+  EXPECT_TRUE(GameHero->Links.IsSet());
+
+  scenes.reset();
+  EXPECT_FALSE(SceneRequestsLink().IsSet());
+  EXPECT_FALSE(SceneCommandTargetsLink().IsSet());
+  EXPECT_FALSE(GameScriptLinksLink().IsSet());
+  EXPECT_FALSE(BattleCommandLinksLink().IsSet());
+  try {
+    SceneRequests().ProcessTeleport();
+    FAIL() << "a teleport without the field's answer ran";
+  } catch (const EMissingLink& e) {
+    EXPECT_EQ(e.Name, "scene request");
+    EXPECT_NE(std::string(e.what()).find("scene request link"), std::string::npos) << e.what();
+  }
+  // A random encounter without the program's battle starter is named the same way.
+  state->SetBattleStarter({});
+  EXPECT_THROW(GameHero->Links->StartBattle(TEncounterSetup{}), EMissingLink);
 }
 
 }  // namespace

@@ -396,7 +396,7 @@ TEST_F(Interpreter, SavedForegroundInterpreterResumesWhereItStood) {
   EXPECT_EQ(Var(2), 3);
 
   // Saved on another version of the map: nothing is resumed.
-  GameScriptLinks().SavedMapMatches = [] { return false; };
+  links.savedMapMatches = false;
   TLcfgScripter stale;
   Decode(stale, bytes);
   EXPECT_FALSE(stale.IsRunning());

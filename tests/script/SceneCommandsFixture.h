@@ -16,6 +16,7 @@
 #include "input/MultiInput.h"
 #include "scenebase/LcfScene.h"
 #include "scenes/LS_Field.h"
+#include "scenes/SceneRequestAnswers.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptFixture.h"
 #include "support/FakeHost.h"
@@ -55,6 +56,9 @@ class SceneCommandsFixture : public ScriptFixture {
   TLcfgScreen screen{nullptr};
   TLcfgPicture pictures;
   TLcfFieldScene field;
+  // The field and save scenes answer the commands' requests, as in the game.
+  TSceneRequestAnswers sceneAnswers;
+  TLinkScope<TSceneRequests> sceneAnswersScope{SceneRequestsLink(), &sceneAnswers};
   AudioLog audioLog;
   TempFolder folder;
   TLcfgScripter fg;

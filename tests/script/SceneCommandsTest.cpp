@@ -46,8 +46,20 @@ std::vector<TLcfEventScriptLine> WithCases(TLcfEventScriptLine head, std::vector
   return lines;
 }
 
+// The shop, name and battle scenes the hand-over commands reach.
+struct SceneTargets final : TSceneCommandTargets {
+  TShopOrder* shop = nullptr;
+  TNameOrder* name = nullptr;
+  TLcfScene* battle = nullptr;
+  TShopOrder* Shop() override { return shop; }
+  TNameOrder* Name() override { return name; }
+  TLcfScene* Battle() override { return battle; }
+};
+
 class SceneCommands : public SceneCommandsFixture {
  protected:
+  SceneTargets targets;
+  TLinkScope<TSceneCommandTargets> targetsScope{SceneCommandTargetsLink(), &targets};
   // Made once the display and the system state exist: their windows read both.
   std::unique_ptr<TLcfShopScene> shop;
   std::unique_ptr<TLcfNameScene> name;
@@ -61,17 +73,14 @@ class SceneCommands : public SceneCommandsFixture {
     name = std::make_unique<TLcfNameScene>();
     saveScene = std::make_unique<TLcfSaveFileScene>();
     SaveFileScene = saveScene.get();
-    TSceneCommandTargets& targets = SceneCommandTargets();
-    targets.Shop = [this] { return shop.get(); };
-    targets.Name = [this] { return name.get(); };
-    targets.Battle = [] { return nullptr; };
-    GameScriptLinks().Inn = [this] { field.Inn(); };
+    targets.shop = shop.get();
+    targets.name = name.get();
+    links.inn = [this] { field.Inn(); };
     BattleSetup = TLcfBattleSetup{};
   }
 
   void TearDown() override {
     CadenceShutdown();
-    ResetSceneCommandTargets();
     SaveFileScene = nullptr;
     BattleSetup = TLcfBattleSetup{};
     SceneCommandsFixture::TearDown();
@@ -435,7 +444,7 @@ TEST_F(SceneCommands, GameOverInABattleFadesTheBattle) {
     void Draw() override { ++draws; }
     void Step() override {}
   } battle;
-  SceneCommandTargets().Battle = [&battle] { return &battle; };
+  targets.battle = &battle;
   system->Scene = scBattle;
   const int frames = FramesShown();
   Invoke(L(12420, 0));

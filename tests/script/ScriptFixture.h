@@ -19,6 +19,7 @@
 #include "platform/Host.h"
 #include "script/LGD_Scripter.h"
 #include "script/ScriptLinks.h"
+#include "support/NoSceneLinks.h"
 #include "support/SilentAudio.h"
 #include "windows/MessageWindow.h"
 #include "world/LGD_Character.h"
@@ -49,7 +50,49 @@ inline TLcfEventScriptList Script(std::vector<TLcfEventScriptLine> lines) {
   return list;
 }
 
+class ScriptFixture;
+
+// The interpreter's links pointed at the fixture's stand-ins: its window, pool and input, its
+// characters and event pages, counters for refreshes and game-over checks, and values the tests
+// set. What a test does not set answers as a game without that part.
+class StandInLinks final : public TScriptLinks {
+ public:
+  explicit StandInLinks(ScriptFixture& f) : f_(f) {}
+  TLcfMessageWindow* MessageWindow() override;
+  TLcfMessagePool* MessagePool() override;
+  TMultiInput* Input() override;
+  bool TestPlay() override;
+  bool StopKeyHeld() override;
+  bool SavedMapMatches() override { return savedMapMatches; }
+  bool TakeStartedEvent(TStartedEvent&) override { return false; }
+  const TLcfEventScriptList& EventPageScript(int EventId, int Page) override;
+  TLcfgCharacter* Character(int Ref) override;
+  void RefreshPages() override;
+  bool HeroBusy() override { return false; }
+  int RiddenVehicle() override;
+  void CheckGameOver() override;
+  void Inn() override { inn(); }
+  bool MusicPlayedOnce() override { return true; }
+  int MusicPosition() override { return 77; }
+  int LastBattleResult() override;
+  int MonsterValue(int, int) override { return 0; }
+  bool AnyMonsterAlive() override { return true; }
+  void ClearBattleEventFlag() override {}
+  void MemberJoinedBattle(int ActorId) override { memberJoined(ActorId); }
+  void BattleMembersChanged() override {}
+  void BattlerGraphicsChanged(int) override {}
+
+  bool savedMapMatches = true;
+  std::function<void()> inn = [] {};
+  std::function<void(int)> memberJoined = [](int) {};
+
+ private:
+  ScriptFixture& f_;
+};
+
 class ScriptFixture : public actortest::ActorFixture {
+  friend class StandInLinks;
+
  protected:
   std::unique_ptr<platform::Host> host = platform::CreateHeadlessHost({});
   TMultiInput input{*host};
@@ -60,6 +103,7 @@ class ScriptFixture : public actortest::ActorFixture {
   std::unique_ptr<TLcfMessageWindow> window;
   TLcfMessagePool pool;
   SilentAudio audio;
+  NoSceneLinks sceneLinks;
   std::unique_ptr<TLcfgSystem> system;
   TTesselSheet face{48, 48};
   // Characters by id: 10001 the hero, others map events.
@@ -69,6 +113,8 @@ class ScriptFixture : public actortest::ActorFixture {
   int ridden = 0;
   int battleResult = -1;
   bool f10 = false, testPlay = false;
+  StandInLinks links{*this};
+  TLinkScope<TScriptLinks> linksScope{GameScriptLinksLink(), &links};
 
   void SetUp() override {
     ActorFixture::SetUp();
@@ -86,32 +132,9 @@ class ScriptFixture : public actortest::ActorFixture {
     MakeFace();
     AddCharacter(10001);
 
-    ResetGameScriptLinks();
-    TScriptLinks& links = GameScriptLinks();
-    links.MessageWindow = window.get();
-    links.MessagePool = &pool;
-    links.Input = &input;
-    links.Character = [this](int id) -> TLcfgCharacter* {
-      auto found = characters.find(id);
-      return found == characters.end() ? nullptr : found->second.get();
-    };
-    links.EventPageScript = [this](int id, int page) -> const TLcfEventScriptList& {
-      if (!pages.count(id)) throw ERecordNotFound(kScriptEventMissingError);
-      if (!pages[id].count(page)) throw ERecordNotFound(kScriptPageMissingError);
-      return pages[id][page];
-    };
-    links.RefreshPages = [this] { ++pageRefreshes; };
-    links.CheckGameOver = [this] { ++gameOverChecks; };
-    links.RiddenVehicle = [this] { return ridden; };
-    links.LastBattleResult = [this] { return battleResult; };
-    links.TestPlay = [this] { return testPlay; };
-    links.StopKeyHeld = [this] { return f10; };
-    links.MusicPlayedOnce = [] { return true; };
-    links.MusicPosition = [] { return 77; };
   }
 
   void TearDown() override {
-    ResetGameScriptLinks();
     window.reset();
     GameSystem = nullptr;
   }
@@ -165,5 +188,24 @@ class ScriptFixture : public actortest::ActorFixture {
   int32_t Var(int id) const { return system->GetVariable(id); }
   bool Switch(int id) const { return system->GetSwitch(id); }
 };
+
+inline TLcfMessageWindow* StandInLinks::MessageWindow() { return f_.window.get(); }
+inline TLcfMessagePool* StandInLinks::MessagePool() { return &f_.pool; }
+inline TMultiInput* StandInLinks::Input() { return &f_.input; }
+inline bool StandInLinks::TestPlay() { return f_.testPlay; }
+inline bool StandInLinks::StopKeyHeld() { return f_.f10; }
+inline const TLcfEventScriptList& StandInLinks::EventPageScript(int EventId, int Page) {
+  if (!f_.pages.count(EventId)) throw ERecordNotFound(kScriptEventMissingError);
+  if (!f_.pages[EventId].count(Page)) throw ERecordNotFound(kScriptPageMissingError);
+  return f_.pages[EventId][Page];
+}
+inline TLcfgCharacter* StandInLinks::Character(int Ref) {
+  auto found = f_.characters.find(Ref);
+  return found == f_.characters.end() ? nullptr : found->second.get();
+}
+inline void StandInLinks::RefreshPages() { ++f_.pageRefreshes; }
+inline int StandInLinks::RiddenVehicle() { return f_.ridden; }
+inline void StandInLinks::CheckGameOver() { ++f_.gameOverChecks; }
+inline int StandInLinks::LastBattleResult() { return f_.battleResult; }
 
 }  // namespace scripttest

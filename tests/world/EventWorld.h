@@ -18,6 +18,7 @@
 #include "data/LD_MapTree.h"
 #include "input/MultiInput.h"
 #include "support/FakeHost.h"
+#include "support/WorldStandIns.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
@@ -87,6 +88,9 @@ class EventWorld {
     system.Audio = &audio;
     GameSystem = &system;
     GamePartyInfo = &party;
+    party.Links.Set(&worldLinks);
+    map.Links.Set(&mapLinks);
+    hero.Links.Set(&heroLinks);
     map.ChipSet = &tiles;
     map.Hero = &hero;
     map.Vehicles = {&boat, &ship, &airship};
@@ -143,6 +147,10 @@ class EventWorld {
   TLcfMap unit;
   MusicRecorder audio;
   TLcfgSystem system;
+  // What the map, the hero and the party ask of the units above them; linked in the constructor.
+  MapLinksStandIn mapLinks;
+  HeroLinksStandIn heroLinks;
+  WorldLinksStandIn worldLinks;
   TLcfgPartyInfo party;
   FakeHost host;
   TMultiInput keys{host};

@@ -579,7 +579,7 @@ TEST(CharacterDrawing, CopiesOnSmallLoopingMapsAndTheShake) {
   for (const Case& c : cases) {
     MapWorld world(20, 15, c.scrollType);
     AddSolidSheet(world.map, "Solid");
-    world.map.Links.ShakeX = [&] { return c.shakeX; };
+    world.mapLinks.shakeX = [&] { return c.shakeX; };
     world.hero.SetPosition(1, c.tileX, c.tileY);
     world.hero.CharSetName = "Solid";
     TTesselBoard board(320, 240);
@@ -607,7 +607,7 @@ TEST(CharacterUpdate, StandingTimeCountsOnlyWhenTheCharacterMayWalk) {
     TLcfgSystem system;
     GameSystem = &system;
     system.MessageContinueEvents = c.messageContinues;
-    world.map.Links.InterpreterIdle = [&] { return c.interpreterIdle; };
+    world.mapLinks.interpreterIdle = [&] { return c.interpreterIdle; };
     TestCharacter& hero = world.hero;
     if (c.forced) hero.StartForcedRoute(*Route({23}, true, false), 1);
     hero.Running = c.running;

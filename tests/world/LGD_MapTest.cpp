@@ -48,7 +48,7 @@ TEST(MapScroll, ClampsOrLoops) {
 TEST(MapScroll, TellsTheViewOnlyWhenItMoved) {
   MapWorld world(21, 15);
   std::vector<std::pair<int, int>> told;
-  world.map.Links.ViewMoved = [&](TScrollDirection dir, int amount) {
+  world.mapLinks.viewMoved = [&](TScrollDirection dir, int amount) {
     told.emplace_back(dir, amount);
   };
   EXPECT_FALSE(world.map.ScrollLeft(16));  // already at the left edge
@@ -233,7 +233,7 @@ TEST(MapOverrides, FallBackToTheMapUnit) {
   EXPECT_EQ(world.map.GetPanoramaHSpeed(), 3);
 
   std::vector<std::pair<std::string, bool>> panoramas;
-  world.map.Links.Panorama = [&](const TPanoramaSettings& s, bool load) {
+  world.mapLinks.panorama = [&](const TPanoramaSettings& s, bool load) {
     panoramas.emplace_back(s.Name, load);
   };
   world.map.SetPanoramaHSpeed(7);
@@ -306,7 +306,7 @@ TEST_F(MapLoading, LoadsTheHerosMapAroundTheHero) {
   WriteMap(3);
   world.hero.SetPosition(3, 15, 14);
   bool heroPrepared = false;
-  world.map.Links.PrepareHero = [&] { heroPrepared = true; };
+  world.mapLinks.prepareHero = [&] { heroPrepared = true; };
   world.map.ScrollX = 5;
   world.map.LowerSubst[0] = 4;
   world.map.LoadMap(true);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "data/DataBaseObj.h"
+#include "support/WorldStandIns.h"
 #include "world/LGD_PartyInfo.h"
 
 namespace {
@@ -43,13 +44,15 @@ class Party : public testing::Test {
  protected:
   std::unique_ptr<TSTJMBPCWUWX> database = std::make_unique<TSTJMBPCWUWX>();
   FakeRoster roster;
+  WorldLinksStandIn worldLinks;
   TLcfgPartyInfo party;
   int refreshes = 0;
 
   void SetUp() override {
     for (int id = 1; id <= 5; ++id) roster.actors[id].id = id;
     party.Roster = &roster;
-    party.Links.RefreshPages = [this] { ++refreshes; };
+    party.Links.Set(&worldLinks);
+    worldLinks.refreshPages = [this] { ++refreshes; };
     database->Item.SetCount(12);
     database->Item.Need(3).Uses = 3;
     database->Item.Need(4).Uses = 0;
@@ -296,6 +299,7 @@ TEST_F(Party, SaveChunkRoundTripsByteExact) {
   const std::vector<uint8_t> bytes = Encode(party);
   TLcfgPartyInfo copy;
   copy.Roster = &roster;
+  copy.Links.Set(&worldLinks);
   ByteReader reader(bytes);
   copy.LoadFromStream(reader);
   EXPECT_EQ(Encode(copy), bytes);

@@ -101,11 +101,11 @@ class BusyScripter final : public TLcfgMapScripter {
 TEST(HeroMenu, CancelRequestsTheMenuOnlyWhileNoScriptRuns) {
   EventWorld world;
   BusyScripter scripter;
-  world.map.Links.InterpreterIdle = [&] { return !scripter.busy; };
+  world.mapLinks.interpreterIdle = [&] { return !scripter.busy; };
   scripter.busy = true;
   world.Press(ButtonBit(ibCancel));
   EXPECT_FALSE(world.hero.MenuRequested);
-  EXPECT_EQ(world.system.Scene, kSceneField);
+  EXPECT_EQ(world.system.Scene, scField);
 
   scripter.busy = false;
   world.Press(ButtonBit(ibCancel));
@@ -114,14 +114,14 @@ TEST(HeroMenu, CancelRequestsTheMenuOnlyWhileNoScriptRuns) {
   scripter.busy = true;
   world.Step();
   EXPECT_FALSE(world.hero.MenuRequested);
-  EXPECT_EQ(world.system.Scene, kSceneField);
+  EXPECT_EQ(world.system.Scene, scField);
 
   scripter.busy = false;
   world.Press(ButtonBit(ibCancel));
   world.Step();
-  EXPECT_EQ(world.system.Scene, kSceneMenu);
+  EXPECT_EQ(world.system.Scene, scMenu);
 
-  world.system.Scene = kSceneField;
+  world.system.Scene = scField;
   world.system.MenuAllowed = 0;
   world.Press(ButtonBit(ibCancel));
   EXPECT_FALSE(world.hero.MenuRequested);
@@ -207,7 +207,7 @@ TEST(Encounters, TroopsComeFromTheMapAndTheAreasAroundTheHero) {
   world.database.MonGroup.Need(3);
   world.database.MonGroup.Need(4);
   std::vector<int> troops;
-  world.hero.Links.StartBattle = [&](const TEncounterSetup& s) { troops.push_back(s.TroopId); };
+  world.heroLinks.startBattle = [&](const TEncounterSetup& s) { troops.push_back(s.TroopId); };
   SeedRandom(3);
   for (int x : {5, 4}) {  // (5, 5) lies outside the area's right edge, (4, 5) outside its bottom
     world.hero.SetPosition(1, x, 4);

@@ -64,7 +64,7 @@ class SystemStateTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(SystemStateTest, EveryFieldSurvivesTheSaveEncodingByteForByte) {
-  system.Scene = 6;
+  system.Scene = scTitle;
   system.FrameCount = 123456;
   system.SetSystemGraphic("Other", 1, 1);
   system.SetSwitch(3, true);

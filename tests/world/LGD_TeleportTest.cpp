@@ -72,7 +72,7 @@ TEST(TeleportTargets, TeleportGoesToTheAreasParentFacingDown) {
   } hero;
   world.map.Hero = &hero;
   int leftVehicle = 0;
-  world.map.Links.ForceLeaveVehicle = [&] { ++leftVehicle; };
+  world.mapLinks.forceLeaveVehicle = [&] { ++leftVehicle; };
   hero.Direction = hero.Facing = cdLeft;
 
   TLcfgTeleport targets;

@@ -10,6 +10,7 @@
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "world/LGD_Character.h"
+#include "support/WorldStandIns.h"
 #include "world/LGD_Map.h"
 
 // A character that does nothing by itself when standing, unless a route is imposed on it.
@@ -46,6 +47,7 @@ class MapWorld {
     map.ChipSet = &tiles;
     map.Hero = &hero;
     GameMap = &map;
+    map.Links.Set(&mapLinks);
   }
   ~MapWorld() {
     GameMap = nullptr;
@@ -76,6 +78,7 @@ class MapWorld {
 
   TSTJMBPCWUWX database;
   TLcfMap unit;
+  MapLinksStandIn mapLinks;
   TLcfgMap map{TestEventList()};
   TestCharacter hero;
 };

@@ -161,7 +161,9 @@ uint32_t CellSeed(uint32_t seed, int troopId, const BalanceParty& party) {
 }  // namespace
 
 BalanceParty EstimatedParty(int exp, const std::string& meeting) {
+  TLcfgWorldWithoutMap world(scField);
   TLcfgPartyState state;
+  state.Party.Links.Set(&world);
   state.NewGame();
   BalanceParty party;
   std::string names;
@@ -185,11 +187,14 @@ BalanceParty AtLevel(BalanceParty party, int level) {
 BalanceResult SimulateTroop(int troopId, const BalanceParty& party, int battles, uint32_t seed) {
   if (!LcfMonGroup->ItemById(troopId))
     throw std::runtime_error("Troop " + std::to_string(troopId) + " is not in the database.");
+  TLcfgWorldWithoutMap world(scBattle);
   TLcfgPartyState state;
-  state.Party.Links.Scene = [] { return kSceneBattle; };
+  state.Party.Links.Set(&world);
   FormParty(state, party);
   TLcfgMonster monsters;
+  TSimulatedBattle scene;
   TLcfBattleRules battle(state.Party, monsters);
+  battle.Hooks.Set(&scene);
   TBattleSimulation options;
   options.MaxActions = kMaxActions;
   options.ChooseCommand = PlainStrategy;

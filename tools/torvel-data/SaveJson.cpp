@@ -11,6 +11,7 @@
 #include "battle/LGD_Player.h"
 #include "save/SaveData.h"
 #include "script/LGD_Scripter.h"
+#include "script/ScriptLinks.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_Event.h"
 #include "world/LGD_Map.h"
@@ -31,7 +32,65 @@ using Bytes = std::vector<uint8_t>;
 
 // One object of every state class, used for its field descriptions (and by the check for a
 // reading like the player's). They belong to no game: no global points at them.
+// What the map, the hero and the party of such objects ask of a game around them: none is there,
+// so a save loaded into them reaches no panorama, screen, interpreter, party or scene.
+class DetachedMap final : public TLcfgMapLinks {
+ public:
+  void Panorama(const TPanoramaSettings&, bool) override {}
+  void PanoramaScrollTo(int, int) override {}
+  void ViewMoved(TScrollDirection, int) override {}
+  void PrepareHero() override {}
+  void ForceLeaveVehicle() override {}
+  bool InterpreterIdle() override { return true; }
+  int ShakeX() override { return 0; }
+  int ShakeY() override { return 0; }
+  void ApplyScreenTone(TTesselSheet&) override {}
+  int SavedDatabaseCount() override { return 0; }
+};
+
+class DetachedHero final : public TLcfgHeroLinks {
+ public:
+  bool MessageWindowOpen() override { return false; }
+  bool LeaderLook(std::string&, int&, bool&) override { return false; }
+  void MembersStepped(int) override {}
+  int TerrainDamage(int) override { return 0; }
+  void StartBattle(const TEncounterSetup&) override {}
+};
+
+// The interpreter's questions: what the world holds (nothing here), and no scene to hand over to.
+class DetachedInterpreter final : public TWorldScriptLinks {
+ public:
+  TLcfMessageWindow* MessageWindow() override { return nullptr; }
+  TLcfMessagePool* MessagePool() override { return nullptr; }
+  TMultiInput* Input() override { return nullptr; }
+  bool TestPlay() override { return false; }
+  bool StopKeyHeld() override { return false; }
+  void CheckGameOver() override {}
+  void Inn() override {}
+  int LastBattleResult() override { return -1; }
+  int MonsterValue(int, int) override { return 0; }
+  bool AnyMonsterAlive() override { return false; }
+  void ClearBattleEventFlag() override {}
+  void MemberJoinedBattle(int) override {}
+  void BattleMembersChanged() override {}
+  void BattlerGraphicsChanged(int) override {}
+};
+
+struct DetachedWorld {
+  DetachedMap map;
+  DetachedHero hero;
+  TLcfgWorldWithoutMap party{scField};
+  DetachedInterpreter interpreter;
+  TLinkScope<TScriptLinks> interpreterScope{GameScriptLinksLink(), &interpreter};
+};
+
 struct SaveObjects {
+  SaveObjects() {
+    hero.Links.Set(&detached.hero);
+    party.Links.Set(&detached.party);
+    map.Links.Set(&detached.map);
+  }
+  DetachedWorld detached;
   TLcfgSaveHeader header;
   TLcfgSystem system;
   TLcfgScreen screen;
