@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "files/GameArchive.h"
+#include "platform/FileBudgets.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
 #include "platform/MountedTree.h"
@@ -257,7 +258,7 @@ std::optional<std::vector<uint8_t>> ReadMapFileIfAny(const std::string& gameFold
   const std::string path = platform::FindFileNoCase(gameFolder, name, platform::EntryKind::File);
   if (path.empty()) return std::nullopt;
   try {
-    return platform::ReadRegularFile(path);
+    return platform::ReadRegularFile(path, platform::MaxDataFileBytes);
   } catch (const platform::EFileRefused&) {
     return std::nullopt;
   }
@@ -270,7 +271,7 @@ std::string GameSettingsKey(const std::string& gameFolder) {
     const std::string path = platform::FindFileNoCase(gameFolder, name, platform::EntryKind::File);
     if (path.empty()) continue;
     try {
-      const std::vector<uint8_t> bytes = platform::ReadRegularFile(path);
+      const std::vector<uint8_t> bytes = platform::ReadRegularFile(path, platform::MaxDataFileBytes);
       hash = Fnv1a(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), hash);
       any = true;
     } catch (const platform::EFileRefused&) {

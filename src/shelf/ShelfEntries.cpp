@@ -17,6 +17,7 @@
 #include "files/GameCodePage.h"
 #include "files/GameFiles.h"
 #include "platform/CodePage.h"
+#include "platform/FileBudgets.h"
 #include "platform/FileLookup.h"
 #include "platform/MessageText.h"
 #include "platform/PlayerSettings.h"
@@ -136,11 +137,11 @@ bool IsAscii(std::string_view text) {
 int DetectShelfCodePage(const std::string& folder) {
   try {
     auto database = std::make_unique<TSTJMBPCWUWX>();
-    database->LoadFromBytes(
-        platform::ReadRegularFile(platform::FindFileNoCase(folder, kDatabaseName, platform::EntryKind::File)));
+    database->LoadFromBytes(platform::ReadRegularFile(
+        platform::FindFileNoCase(folder, kDatabaseName, platform::EntryKind::File), platform::MaxDataFileBytes));
     TSTJMBPCWUW tree;
     const std::string treePath = platform::FindFileNoCase(folder, "TORVEL_RT.lmt", platform::EntryKind::File);
-    if (!treePath.empty()) tree.LoadFromBytes(platform::ReadRegularFile(treePath));
+    if (!treePath.empty()) tree.LoadFromBytes(platform::ReadRegularFile(treePath, platform::MaxDataFileBytes));
     return DetectGameCodePage(*database, tree, [&folder](int mapId) { return ReadMapFileIfAny(folder, mapId); });
   } catch (const std::exception&) {
     // A game whose data cannot be read shows its title as Japanese, the default, and says

@@ -8,6 +8,7 @@
 
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
+#include "platform/FileBudgets.h"
 #include "platform/FileLookup.h"
 #include "platform/MountedTree.h"
 #include "platform/SafeFile.h"
@@ -15,17 +16,14 @@
 
 namespace {
 
-// Far above any real database or map tree; what a game's loader would refuse anyway.
-constexpr size_t kMaxJudgedFileBytes = size_t(256) << 20;
-
 // The first `count` bytes of the file (fewer when it is shorter). A file in a mounted archive is
 // read whole, as it is the only way to read it, which also proves that its member unpacks.
 std::string FileStart(const std::string& path, size_t count) {
   if (platform::IsMountedPath(path)) {
-    const std::vector<uint8_t> bytes = platform::ReadRegularFile(path, kMaxJudgedFileBytes);
+    const std::vector<uint8_t> bytes = platform::ReadRegularFile(path, platform::MaxDataFileBytes);
     return std::string(bytes.begin(), bytes.begin() + std::min(count, bytes.size()));
   }
-  const platform::OpenedFile opened = platform::OpenRegularFile(path, kMaxJudgedFileBytes);
+  const platform::OpenedFile opened = platform::OpenRegularFile(path, platform::MaxDataFileBytes);
   std::string start(count, '\0');
   const ssize_t got = ::pread(opened.fd, start.data(), count, 0);
   ::close(opened.fd);

@@ -9,6 +9,7 @@
 #include "DataToolCommand.h"
 #include "graphics/TesselPng.h"
 #include "graphics/TesselSheet.h"
+#include "platform/FileBudgets.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ struct PictureOptions {
 int RunPicture(const PictureOptions& options) {
   TTesselPng picture;
   try {
-    LoadPictureFile(picture, options.input);
+    LoadPictureFile(picture, options.input, platform::MaxPictureFileBytes);
     if ((!options.indices.empty() || !options.palette.empty()) && picture.BitsPerPixel() != 8)
       throw EInvalidGraphic("Picture \"" + options.input +
                             "\": Inavlid image format (--indices and --palette take an 8-bit picture)");
