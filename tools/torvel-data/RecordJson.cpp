@@ -37,8 +37,9 @@ std::vector<uint8_t> FromHex(const Json& value, const std::string& path) {
   if (!value.is_string()) Fail(path, "expected a string of hexadecimal digits");
   const std::string& hex = value.get_ref<const std::string&>();
   if (hex.size() % 2)
-    Fail(path, "\"" + hex + "\" has an odd number of digits: each byte is written as two hexadecimal digits "
-                              "(for example \"0800\" for the bytes 08 and 00)");
+    Fail(path, "\"" + hex +
+                   "\" has an odd number of digits: each byte is written as two hexadecimal digits "
+                   "(for example \"0800\" for the bytes 08 and 00)");
   auto digit = [&](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -468,6 +469,19 @@ Json DataFileToJson(DataFileKind Kind, const std::vector<uint8_t>& Bytes) {
     case DataFileKind::Save: return SaveFileToJson(Bytes);
   }
   return file;
+}
+
+void ReadDataFileLikeThePlayer(DataFileKind Kind, const std::vector<uint8_t>& Bytes) {
+  switch (Kind) {
+    case DataFileKind::Database: std::make_unique<TSTJMBPCWUWX>()->LoadFromBytes(Bytes); return;
+    case DataFileKind::MapTree: TSTJMBPCWUW().LoadFromBytes(Bytes); return;
+    case DataFileKind::MapUnit: std::make_unique<TLcfMap>()->LoadFromBytes(Bytes); return;
+    case DataFileKind::Save:
+      SaveFileToJson(Bytes);
+      // The layout may be sound while a state object still refuses what it holds.
+      CheckSaveFileLikeThePlayer(Bytes);
+      return;
+  }
 }
 
 namespace {

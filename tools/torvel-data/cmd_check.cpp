@@ -1,5 +1,6 @@
-// torvel-data check FILE: reads a data or save file the way the player does. Exit status 0 when it reads
-// cleanly; otherwise 1 with the message, the byte offset and the record path of the fault.
+// torvel-data check FILE: reads a data or save file the way the player does, within the player's
+// budgets and with no more memory than the player takes. Exit status 0 when it reads cleanly; otherwise 1 with the
+// message, the byte offset and the record path of the fault.
 #include <cstdio>
 
 #include "DataToolCommand.h"
@@ -13,9 +14,7 @@ int RunCheck(const std::string& path) {
   try {
     bytes = ReadDataFile(path);
     DataFileKind kind = DetectDataFileKind(path, bytes);
-    DataFileToJson(kind, bytes);
-    // The layout may be sound while a state object still refuses what it holds.
-    if (kind == DataFileKind::Save) CheckSaveFileLikeThePlayer(bytes);
+    ReadDataFileLikeThePlayer(kind, bytes);
     std::printf("%s: %s reads cleanly (%zu bytes)\n", path.c_str(), DataFileKindName(kind), bytes.size());
     return 0;
   } catch (const EReadError& error) {
