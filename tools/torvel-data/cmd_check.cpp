@@ -6,6 +6,7 @@
 #include "DataToolCommand.h"
 #include "RecordJson.h"
 #include "SaveJson.h"
+#include "platform/MessageText.h"
 
 namespace {
 
@@ -15,14 +16,14 @@ int RunCheck(const std::string& path) {
     bytes = ReadDataFile(path);
     DataFileKind kind = DetectDataFileKind(path, bytes);
     ReadDataFileLikeThePlayer(kind, bytes);
-    std::printf("%s: %s reads cleanly (%zu bytes)\n", path.c_str(), DataFileKindName(kind), bytes.size());
+    platform::WriteTerminalLine(
+        stdout, path + ": " + DataFileKindName(kind) + " reads cleanly (" + std::to_string(bytes.size()) + " bytes)");
     return 0;
   } catch (const EReadError& error) {
-    std::fprintf(stderr, "%s: %s\n  at byte %zu", path.c_str(), error.what(), error.Offset());
-    if (!error.Path().empty()) std::fprintf(stderr, " in %s", error.Path().c_str());
-    std::fprintf(stderr, "\n");
+    platform::WriteTerminalLine(stderr, path + ": " + error.what() + "\n  at byte " + std::to_string(error.Offset()) +
+                                            (error.Path().empty() ? "" : " in " + error.Path()));
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.what());
+    platform::WriteTerminalLine(stderr, path + ": " + error.what());
   }
   return 1;
 }

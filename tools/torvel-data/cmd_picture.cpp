@@ -10,6 +10,7 @@
 #include "graphics/TesselPng.h"
 #include "graphics/TesselSheet.h"
 #include "platform/FileBudgets.h"
+#include "platform/MessageText.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ int RunPicture(const PictureOptions& options) {
     if (!options.palette.empty()) WriteWholeFile(options.palette, picture.Palette);
   } catch (const std::exception& error) {
     // Every message names the file it is about.
-    std::fprintf(stderr, "%s\n", error.what());
+    platform::WriteTerminalLine(stderr, error.what());
     return 1;
   }
   std::printf("%dx%d %d\n", picture.Width(), picture.Height(), picture.BitsPerPixel());
