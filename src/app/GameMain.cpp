@@ -19,6 +19,7 @@
 #include "graphics/TesselBitmap.h"
 #include "platform/CodePage.h"
 #include "platform/FileLookup.h"
+#include "platform/MessageText.h"
 #include "platform/PlayerSettings.h"
 #include "platform/Random.h"
 #include "platform/SafeFile.h"
@@ -138,7 +139,8 @@ void TFormLcfGameMain::ConnectScenarioRun() {
 }
 
 void TFormLcfGameMain::ReportRandomRun() const {
-  std::printf("random input: %d frames\n%s\n", framesDone_, scenesReached_.Report().c_str());
+  platform::WriteTerminalLine(stdout,
+                              "random input: " + std::to_string(framesDone_) + " frames\n" + scenesReached_.Report());
   std::fflush(stdout);
 }
 
@@ -151,28 +153,28 @@ uint32_t TFormLcfGameMain::ChooseSeed() const {
 int TFormLcfGameMain::FinishScenarioRun() {
   // The report of a headless run starts with the code page the game's text was read in.
   if (host_.IsHeadless() && !codePageReport_.empty()) {
-    std::printf("%s\n", codePageReport_.c_str());
+    platform::WriteTerminalLine(stdout, codePageReport_);
     std::fflush(stdout);
   }
   if (!checkFailure_.empty()) {
-    std::fprintf(stderr, "torvel-rt: check failed\n%s\n", checkFailure_.c_str());
+    platform::WriteTerminalLine(stderr, "torvel-rt: check failed\n" + checkFailure_);
     return 1;
   }
   if (const std::string unreached = DescribeUnreachedChecks(host_.ScriptChecks(), framesDone_); !unreached.empty()) {
-    std::fprintf(stderr, "torvel-rt: check not reached\n%s\n", unreached.c_str());
+    platform::WriteTerminalLine(stderr, "torvel-rt: check not reached\n" + unreached);
     return 1;
   }
   if (options_.randomInput) ReportRandomRun();
   if (!options_.saveOnExit.empty()) {
     if (!SaveData) {
-      std::fprintf(stderr, "torvel-rt: no game state to save in %s\n", options_.saveOnExit.c_str());
+      platform::WriteTerminalLine(stderr, "torvel-rt: no game state to save in " + options_.saveOnExit);
       return 1;
     }
     try {
       SaveData->FillHeader();
       WriteFileSafely(options_.saveOnExit, SaveData->Encode());
     } catch (const std::exception& error) {
-      std::fprintf(stderr, "torvel-rt: %s\n", error.what());
+      platform::WriteTerminalLine(stderr, std::string("torvel-rt: ") + error.what());
       return 1;
     }
   }
@@ -230,11 +232,11 @@ void TFormLcfGameMain::OnInputEvent(const platform::Event& event) {
 
 void TFormLcfGameMain::TakeScreenshot() {
   try {
-    std::printf("%s\n", SaveScreenshot(GameDraw->Board).c_str());
+    platform::WriteTerminalLine(stdout, SaveScreenshot(GameDraw->Board));
     std::fflush(stdout);
   } catch (const std::exception& error) {
     // A screenshot that cannot be written is no reason to stop the game.
-    std::fprintf(stderr, "torvel-rt: %s\n", error.what());
+    platform::WriteTerminalLine(stderr, std::string("torvel-rt: ") + error.what());
   }
 }
 
@@ -366,7 +368,7 @@ void TFormLcfGameMain::ShowGameMessage(const std::string& message) {
 std::string TFormLcfGameMain::DescribeFatalError(const std::exception& error) const {
   // A headless run that fails still starts its report with the code page.
   if (host_.IsHeadless() && !codePageReport_.empty()) {
-    std::printf("%s\n", codePageReport_.c_str());
+    platform::WriteTerminalLine(stdout, codePageReport_);
     std::fflush(stdout);
   }
   // A file the game names and the player cannot find is most often a name read in the wrong

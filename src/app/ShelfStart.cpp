@@ -7,6 +7,7 @@
 
 #include "app/ScenarioChecks.h"
 #include "files/GameFiles.h"
+#include "platform/MessageText.h"
 #include "platform/PlayerSettings.h"
 #include "platform/UserSettings.h"
 #include "shelf/GameShelf.h"
@@ -26,9 +27,9 @@ const char* KindName(ShelfEntryKind kind) {
 void PrintShelf(const std::vector<ShelfEntry>& entries) {
   std::printf("shelf: %zu games\n", entries.size());
   for (size_t i = 0; i < entries.size(); ++i)
-    std::printf("shelf %zu: %s [%s] %s%s\n", i + 1, entries[i].title.c_str(), KindName(entries[i].kind),
-                entries[i].path.c_str(),
-                entries[i].problem.empty() ? "" : (" (broken: " + entries[i].problem + ")").c_str());
+    platform::WriteTerminalLine(
+        stdout, "shelf " + std::to_string(i + 1) + ": " + entries[i].title + " [" + KindName(entries[i].kind) + "] " +
+                    entries[i].path + (entries[i].problem.empty() ? "" : " (broken: " + entries[i].problem + ")"));
   std::fflush(stdout);
 }
 
@@ -45,7 +46,7 @@ void CreateOwnGamesFolder(const std::string& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error)
-    std::fprintf(stderr, "torvel-rt: cannot create the games folder %s: %s\n", folder.c_str(), error.message().c_str());
+    platform::WriteTerminalLine(stderr, "torvel-rt: cannot create the games folder " + folder + ": " + error.message());
 }
 
 // The first line of a message, for the shelf's row.
@@ -102,13 +103,13 @@ ShelfStartResult RunShelfStart(platform::Host& host, const PlayerOptions& option
   result.frames = *frames;
   result.exitStatus = shown.exitStatus;
   if (!checkFailure.empty()) {
-    std::fprintf(stderr, "torvel-rt: check failed\n%s\n", checkFailure.c_str());
+    platform::WriteTerminalLine(stderr, "torvel-rt: check failed\n" + checkFailure);
     result.exitStatus = 1;
   } else if (shown.chosen) {
     result.gameFolder = shown.chosen->path;
   } else if (const std::string unreached = DescribeUnreachedChecks(host.ScriptChecks(), *frames);
              !unreached.empty() && result.exitStatus == 0) {
-    std::fprintf(stderr, "torvel-rt: check not reached\n%s\n", unreached.c_str());
+    platform::WriteTerminalLine(stderr, "torvel-rt: check not reached\n" + unreached);
     result.exitStatus = 1;
   }
   return result;

@@ -12,6 +12,7 @@
 #include "app/ShelfStart.h"
 #include "files/GameArchive.h"
 #include "files/GameFiles.h"
+#include "files/GameIniFault.h"
 #include "platform/Host.h"
 #include "platform/MessageText.h"
 #include "platform/UserSettings.h"
@@ -71,8 +72,10 @@ GameRun PlayGame(platform::Host& host, const PlayerOptions& options, const std::
     return {1, false, fault->text, framesBefore};
   }
   if (!RuntimePackageAvailable()) {
-    host.ShowMessage("Runtime package missing", RuntimePackageMissingMessage());
-    return {1, false, RuntimePackageMissingMessage(), framesBefore};
+    const GameFolderFault fault =
+        FindGameIniFault().value_or(GameFolderFault{"Runtime package missing", RuntimePackageMissingMessage()});
+    host.ShowMessage(fault.title, fault.text);
+    return {1, false, fault.text, framesBefore};
   }
   TFormLcfGameMain form(host, options);
   form.ContinueFrameCount(framesBefore);
@@ -94,7 +97,8 @@ int RunShelfAndGames(platform::Host& host, const PlayerOptions& options, const c
     const GameRun run = PlayGame(host, options, shelf.gameFolder, programPath, shelf.frames);
     if (run.started || run.failure.empty()) return run.status;
     if (IsGameArchive(shelf.gameFolder)) UnmountGameArchive(shelf.gameFolder);
-    std::fprintf(stderr, "torvel-rt: the game in \"%s\" did not start; back to the shelf\n", shelf.gameFolder.c_str());
+    platform::WriteTerminalLine(stderr,
+                                "torvel-rt: the game in \"" + shelf.gameFolder + "\" did not start; back to the shelf");
     failure = ShelfStartFailure{shelf.gameFolder, run.failure};
     frames = run.frames;
   }
@@ -115,7 +119,8 @@ int RunProgram(int argc, char** argv) {
   try {
     options = ParsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::invalid_argument& error) {
-    std::fprintf(stderr, "torvel-rt: %s\n%s", error.what(), PlayerUsage().c_str());
+    platform::WriteTerminalLine(stderr, std::string("torvel-rt: ") + error.what());
+    std::fputs(PlayerUsage().c_str(), stderr);
     return 2;
   }
   if (options.request != PlayerRequest::Play) {
@@ -132,7 +137,7 @@ int RunProgram(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "torvel-rt: Insufficient memory.\n");
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "torvel-rt: %s\n", platform::WithPlainLineBreaks(error.what()).c_str());
+    platform::WriteTerminalLine(stderr, std::string("torvel-rt: ") + error.what());
   }
   return 1;
 }

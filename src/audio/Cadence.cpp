@@ -1,10 +1,15 @@
 #include "audio/Cadence.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "audio/AudioCadence.h"
+#include "platform/MessageText.h"
+#include "platform/SafeFile.h"
 #include "platform/audio/AudioOutput.h"
 
 namespace {
@@ -38,13 +43,19 @@ std::unique_ptr<platform::MidiSynth> OpenSynth() {
   }
 }
 
-// Runs `fn` on the instance; every exception becomes a false answer.
+// Runs `fn` on the instance; every exception becomes a false answer. A file refused as it is
+// read (too large, no regular file, damaged in its archive) is the game's fault, not the
+// machine's: standard error names it and says why, once for each file and cause.
 template <typename Fn>
 bool Guarded(Fn fn) {
   Front& front = TheFront();
   if (!front.cadence) return false;
   try {
     return fn(*front.cadence);
+  } catch (const platform::EFileRefused& e) {
+    front.lastError = e.what();
+    static std::set<std::string> told;
+    if (told.insert(front.lastError).second) platform::WriteTerminalLine(stderr, "torvel-rt: " + front.lastError);
   } catch (const std::exception& e) {
     front.lastError = e.what();
   } catch (...) {

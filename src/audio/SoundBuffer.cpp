@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/FileBudgets.h"
 #include "platform/SafeFile.h"
 
 EDirectSoundError::EDirectSoundError(const std::string& code)
@@ -56,5 +57,5 @@ void TAudioFade::Update(int64_t now) {
 std::vector<uint8_t> ReadAudioFile(const std::string& fileName) {
   // Only a regular file under the size cap: a name from a game must never read a device or
   // wait on a pipe.
-  return platform::ReadRegularFile(fileName);
+  return platform::ReadRegularFile(fileName, platform::MaxAudioFileBytes);
 }

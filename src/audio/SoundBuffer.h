@@ -41,5 +41,5 @@ struct TAudioFade {
 };
 
 // The whole of a regular file (not a folder, device or pipe) no larger than
-// platform::MaxResourceBytes. Raises platform::EFileRefused, naming the file, otherwise.
+// platform::MaxAudioFileBytes. Raises platform::EFileRefused, naming the file, otherwise.
 std::vector<uint8_t> ReadAudioFile(const std::string& fileName);

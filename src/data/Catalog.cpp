@@ -5,6 +5,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "platform/FileBudgets.h"
 #include "platform/Host.h"
 #include "platform/SafeFile.h"
 
@@ -38,22 +39,17 @@ void ByteWriter::InsertAt(size_t position, std::span<const uint8_t> data) {
   bytes_.insert(bytes_.begin() + static_cast<std::ptrdiff_t>(position), data.begin(), data.end());
 }
 
-namespace {
-// Far above any real database, map tree or map unit.
-constexpr size_t kMaxDataFileBytes = size_t(128) << 20;
-}  // namespace
-
 std::string FileOpenErrorMessage(const std::string& Path, const platform::EFileRefused& Refused) {
   const std::string& reason = Refused.Reason();
   return "Cannot open file \"" + Path + "\"" + (reason.empty() ? std::string() : ": " + reason) + ".";
 }
 
-// A folder, a pipe, a device or a file larger than kMaxDataFileBytes cannot be opened either.
+// A folder, a pipe, a device or a file larger than MaxDataFileBytes cannot be opened either.
 std::vector<uint8_t> ReadDataFile(const std::filesystem::path& Path) {
   // A data file's name may lead anywhere once resolved: only a regular file of a plausible size
   // is read, and it is opened without blocking, so a pipe or a device never hangs the reader.
   try {
-    return platform::ReadRegularFile(Path.string(), kMaxDataFileBytes);
+    return platform::ReadRegularFile(Path.string(), platform::MaxDataFileBytes);
   } catch (const platform::EFileRefused& refused) {
     throw EFileOpenError(FileOpenErrorMessage(Path.string(), refused));
   }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "data/DataFileMemory.h"
+
 TSTJMBPCWUWX* Database = nullptr;
 TLcfPlayer* LcfPlayer = nullptr;
 TLcfSkill* LcfSkill = nullptr;
@@ -116,7 +118,7 @@ void TSTJMBPCWUWX::LoadFile(const std::filesystem::path& Path) {
     LastSize = size;
     LastAge = age;
   }
-  LoadFromBytes(bytes);
+  LoadNamingMemory(Path, bytes.size(), [&] { LoadFromBytes(bytes); });
 }
 
 void TSTJMBPCWUWX::LoadFromBytes(std::span<const uint8_t> Bytes) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/DataBaseObj.h"
+#include "data/DataFileMemory.h"
 #include "data/LD_MapTree.h"
 #include "platform/FileLookup.h"
 
@@ -188,7 +189,10 @@ void TLcfMap::LoadFromBytes(std::span<const uint8_t> Bytes) {
   LoadFromStream(reader);
 }
 
-void TLcfMap::LoadFile(const std::filesystem::path& Path) { LoadFromBytes(ReadDataFile(Path)); }
+void TLcfMap::LoadFile(const std::filesystem::path& Path) {
+  const std::vector<uint8_t> bytes = ReadDataFile(Path);
+  LoadNamingMemory(Path, bytes.size(), [&] { LoadFromBytes(bytes); });
+}
 
 void TLcfMap::LoadMap(const std::filesystem::path& GameFolder, int Id) {
   Reset();

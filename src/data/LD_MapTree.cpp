@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "data/DataFileMemory.h"
 #include "data/LD_RecordParts.h"
 
 TSTJMBPCWUW* MapTree = nullptr;
@@ -28,7 +29,9 @@ void TLcfMapStartPosition::DescribeField(int Id, TCatalogVarData& V, bool) {
     V.SetIntVar(Places[subject][part], 0, kNames[static_cast<size_t>(subject)][static_cast<size_t>(part)]);
 }
 
-int TLcfMapStartPosition::MapId(int Subject) const { return Subject >= 0 && Subject < kSubjects ? Places[Subject][0] : 0; }
+int TLcfMapStartPosition::MapId(int Subject) const {
+  return Subject >= 0 && Subject < kSubjects ? Places[Subject][0] : 0;
+}
 int TLcfMapStartPosition::X(int Subject) const { return Subject >= 0 && Subject < kSubjects ? Places[Subject][1] : 0; }
 int TLcfMapStartPosition::Y(int Subject) const { return Subject >= 0 && Subject < kSubjects ? Places[Subject][2] : 0; }
 
@@ -60,7 +63,10 @@ TSTJMBPCWUWItem& TSTJMBPCWUW::GetAt(int Index) const { return GetAtOrRaise(*this
 
 void TSTJMBPCWUW::Load(const std::filesystem::path& GameFolder) { LoadFile(GameFolder / kMapTreeFileName); }
 
-void TSTJMBPCWUW::LoadFile(const std::filesystem::path& Path) { LoadFromBytes(ReadDataFile(Path)); }
+void TSTJMBPCWUW::LoadFile(const std::filesystem::path& Path) {
+  const std::vector<uint8_t> bytes = ReadDataFile(Path);
+  LoadNamingMemory(Path, bytes.size(), [&] { LoadFromBytes(bytes); });
+}
 
 void TSTJMBPCWUW::LoadFromBytes(std::span<const uint8_t> Bytes) {
   ByteReader reader(Bytes);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "files/GameArchive.h"
+#include "platform/FileBudgets.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
 #include "platform/MountedTree.h"
@@ -97,6 +98,13 @@ std::optional<GameFolderFault> FindGameFolderFault(const std::string& folder) {
     return GameFolderFault{"Not a folder", "\"" + folder +
                                                "\" is not a folder. The player opens a game's folder, the one that "
                                                "holds its TORVEL_RT.ldb."};
+  if (!platform::IsMountedPath(folder)) {
+    std::error_code error;
+    fs::directory_iterator listing(folder, error);
+    if (error)
+      return GameFolderFault{"Cannot read the folder",
+                             "The game folder \"" + folder + "\" cannot be read: " + error.message() + "."};
+  }
   // Any entry of the name will do here: one that is no readable file is the loader's to report.
   struct DataFile {
     const char* name;
@@ -155,19 +163,8 @@ bool RuntimePackageAvailable() {
   return !path.empty() && platform::EntryKindOf(path) == platform::EntryKind::Folder;
 }
 
-// A sentence saying that the game's TORVEL_RT.ini was too large to be read, or nothing.
-std::string OversizedGameIniNote() {
-  std::error_code error;
-  const std::string path = GameIniPath("TORVEL_RT");
-  const auto size = fs::file_size(path, error);
-  if (error || size <= platform::IniFile::MaxBytes) return {};
-  return "The game's TORVEL_RT.ini (" + path + ") is larger than " + std::to_string(platform::IniFile::MaxBytes >> 20) +
-         " MiB and was not read.\n\n";
-}
-
 std::string RuntimePackageMissingMessage() {
-  return OversizedGameIniNote() +
-         "This game needs the shared runtime package, and it was not found.\n\n"
+  return "This game needs the shared runtime package, and it was not found.\n\n"
          "Set the package's folder in the environment variable TORVEL_RUNTIMEPACKAGEPATH, or as "
          "RuntimePackagePath in the [TORVELKIT] section of " +
          platform::UserSettingsPath() +
@@ -256,7 +253,7 @@ std::optional<std::vector<uint8_t>> ReadMapFileIfAny(const std::string& gameFold
   const std::string path = platform::FindFileNoCase(gameFolder, name, platform::EntryKind::File);
   if (path.empty()) return std::nullopt;
   try {
-    return platform::ReadRegularFile(path);
+    return platform::ReadRegularFile(path, platform::MaxDataFileBytes);
   } catch (const platform::EFileRefused&) {
     return std::nullopt;
   }
@@ -269,7 +266,7 @@ std::string GameSettingsKey(const std::string& gameFolder) {
     const std::string path = platform::FindFileNoCase(gameFolder, name, platform::EntryKind::File);
     if (path.empty()) continue;
     try {
-      const std::vector<uint8_t> bytes = platform::ReadRegularFile(path);
+      const std::vector<uint8_t> bytes = platform::ReadRegularFile(path, platform::MaxDataFileBytes);
       hash = Fnv1a(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), hash);
       any = true;
     } catch (const platform::EFileRefused&) {

@@ -14,6 +14,7 @@
 #include "graphics/TesselBmp.h"
 #include "graphics/TesselPng.h"
 #include "graphics/TesselXyz.h"
+#include "platform/FileBudgets.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -367,7 +368,7 @@ void TTesselSheet::LoadFromFile(const std::string& fileName, TPoint offset, bool
     return;
   }
   LoadGuarded(raiseErrors, [&] {
-    const std::vector<uint8_t> bytes = ReadWholeFile(fileName);
+    const std::vector<uint8_t> bytes = ReadWholeFile(fileName, platform::MaxPictureFileBytes);
     DecodeNamingThePicture(fileName, [&] { LoadFromBytes(bytes, false, offset); });
   });
 }
@@ -379,7 +380,7 @@ void TTesselSheet::LoadFromGameFile(const std::string& name, const std::string& 
     return;
   }
   LoadGuarded(raiseErrors, [&] {
-    const std::vector<uint8_t> bytes = ReadResourceFile(name, folder, ImageExts);
+    const std::vector<uint8_t> bytes = ReadResourceFile(name, folder, ImageExts, platform::MaxPictureFileBytes);
     DecodeNamingThePicture(folder + "/" + DisplayText(name), [&] { LoadFromBytes(bytes, false, offset); });
   });
 }

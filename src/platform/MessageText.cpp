@@ -55,6 +55,12 @@ std::string EscapeControlCodes(std::string_view text) {
   return out;
 }
 
+void WriteTerminalLine(std::FILE* stream, std::string_view line) {
+  std::string text = ForTerminal(line);
+  text += '\n';
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
 std::string WrapLines(std::string_view text, size_t columns) {
   if (columns == 0) return std::string(text);
   std::string out;

@@ -4,6 +4,7 @@
 // plain line breaks, for standard error and for message boxes of this desktop.
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ std::string EscapeControlCodes(std::string_view text);
 
 // A message for standard error: plain line breaks, control codes escaped.
 inline std::string ForTerminal(std::string_view text) { return EscapeControlCodes(WithPlainLineBreaks(text)); }
+
+// Writes `line` as ForTerminal gives it, and a line break, to `stream` (standard error or
+// output): the one way the player and its tools write text that may hold a game's text or a
+// file's name to a terminal.
+void WriteTerminalLine(std::FILE* stream, std::string_view line);
 
 // The width in characters to which message boxes wrap their lines: SDL's message box does not
 // wrap, and draws one long line across the screen and beyond.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/CodePage.h"
+#include "platform/MessageText.h"
 #include "platform/UserSettings.h"
 #include "platform/VirtualKeys.h"
 
@@ -181,7 +182,7 @@ PlayerSettings ReadPlayerSettings(std::vector<std::string>& problems) {
   // Each start reads the file once or twice (the shelf, the game); a problem is told once.
   static std::set<std::string> told;
   for (size_t i = before; i < problems.size(); ++i)
-    if (told.insert(problems[i]).second) std::fprintf(stderr, "torvel-rt: settings: %s\n", problems[i].c_str());
+    if (told.insert(problems[i]).second) WriteTerminalLine(stderr, "torvel-rt: settings: " + problems[i]);
   return settings;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/MountedTree.h"
@@ -54,7 +55,8 @@ OpenedFile OpenRegularFile(const std::string& path, size_t maxBytes) {
   if (IsMountedPath(path)) Refuse(path, "it lies in an archive and is read whole, never opened in place");
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
   FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-  if (file.fd < 0) Refuse(path, errno == ENOENT ? "no such file" : "cannot open it");
+  if (file.fd < 0)
+    Refuse(path, errno == ENOENT ? "no such file" : std::string("cannot open it (") + std::strerror(errno) + ")");
   struct stat info {};
   if (::fstat(file.fd, &info) != 0) Refuse(path, "cannot examine it");
   if (!S_ISREG(info.st_mode)) Refuse(path, "not a regular file");

@@ -1,12 +1,14 @@
 #include "platform/UserSettings.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 
 #include "platform/DurableFile.h"
 #include "platform/IniFile.h"
+#include "platform/MessageText.h"
 #include "platform/SafeFile.h"
 
 namespace platform {
@@ -33,17 +35,28 @@ std::optional<std::string> SettingsFileInUse() {
   return UserSettingsPath();
 }
 
-// The file's text; empty for a missing file, nothing for one that exists but cannot be read
-// (which must then not be replaced).
-std::optional<std::string> ReadSettingsText(const std::string& path) {
+// The file's text; empty for a missing file. A file that exists but cannot be read must not be
+// replaced: nothing, and why in `whyNot`.
+std::optional<std::string> ReadSettingsText(const std::string& path, std::string& whyNot) {
   std::error_code error;
-  if (!std::filesystem::exists(path, error)) return std::string{};
+  if (!std::filesystem::exists(path, error) && !std::filesystem::is_symlink(path, error)) return std::string{};
   try {
     const std::vector<uint8_t> bytes = ReadRegularFile(path, IniFile::MaxBytes);
     return std::string(bytes.begin(), bytes.end());
-  } catch (const EFileRefused&) {
+  } catch (const EFileRefused& refused) {
+    whyNot = refused.Reason() == "file too large"
+                 ? "it is larger than the " + std::to_string(IniFile::MaxBytes >> 20) + " MiB a settings file may hold"
+             : refused.Reason().empty() ? "it cannot be read"
+                                        : refused.Reason();
     return std::nullopt;
   }
+}
+
+// Says on standard error that the setting `key` was not stored, and why: a change the player made
+// is never lost without a word.
+void TellNotStored(const std::string& key, const std::string& path, const std::string& why) {
+  WriteTerminalLine(stderr,
+                    "torvel-rt: settings: the setting " + key + " was not saved in \"" + path + "\": " + why + ".");
 }
 
 }  // namespace
@@ -71,11 +84,18 @@ std::string ReadUserSetting(const std::string& key) {
 }
 
 bool WriteUserSetting(const std::string& key, const std::string& value) {
-  if (value.find_first_of("\r\n") != std::string::npos) return false;
   const std::optional<std::string> pathText = SettingsFileInUse();
   if (!pathText) return false;
-  const std::optional<std::string> old = ReadSettingsText(*pathText);
-  if (!old) return false;
+  if (value.find_first_of("\r\n") != std::string::npos) {
+    TellNotStored(key, *pathText, "its value holds a line break");
+    return false;
+  }
+  std::string whyNot;
+  const std::optional<std::string> old = ReadSettingsText(*pathText, whyNot);
+  if (!old) {
+    TellNotStored(key, *pathText, whyNot);
+    return false;
+  }
 
   const std::filesystem::path path(*pathText);
   std::error_code error;
@@ -84,7 +104,8 @@ bool WriteUserSetting(const std::string& key, const std::string& value) {
   try {
     ReplaceFileDurably(*pathText, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     return true;
-  } catch (const EDurableWriteFailed&) {
+  } catch (const EDurableWriteFailed& failed) {
+    TellNotStored(key, *pathText, std::string("it cannot be written (") + failed.what() + ")");
     return false;
   }
 }

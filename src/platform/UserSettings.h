@@ -19,7 +19,8 @@ void SetUserSettingsEnabled(bool enabled);
 std::string ReadUserSetting(const std::string& key);
 // Stores `value` under `key`, keeping every other line of the file; the file is replaced in one
 // step (written beside it, then renamed). Returns false when nothing was stored: the settings
-// file is off, cannot be read or written, or `value` holds a line break.
+// file is off, cannot be read or written, or `value` holds a line break; but for a file that is
+// off, standard error then names the file and says why.
 bool WriteUserSetting(const std::string& key, const std::string& value);
 
 }  // namespace platform

@@ -1,13 +1,14 @@
 #include "scenes/LS_SaveFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
-#include <iostream>
 
 #include "data/DataBaseObj.h"
 #include "graphics/GR_System.h"
 #include "graphics/TesselDraw.h"
 #include "input/MultiInput.h"
+#include "platform/MessageText.h"
 #include "save/SaveData.h"
 #include "scenes/LS_Field.h"
 #include "windows/GameWindowContext.h"
@@ -39,7 +40,7 @@ bool Repeating(int button) { return Input->Repeated & ButtonBit(button); }
 
 TLcfSaveFileScene::TLcfSaveFileScene() : HelpWindow(windowContext_) {
   for (auto& window : SlotWindows) window = std::make_unique<TLcfSaveFileWindow>(windowContext_);
-  ReportError = [](const std::string& message) { std::cerr << message << '\n'; };
+  ReportError = [](const std::string& message) { platform::WriteTerminalLine(stderr, message); };
 }
 
 TLcfSaveFileScene::~TLcfSaveFileScene() = default;

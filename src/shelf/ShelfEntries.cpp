@@ -17,6 +17,7 @@
 #include "files/GameCodePage.h"
 #include "files/GameFiles.h"
 #include "platform/CodePage.h"
+#include "platform/FileBudgets.h"
 #include "platform/FileLookup.h"
 #include "platform/MessageText.h"
 #include "platform/PlayerSettings.h"
@@ -136,11 +137,11 @@ bool IsAscii(std::string_view text) {
 int DetectShelfCodePage(const std::string& folder) {
   try {
     auto database = std::make_unique<TSTJMBPCWUWX>();
-    database->LoadFromBytes(
-        platform::ReadRegularFile(platform::FindFileNoCase(folder, kDatabaseName, platform::EntryKind::File)));
+    database->LoadFromBytes(platform::ReadRegularFile(
+        platform::FindFileNoCase(folder, kDatabaseName, platform::EntryKind::File), platform::MaxDataFileBytes));
     TSTJMBPCWUW tree;
     const std::string treePath = platform::FindFileNoCase(folder, "TORVEL_RT.lmt", platform::EntryKind::File);
-    if (!treePath.empty()) tree.LoadFromBytes(platform::ReadRegularFile(treePath));
+    if (!treePath.empty()) tree.LoadFromBytes(platform::ReadRegularFile(treePath, platform::MaxDataFileBytes));
     return DetectGameCodePage(*database, tree, [&folder](int mapId) { return ReadMapFileIfAny(folder, mapId); });
   } catch (const std::exception&) {
     // A game whose data cannot be read shows its title as Japanese, the default, and says
@@ -226,20 +227,20 @@ std::vector<ShelfEntry> ScanGamesFolder(const std::string& folder, size_t maxSca
   std::vector<ShelfEntry> entries;
   const std::string base = platform::WithTrailingSeparator(folder);
   const FolderNames listed = ListNames(base, maxScanned);
-  const std::string shownFolder = platform::ForTerminal(base);
   if (listed.entries > listed.names.size())
-    std::fprintf(stderr,
-                 "torvel-rt: the games folder \"%s\" holds %zu entries; the shelf looks only at the first %zu by "
-                 "name, up to \"%s\".\n",
-                 shownFolder.c_str(), listed.entries, listed.names.size(),
-                 platform::ForTerminal(listed.names.empty() ? "" : listed.names.back()).c_str());
+    platform::WriteTerminalLine(stderr, "torvel-rt: the games folder \"" + base + "\" holds " +
+                                            std::to_string(listed.entries) +
+                                            " entries; the shelf looks only at the "
+                                            "first " +
+                                            std::to_string(listed.names.size()) + " by name, up to \"" +
+                                            (listed.names.empty() ? "" : listed.names.back()) + "\".");
   for (const std::string& name : listed.names) {
     std::optional<ShelfEntry> entry = EntryOf(base, name);
     if (!entry) continue;
     if (entries.size() >= maxGames) {
-      std::fprintf(stderr,
-                   "torvel-rt: the shelf lists at most %zu games: those of \"%s\" from \"%s\" on are left out.\n",
-                   maxGames, shownFolder.c_str(), platform::ForTerminal(name).c_str());
+      platform::WriteTerminalLine(stderr, "torvel-rt: the shelf lists at most " + std::to_string(maxGames) +
+                                              " games: those of \"" + base + "\" from \"" + name +
+                                              "\" on are left out.");
       break;
     }
     entries.push_back(std::move(*entry));

@@ -6,6 +6,7 @@
 
 #include "data/DataBaseObj.h"
 #include "data/LD_MapTree.h"
+#include "platform/FileBudgets.h"
 #include "platform/FileLookup.h"
 #include "platform/MountedTree.h"
 #include "platform/SafeFile.h"
@@ -13,13 +14,10 @@
 
 namespace {
 
-// Far above any real database or map tree; what a game's loader would refuse anyway.
-constexpr size_t kMaxJudgedFileBytes = size_t(256) << 20;
-
 // The first `count` bytes of the file (fewer when it is shorter). A file in a mounted archive is
 // read whole, as it is the only way to read it, which also proves that its member unpacks.
 std::string FileStart(const std::string& path, size_t count) {
-  const std::vector<uint8_t> bytes = platform::ReadFileHead(path, count, kMaxJudgedFileBytes);
+  const std::vector<uint8_t> bytes = platform::ReadFileHead(path, count, platform::MaxDataFileBytes);
   return std::string(bytes.begin(), bytes.end());
 }
 

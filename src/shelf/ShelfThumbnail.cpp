@@ -57,8 +57,8 @@ std::optional<ShelfThumbnail> ReadTitleThumbnail(const std::string& gameFolder, 
   } catch (const std::exception& error) {
     // A broken database or picture leaves the game without a picture on the shelf; the
     // message (naming the file) says why.
-    std::fprintf(stderr, "torvel-rt: the shelf shows no title picture for \"%s\": %s\n",
-                 platform::ForTerminal(gameFolder).c_str(), platform::ForTerminal(error.what()).c_str());
+    platform::WriteTerminalLine(
+        stderr, "torvel-rt: the shelf shows no title picture for \"" + gameFolder + "\": " + error.what());
     return std::nullopt;
   }
 }

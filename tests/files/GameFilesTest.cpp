@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "files/GameFiles.h"
+#include "files/GameIniFault.h"
 #include "platform/CodePage.h"
 #include "platform/FileLookup.h"
 #include "platform/UserSettings.h"
@@ -225,14 +227,30 @@ TEST_F(GameFilesTest, RuntimePackageCheck) {
   EXPECT_TRUE(RuntimePackageAvailable());
 }
 
-TEST_F(GameFilesTest, AnOversizedGameIniIsNamedInTheMessage) {
+// A game INI that cannot be read is the fault to report, with its file and cause, rather than the
+// runtime package it might have said the game does without.
+TEST_F(GameFilesTest, AnUnreadableGameIniIsNamedWithItsCause) {
   SetRuntimePackagePath(sandbox.Path() + "missing");
-  EXPECT_EQ(RuntimePackageMissingMessage().find("larger than"), std::string::npos);
-  sandbox.Write("game/TORVEL_RT.ini", "[TORVEL_RT]\nFullPackageFlag=1\n" + std::string(2 << 20, ';') + "\n");
-  EXPECT_FALSE(RuntimePackageAvailable());
-  const std::string message = RuntimePackageMissingMessage();
-  EXPECT_NE(message.find("TORVEL_RT.ini"), std::string::npos) << message;
-  EXPECT_NE(message.find("is larger than 1 MiB and was not read"), std::string::npos) << message;
+  EXPECT_FALSE(FindGameIniFault().has_value());
+  const std::string ini = sandbox.Path() + "game/TORVEL_RT.ini";
+  struct Case {
+    std::function<void()> make;
+    std::string cause;
+  };
+  const std::vector<Case> cases = {
+      {[&] { sandbox.Write("game/TORVEL_RT.ini", "[TORVEL_RT]\nFullPackageFlag=1\n" + std::string(2 << 20, ';')); },
+       "it is larger than 1 MiB"},
+      {[&] { std::filesystem::create_directory(ini); }, "not a regular file"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(ini);
+    c.make();
+    EXPECT_FALSE(RuntimePackageAvailable());
+    const std::optional<GameFolderFault> fault = FindGameIniFault();
+    ASSERT_TRUE(fault) << c.cause;
+    EXPECT_EQ(fault->title, "Cannot read the game's TORVEL_RT.ini");
+    EXPECT_NE(fault->text.find("(\"" + ini + "\") cannot be read: " + c.cause + "."), std::string::npos) << fault->text;
+  }
 }
 
 TEST_F(GameFilesTest, IsRiffFile) {

@@ -131,6 +131,59 @@ TEST(ZipArchive, HostileArchivesAreRefusedWithTheirCause) {
   }
 }
 
+// Old tools wrote Shift-JIS names and marked them UTF-8 all the same; such an archive is read, each
+// falsely marked name as the bytes it is, from a file and from memory.
+TEST(ZipArchive, ShiftJisNamesMarkedUtf8AreReadAsTheirBytes) {
+  TempFolder folder;
+  const std::string shiftJis = "Title/\x83\x5C\x83\x8B.png";  // "ソル"
+  const std::string utf8 =
+      "Music/Gr\xC3\xBC\xC3\x9F"
+      "e.mid";
+  WriteArchive(folder.Path() + "old.zip", {{shiftJis, "picture"}, {utf8, "MThd", ZIP_CM_STORE, ZIP_FL_ENC_UTF_8}});
+  // libzip's writer keeps a name it cannot read as UTF-8 unmarked: mark every header as the old
+  // tools did.
+  std::vector<uint8_t> bytes = ReadAll(folder.Path() + "old.zip");
+  for (const std::string& signature : {std::string("PK\x03\x04"), std::string("PK\x01\x02")}) {
+    const size_t flags = signature[2] == 3 ? 6 : 8;
+    for (size_t at = 0; at + 4 < bytes.size(); ++at)
+      if (std::equal(signature.begin(), signature.end(), bytes.begin() + std::ptrdiff_t(at)))
+        bytes[at + flags + 1] |= 0x08;  // bit 11 of the flags: the name is UTF-8
+  }
+  std::ofstream(folder.Path() + "marked.zip", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+  for (const auto& archive :
+       {ZipArchive::OpenFile(folder.Path() + "marked.zip"), ZipArchive::OpenBytes(bytes, "m.zip")}) {
+    size_t picture = 0, music = 0;
+    ASSERT_NE(Find(*archive, shiftJis, &picture), nullptr);
+    ASSERT_NE(Find(*archive, utf8, &music), nullptr);
+    EXPECT_FALSE(archive->Members()[picture].utf8);
+    EXPECT_TRUE(archive->Members()[music].utf8);
+    EXPECT_EQ(archive->Read(picture, 100), std::vector<uint8_t>({'p', 'i', 'c', 't', 'u', 'r', 'e'}));
+    EXPECT_EQ(archive->Read(music, 100), std::vector<uint8_t>({'M', 'T', 'h', 'd'}));
+  }
+}
+
+// Every method is held to the ratio deflate can reach: a bzip2 bomb is refused by the size it
+// claims, before it is unpacked, however much the reader would take.
+TEST(ZipArchive, ABzip2BombIsRefusedBeforeItIsUnpacked) {
+  TempFolder folder;
+  std::string song(200000, '\0');
+  uint32_t state = 1;
+  for (char& c : song) c = char((state = state * 1103515245 + 12345) >> 24);
+  WriteArchive(folder.Path() + "bomb.zip",
+               {{"Music/bomb.mid", std::string(64 << 20, '\0'), ZIP_CM_BZIP2}, {"Music/song.mid", song, ZIP_CM_BZIP2}});
+  const auto archive = ZipArchive::OpenFile(folder.Path() + "bomb.zip");
+  try {
+    archive->Read(0, size_t(1) << 30);
+    ADD_FAILURE() << "not refused";
+  } catch (const EArchiveRefused& e) {
+    EXPECT_EQ(e.Reason(), "damaged (it claims more than its compressed data can hold)");
+  }
+  const std::vector<uint8_t> read = archive->Read(1, song.size());
+  EXPECT_EQ(std::string(read.begin(), read.end()), song);
+}
+
 TEST(ZipArchive, TenThousandMembersAreListedInOrder) {
   TempFolder folder;
   std::vector<NewMember> members;

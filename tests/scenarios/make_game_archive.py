@@ -7,6 +7,13 @@ Kinds:
   in-folder   the game in one folder at the archive's root ("Shore/...")
   at-root     the game at the archive's root
   bomb        at-root, with the database replaced by 200 MB of zeros (about 200 KB deflated)
+  picture-bomb  at-root, the title picture Title/Demo.png 100 MB of zeros (more than a picture
+              file may hold)
+  music-bomb  at-root, the title music Music/Title.mid 100 MB of zeros
+  sound-bomb  at-root, the decision sound Sound/Decision.wav an MS ADPCM wave of 100 MB
+  bzip2-bomb  at-root, the database 100 MB of zeros packed with bzip2 (a few hundred bytes; within
+              the cap of a data file, beyond what any method may pack)
+  sjis-utf8   at-root, with members whose Shift-JIS names are marked UTF-8, as old tools wrote them
   lying       at-root, the database's 50 MB of zeros claiming to be 100 bytes in both headers
   claims      at-root, the database claiming 100 MB for a few KB of deflated data
   dot-dot     at-root, but the title pictures stored as "../Title/..." and members "../../escape"
@@ -45,13 +52,35 @@ def write_game(archive, folder, prefix="", rename=lambda name: name, skip=()):
         archive.write(path, prefix + rename(name))
 
 
-def zeros_member(archive, name, size):
+def zeros_member(archive, name, size, head=b"", method=zipfile.ZIP_DEFLATED):
     info = zipfile.ZipInfo(name)
-    info.compress_type = zipfile.ZIP_DEFLATED
+    info.compress_type = method
     with archive.open(info, "w", force_zip64=size > 0x7FFFFFFF) as out:
+        out.write(head)
         chunk = bytes(1 << 20)
         for _ in range(size >> 20):
             out.write(chunk)
+
+
+def adpcm_wave_head(data_bytes):
+    """The head of a mono MS ADPCM wave at 22,050 Hz whose data chunk holds `data_bytes`."""
+    coefficients = [(256, 0), (512, -256), (0, 0), (192, 64), (240, 0), (460, -208), (392, -232)]
+    extra = struct.pack("<HH", 1012, len(coefficients)) + b"".join(struct.pack("<hh", *c) for c in coefficients)
+    fmt = struct.pack("<HHIIHHH", 2, 1, 22050, 11155, 512, 4, len(extra)) + extra
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", data_bytes)
+    return b"RIFF" + struct.pack("<I", len(body) + data_bytes) + body
+
+
+def mark_names_utf8(path):
+    """Names "Picture/SJIS.png" in Shift-JIS ("ソル") and sets the flag that marks a name UTF-8 on
+    every member, as old tools did for any name."""
+    data = bytearray(open(path, "rb").read().replace(b"Picture/SJIS.png", b"Picture/\x83\x5c\x83\x8b.png"))
+    for signature, flags in ((b"PK\x03\x04", 6), (b"PK\x01\x02", 8)):
+        at = data.find(signature)
+        while at >= 0:
+            data[at + flags + 1] |= 0x08
+            at = data.find(signature, at + 4)
+    open(path, "wb").write(data)
 
 
 def patch_size(path, member, claimed):
@@ -103,6 +132,21 @@ def main(kind, folder, target):
         elif kind == "bomb":
             write_game(archive, folder, skip={"TORVEL_RT.ldb"})
             zeros_member(archive, "TORVEL_RT.ldb", 200 << 20)
+        elif kind == "picture-bomb":
+            write_game(archive, folder, skip={"Title/Demo.png"})
+            zeros_member(archive, "Title/Demo.png", 100 << 20, b"\x89PNG\r\n\x1a\n")
+        elif kind == "music-bomb":
+            write_game(archive, folder, skip={"Music/Title.mid"})
+            zeros_member(archive, "Music/Title.mid", 100 << 20, b"MThd")
+        elif kind == "sound-bomb":
+            write_game(archive, folder, skip={"Sound/Decision.wav"})
+            zeros_member(archive, "Sound/Decision.wav", 100 << 20, adpcm_wave_head(100 << 20))
+        elif kind == "bzip2-bomb":
+            write_game(archive, folder, skip={"TORVEL_RT.ldb"})
+            zeros_member(archive, "TORVEL_RT.ldb", 100 << 20, method=zipfile.ZIP_BZIP2)
+        elif kind == "sjis-utf8":
+            write_game(archive, folder)
+            archive.writestr("Picture/SJIS.png", "picture")  # named in Shift-JIS below
         elif kind == "dot-dot":
             write_game(archive, folder, rename=lambda n: "../" + n if n.startswith("Title/") else n)
             archive.writestr("../../escape.txt", "outside")
@@ -128,7 +172,9 @@ def main(kind, folder, target):
             write_game(archive, folder, prefix="Two/")
         else:
             sys.exit(f"unknown kind {kind}")
-    if kind == "checksum":
+    if kind == "sjis-utf8":
+        mark_names_utf8(target)
+    elif kind == "checksum":
         data = bytearray(open(target, "rb").read())
         with zipfile.ZipFile(target) as archive:
             info = archive.getinfo("TORVEL_RT.lmt")

@@ -45,12 +45,27 @@ check "the at-root archive plays to the title (status $status)" test "$status" -
 limit_mb=$((peak_mb + 100))
 sanitized=false
 grep -qa __asan_init "$player" && sanitized=true
-for kind in many deep; do
+# Old tools marked Shift-JIS names UTF-8 (sjis-utf8): such an archive is read, its names as the
+# bytes they are.
+for kind in many deep sjis-utf8; do
   bounded "$player" --headless --game "$(archive $kind)" --frames 400 --input "$work/title.input"
   check "the $kind archive plays to the title (status $status)" test "$status" -eq 0
   [ "$kind" = deep ] && $sanitized && continue
   check "the $kind archive's peak memory is small (${peak_mb} MB)" test "$peak_mb" -lt "$limit_mb"
 done
+
+# Music and sounds whose members unpack to more than an audio file may hold are refused by the size
+# their archive gives, before they are unpacked: the game plays on without them, and says so.
+printf '300 tap Decision\n' > "$work/new_game.input"
+while IFS='|' read -r kind message; do
+  bounded "$player" --headless --game "$(archive "$kind")" --frames 400 --input "$work/new_game.input"
+  check "the $kind archive plays on (status $status)" test "$status" -eq 0
+  check "the $kind archive's message says: $message" mentions "$message"
+  check "the $kind archive's peak memory is small (${peak_mb} MB)" test "$peak_mb" -lt "$limit_mb"
+done <<TABLE
+music-bomb|Cannot read "Music/Title.mid" in the archive "$work/music-bomb.zip": too large.
+sound-bomb|Cannot read "Sound/Decision.wav" in the archive "$work/sound-bomb.zip": too large.
+TABLE
 
 # Hostile archives: KIND, then what the message must say.
 while IFS='|' read -r kind message; do
@@ -58,8 +73,10 @@ while IFS='|' read -r kind message; do
   check "the $kind archive ends the run with status 1 (status $status)" test "$status" -eq 1
   check "the $kind archive's message says: $message" mentions "$message"
   check "the $kind archive's peak memory is small (${peak_mb} MB)" test "$peak_mb" -lt "$limit_mb"
-done <<'TABLE'
+done <<TABLE
 bomb|TORVEL_RT.ldb": too large.
+bzip2-bomb|TORVEL_RT.ldb": damaged (it claims more than its compressed data can hold).
+picture-bomb|Cannot read "Title/Demo.png" in the archive "$work/picture-bomb.zip": too large.
 lying|TORVEL_RT.ldb": damaged (it holds more than the archive's directory says).
 claims|TORVEL_RT.ldb": damaged (it claims more than its compressed data can hold).
 checksum|TORVEL_RT.lmt": damaged (its checksum does not match).
@@ -72,6 +89,16 @@ scribbled|Cannot read the archive
 truncated|not a zip archive.
 not-zip|not a zip archive.
 TABLE
+
+# The shelf reads each zipped game's title picture under the same budget: the game whose title
+# picture member unpacks to 100 MB is listed without its picture, with a message naming it.
+mkdir "$work/shelf-games"
+cp "$(archive picture-bomb)" "$work/shelf-games/Bomb.zip"
+bounded "$player" --headless --games "$work/shelf-games" --frames 30
+check "the shelf with a zipped title picture of 100 MB runs (status $status)" test "$status" -eq 0
+check "the shelf names the zipped game whose title picture it leaves out, and why" \
+  mentions "Cannot open file \"$work/shelf-games/Bomb.zip!/Title/Demo.png\": too large."
+check "the shelf's peak memory with that archive is small (${peak_mb} MB)" test "$peak_mb" -lt "$limit_mb"
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -132,14 +132,16 @@ rm -rf "$work/shelf-games"
 # 1.5 KB in all (its record and its run-time state, where the built-in parameter curves are
 # shared; before, 2.4 KB). The sanitizer build's allocator pads every allocation, so there the
 # rows check only that the game plays.
-# wide_list SOURCE TARGET CHUNK COUNT [X Y]: the data file SOURCE with its top-level list chunk
-# CHUNK replaced by COUNT records that hold only their id (and, given X and Y, the position
-# fields 2 and 3 of a map event, as 32-bit values).
+# wide_list SOURCE TARGET CHUNK COUNT [X Y | name:BYTES]: the data file SOURCE with its top-level
+# list chunk CHUNK replaced by COUNT records that hold only their id (and, given X and Y, the
+# position fields 2 and 3 of a map event, as 32-bit values; given name:BYTES, a name, field 1, of
+# that many letters).
 wide_list() {
   python3 - "$@" <<'PY'
 import sys
 source, target, chunk, count = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-position = [int(v) & 0xFFFFFFFF for v in sys.argv[5:7]]
+name_bytes = int(sys.argv[5][5:]) if sys.argv[5:] and sys.argv[5].startswith("name:") else 0
+position = [] if name_bytes else [int(v) & 0xFFFFFFFF for v in sys.argv[5:7]]
 data = open(source, "rb").read()
 def read_int(at):
     value = 0
@@ -157,6 +159,8 @@ def field(kind, value):
     data = encode(value)
     return encode(kind) + encode(len(data)) + data
 fields = field(2, position[0]) + field(3, position[1]) if position else b""
+if name_bytes:
+    fields = encode(1) + encode(name_bytes) + b"n" * name_bytes
 body = encode(count) + b"".join(encode(i) + fields + b"\0" for i in range(1, count + 1))
 while at < len(data):
     start = at
@@ -199,6 +203,81 @@ check "an event at 2147483647, -2147483648 is placed on the map with a message" 
   mentions "the tile 2147483647, -2147483648 lies outside the map"
 check "an event at 2147483647, -2147483648: peak memory is small (${peak_mb} MB)" below_mb
 rm -rf "$game"
+
+# The data tool checks a file as the player reads it, within the player's budgets and its memory:
+# a database of 11 MB (100,000 actors with names of 100 letters) costs the tool no more than it
+# costs the player, where its JSON cost ten times that.
+game=$work/game-named
+cp -r "$demo" "$game"
+wide_list "$demo/TORVEL_RT.ldb" "$game/TORVEL_RT.ldb" 11 100000 name:100
+bounded "$player" --headless --game "$game" --frames 30
+check "100,000 named actors: the game starts (status $status)" test "$status" -eq 0
+player_mb=$peak_mb
+bounded "$tool" check "$game/TORVEL_RT.ldb"
+check "the data tool checks the database of 11 MB (status $status)" test "$status" -eq 0
+check "the data tool's check of 11 MB costs no more than the player's start ($peak_mb MB, the player $player_mb MB)" \
+  test "$peak_mb" -lt "$player_mb"
+# Memory the database's records cannot have is "Insufficient memory." with the file and the cause:
+# the game runs with the least address space (of a few) that the demo plays in. The sanitizer
+# build reserves terabytes of address space up front: there the row is left out.
+if ! $sanitized; then
+  for space_kb in 60000 80000 100000 150000; do
+    (ulimit -v $space_kb && exec "$player" --headless --game "$demo" --frames 30) > /dev/null 2>&1 && break
+  done
+  (ulimit -v $space_kb && exec "$player" --headless --game "$game" --frames 30) > /dev/null 2> "$work/err.txt"
+  check "100,000 named actors in $space_kb KB of address space: Insufficient memory, naming the database" \
+    mentions "Insufficient memory. The file \"$game/TORVEL_RT.ldb\" ($(stat -c %s "$game/TORVEL_RT.ldb") bytes) could not be read: the system gave no more memory for its records."
+fi
+rm -rf "$game"
+
+# A game's TORVEL_RT.ini that cannot be read is named with the cause, not taken for a missing
+# runtime package (the demo's says that it needs none).
+lacks() { ! mentions "$1"; }
+game=$work/game-ini
+cp -r "$demo" "$game"
+for kind in folder oversized; do
+  rm -rf "$game/TORVEL_RT.ini"
+  case $kind in
+    folder) mkdir "$game/TORVEL_RT.ini"; cause="not a regular file" ;;
+    oversized) head -c $((2 << 20)) /dev/zero | tr '\0' ';' > "$game/TORVEL_RT.ini"; cause="it is larger than 1 MiB" ;;
+  esac
+  bounded "$player" --headless --game "$game" --frames 30
+  check "a TORVEL_RT.ini that is $kind ends the run with status 1 (status $status)" test "$status" -eq 1
+  check "a TORVEL_RT.ini that is $kind is named with its cause" \
+    mentions "Cannot read the game's TORVEL_RT.ini: The game's TORVEL_RT.ini (\"$game/TORVEL_RT.ini\") cannot be read: $cause."
+  check "a TORVEL_RT.ini that is $kind is not reported as a missing runtime package" lacks "Runtime package missing"
+done
+rm -rf "$game"
+
+# A setting that cannot be stored is never lost without a word: the settings file oversized, no
+# file, or in a place that cannot be written is named with the cause. (--window is a choice the
+# next start remembers.)
+mkdir "$work/settings-folder" && touch "$work/not-a-folder"
+head -c $((2 << 20)) /dev/zero | tr '\0' ';' > "$work/oversized.ini"
+while IFS='|' read -r settings cause; do
+  TORVEL_SETTINGS=$settings bounded "$player" --headless --window --game "$demo" --frames 10
+  check "settings in $settings: the game runs (status $status)" test "$status" -eq 0
+  check "settings in $settings: the lost setting is named with the cause" \
+    mentions "the setting ScreenMode was not saved in \"$settings\": $cause"
+done <<TABLE
+$work/oversized.ini|it is larger than the 1 MiB a settings file may hold.
+$work/settings-folder|not a regular file.
+$work/not-a-folder/settings.ini|it cannot be written (Not a directory).
+TABLE
+
+# Game text and file names reach the terminal with their control codes escaped: a game folder
+# whose name would retitle and clear the terminal is listed on the shelf and named in messages
+# as text.
+evil=$'Evil\e]0;owned\a\e[2J'
+mkdir "$work/evil-games"
+cp -r "$demo" "$work/evil-games/$evil"
+rm "$work/evil-games/$evil/TORVEL_RT.lmt"
+"$player" --headless --games "$work/evil-games" --frames 30 > "$work/out.txt" 2> "$work/err.txt"
+"$player" --headless --game "$work/evil-games/$evil" --frames 30 >> "$work/out.txt" 2>> "$work/err.txt"
+check "no control code reaches the terminal raw" test "$(cat "$work/out.txt" "$work/err.txt" | tr -d '\n\t' | LC_ALL=C grep -c '[[:cntrl:]]')" -eq 0
+check "the shelf lists the game with its name escaped" grep -qF 'Evil\x1b]0;owned\x07\x1b[2J' "$work/out.txt"
+check "the message names the folder with its name escaped" mentions 'Evil\x1b]0;owned\x07\x1b[2J" holds no game'
+rm -rf "$work/evil-games"
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -100,7 +100,7 @@ TEST(ShelfEntries, ScanIsBoundedAndKeepsTheFirstByName) {
                                                         "\" holds 30 entries; the shelf looks only at the first 12 by "
                                                         "name, up to \"game111\".\n");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(ScanGamesFolder(games.Path(), 30, 30).size(), 30u);
+  EXPECT_EQ(Titles(ScanGamesFolder(games.Path(), 30, 30)), names(100, 30));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(ScanGamesFolder(games.Path() + "missing/").empty());
   EXPECT_TRUE(ScanGamesFolder(games.Write("file", "x")).empty());

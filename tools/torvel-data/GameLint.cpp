@@ -7,6 +7,7 @@
 #include "graphics/GR_CharSet.h"
 #include "graphics/TesselSheet.h"
 #include "platform/CodePage.h"
+#include "platform/FileBudgets.h"
 #include "platform/fonts/GameFont.h"
 
 namespace {
@@ -216,7 +217,7 @@ struct SheetSizes {
     std::pair<int, int> size{0, 0};
     try {
       TPictureBitmap picture;
-      LoadPictureBytes(picture, ReadResourceFile(name, "CharSet", ImageExts));
+      LoadPictureBytes(picture, ReadResourceFile(name, "CharSet", ImageExts, platform::MaxPictureFileBytes));
       size = {picture.Width(), picture.Height()};
     } catch (const std::exception&) {
     }

@@ -11,6 +11,7 @@
 #include "graphics/GR_ChipSet.h"
 #include "graphics/TesselPng.h"
 #include "platform/Assertion.h"
+#include "platform/MessageText.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void DrawEvents(TTesselBoard& board, TLcfChipSetGraphic& tiles, TLcfCharSetGraph
     try {
       sheet = sprites.Acquire(page.CharSetName);
     } catch (const std::exception& error) {
-      std::fprintf(stderr, "event %d: %s\n", event.Id, error.what());
+      platform::WriteTerminalLine(stderr, "event " + std::to_string(event.Id) + ": " + error.what());
       continue;
     }
     sprites.DrawCharacter(board, x + 8, y + 16, sheet, page.CharSetIndex, page.Facing, page.Pattern, 0);
@@ -89,7 +90,7 @@ int DrawMapPicture(const TLcfMap& map, int mapId, int frame, const std::string& 
     sprites.PreloadMapSprites(map);
   } catch (const std::exception& error) {
     // A missing sheet leaves its events undrawn; the rest of the map still shows.
-    std::fprintf(stderr, "%s\n", error.what());
+    platform::WriteTerminalLine(stderr, error.what());
   }
 
   TTesselBoard board(map.Width * 16, map.Height * 16);

@@ -470,6 +470,19 @@ Json DataFileToJson(DataFileKind Kind, const std::vector<uint8_t>& Bytes) {
   return file;
 }
 
+void ReadDataFileLikeThePlayer(DataFileKind Kind, const std::vector<uint8_t>& Bytes) {
+  switch (Kind) {
+    case DataFileKind::Database: std::make_unique<TSTJMBPCWUWX>()->LoadFromBytes(Bytes); return;
+    case DataFileKind::MapTree: TSTJMBPCWUW().LoadFromBytes(Bytes); return;
+    case DataFileKind::MapUnit: std::make_unique<TLcfMap>()->LoadFromBytes(Bytes); return;
+    case DataFileKind::Save:
+      SaveFileToJson(Bytes);
+      // The layout may be sound while a state object still refuses what it holds.
+      CheckSaveFileLikeThePlayer(Bytes);
+      return;
+  }
+}
+
 namespace {
 
 std::vector<uint8_t> DatabaseFromJson(const Json& value) {

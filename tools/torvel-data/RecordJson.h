@@ -36,6 +36,10 @@ DataFileKind DetectDataFileKind(const std::filesystem::path& Path, const std::ve
 // Reads a data file of `Kind` from `Bytes` through the player's own loaders and returns its JSON.
 // Raises what the loaders raise.
 Json DataFileToJson(DataFileKind Kind, const std::vector<uint8_t>& Bytes);
+// Reads a data file of `Kind` from `Bytes` through the player's own loaders, as `check` does, and
+// holds no more than the player holds: no JSON is made. A save is walked as SaveFileToJson walks it
+// and read by CheckSaveFileLikeThePlayer. Raises what the loaders raise.
+void ReadDataFileLikeThePlayer(DataFileKind Kind, const std::vector<uint8_t>& Bytes);
 // Builds the binary file from its JSON (the "format" member tells the kind). Raises
 // EJsonFormatError for JSON that does not fit the records.
 std::vector<uint8_t> DataFileFromJson(const Json& Value);

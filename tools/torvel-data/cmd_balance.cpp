@@ -15,6 +15,7 @@
 #include "data/DataBaseObj.h"
 #include "files/GameFiles.h"
 #include "platform/CodePage.h"
+#include "platform/MessageText.h"
 
 namespace {
 
@@ -91,7 +92,8 @@ std::string Mean(const BalanceMean& m) {
 
 void PrintOneLevel(const std::vector<int>& troops, const std::map<int, BalanceParty>& parties,
                    const BalanceOptions& options) {
-  for (int id : troops) std::printf("party for troop %d: %s\n", id, Utf8(parties.at(id).source).c_str());
+  for (int id : troops)
+    std::printf("party for troop %d: %s\n", id, platform::EscapeControlCodes(Utf8(parties.at(id).source)).c_str());
   std::printf("%s%s%s%s%s%s%s\n", Cell("troop", 6).c_str(), Cell("name", 16).c_str(),
               Cell("win % (95% CI)", 21).c_str(), Cell("turns", 13).c_str(), Cell("HP left %", 13).c_str(),
               Cell("MP left %", 13).c_str(), "items used");
@@ -100,9 +102,9 @@ void PrintOneLevel(const std::vector<int>& troops, const std::map<int, BalancePa
     char win[40];
     std::snprintf(win, sizeof win, "%.1f (%.1f-%.1f)", 100 * r.winRate, 100 * r.winLow, 100 * r.winHigh);
     std::printf("%s%s%s%s%s%s%s\n", Cell(std::to_string(id), 6).c_str(),
-                Cell(Utf8(LcfMonGroup->ItemById(id)->Name), 16).c_str(), Cell(win, 21).c_str(),
-                Cell(Mean(r.turns), 13).c_str(), Cell(Mean(r.hpLeft), 13).c_str(), Cell(Mean(r.mpLeft), 13).c_str(),
-                Mean(r.itemsUsed).c_str());
+                Cell(platform::EscapeControlCodes(Utf8(LcfMonGroup->ItemById(id)->Name)), 16).c_str(),
+                Cell(win, 21).c_str(), Cell(Mean(r.turns), 13).c_str(), Cell(Mean(r.hpLeft), 13).c_str(),
+                Cell(Mean(r.mpLeft), 13).c_str(), Mean(r.itemsUsed).c_str());
   }
 }
 
@@ -116,7 +118,7 @@ std::string LevelReaching(const BalanceCurve& curve, double share) {
 std::vector<BalanceCurve> PrintSweep(const std::vector<int>& troops, const BalanceParty& party,
                                      const BalanceOptions& options) {
   const auto [first, last] = ParseLevels(options.levels);
-  std::printf("party: %s, at each level\n", Utf8(party.source).c_str());
+  std::printf("party: %s, at each level\n", platform::EscapeControlCodes(Utf8(party.source)).c_str());
   std::printf("%s%s%s%s", Cell("troop", 6).c_str(), Cell("name", 16).c_str(), Cell("50%", 6).c_str(),
               Cell("95%", 6).c_str());
   for (int level = first; level <= last; ++level) std::printf(" %5s", ("L" + std::to_string(level)).c_str());
@@ -128,8 +130,9 @@ std::vector<BalanceCurve> PrintSweep(const std::vector<int>& troops, const Balan
       curve.levels.push_back(level);
       curve.winRate.push_back(SimulateTroop(id, AtLevel(party, level), options.battles, options.seed).winRate);
     }
-    std::printf("%s%s%s%s", Cell(std::to_string(id), 6).c_str(), Cell(curve.name, 16).c_str(),
-                Cell(LevelReaching(curve, 0.5), 6).c_str(), Cell(LevelReaching(curve, 0.95), 6).c_str());
+    std::printf("%s%s%s%s", Cell(std::to_string(id), 6).c_str(),
+                Cell(platform::EscapeControlCodes(curve.name), 16).c_str(), Cell(LevelReaching(curve, 0.5), 6).c_str(),
+                Cell(LevelReaching(curve, 0.95), 6).c_str());
     for (double rate : curve.winRate) std::printf(" %5.1f", 100 * rate);
     std::printf("\n");
     curves.push_back(std::move(curve));

@@ -12,6 +12,7 @@
 #include "DumpCodePage.h"
 #include "RecordJson.h"
 #include "platform/CodePage.h"
+#include "platform/MessageText.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ int RunBuild(const std::string& input, const std::string& output, std::optional<
   try {
     json = Json::parse(in);
   } catch (const Json::parse_error& error) {
-    std::fprintf(stderr, "%s: %s\n", input.c_str(), error.what());
+    platform::WriteTerminalLine(stderr, input + ": " + error.what());
     return 1;
   }
   std::vector<uint8_t> bytes;
@@ -85,7 +86,7 @@ int RunBuild(const std::string& input, const std::string& output, std::optional<
     platform::SetGameCodePage(ChooseBuildCodePage(json, codePageOption));
     bytes = BuildCounted(json, output);
   } catch (const EJsonFormatError& error) {
-    std::fprintf(stderr, "%s: %s\n", input.c_str(), error.what());
+    platform::WriteTerminalLine(stderr, input + ": " + error.what());
     return 1;
   }
   std::ofstream out(output, std::ios::binary | std::ios::trunc);

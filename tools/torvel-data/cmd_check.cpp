@@ -1,10 +1,12 @@
-// torvel-data check FILE: reads a data or save file the way the player does. Exit status 0 when it reads
-// cleanly; otherwise 1 with the message, the byte offset and the record path of the fault.
+// torvel-data check FILE: reads a data or save file the way the player does, within the player's
+// budgets and with no more memory than the player takes. Exit status 0 when it reads cleanly; otherwise 1 with the
+// message, the byte offset and the record path of the fault.
 #include <cstdio>
 
 #include "DataToolCommand.h"
 #include "RecordJson.h"
 #include "SaveJson.h"
+#include "platform/MessageText.h"
 
 namespace {
 
@@ -13,17 +15,15 @@ int RunCheck(const std::string& path) {
   try {
     bytes = ReadDataFile(path);
     DataFileKind kind = DetectDataFileKind(path, bytes);
-    DataFileToJson(kind, bytes);
-    // The layout may be sound while a state object still refuses what it holds.
-    if (kind == DataFileKind::Save) CheckSaveFileLikeThePlayer(bytes);
-    std::printf("%s: %s reads cleanly (%zu bytes)\n", path.c_str(), DataFileKindName(kind), bytes.size());
+    ReadDataFileLikeThePlayer(kind, bytes);
+    platform::WriteTerminalLine(
+        stdout, path + ": " + DataFileKindName(kind) + " reads cleanly (" + std::to_string(bytes.size()) + " bytes)");
     return 0;
   } catch (const EReadError& error) {
-    std::fprintf(stderr, "%s: %s\n  at byte %zu", path.c_str(), error.what(), error.Offset());
-    if (!error.Path().empty()) std::fprintf(stderr, " in %s", error.Path().c_str());
-    std::fprintf(stderr, "\n");
+    platform::WriteTerminalLine(stderr, path + ": " + error.what() + "\n  at byte " + std::to_string(error.Offset()) +
+                                            (error.Path().empty() ? "" : " in " + error.Path()));
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.what());
+    platform::WriteTerminalLine(stderr, path + ": " + error.what());
   }
   return 1;
 }

@@ -5,6 +5,7 @@
 
 #include "DataToolCommand.h"
 #include "GameLint.h"
+#include "platform/MessageText.h"
 #include "platform/SafeFile.h"
 
 namespace {
@@ -40,8 +41,8 @@ int RunLint(const LintOptions& options) {
   if (!options.ignoreFile.empty()) findings.Ignore(ReadIgnoreFile(options.ignoreFile));
   if (options.json)
     std::printf("%s\n", LintReportJson(findings).dump(1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
-  else
-    std::printf("%s", LintReportText(findings).c_str());
+  else if (std::string text = LintReportText(findings); !text.empty())
+    platform::WriteTerminalLine(stdout, text.back() == '\n' ? text.substr(0, text.size() - 1) : text);
   return findings.Count(LintSeverity::Error) > 0 ? 1 : 0;
 }
 

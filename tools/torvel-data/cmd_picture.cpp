@@ -9,6 +9,8 @@
 #include "DataToolCommand.h"
 #include "graphics/TesselPng.h"
 #include "graphics/TesselSheet.h"
+#include "platform/FileBudgets.h"
+#include "platform/MessageText.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ struct PictureOptions {
 int RunPicture(const PictureOptions& options) {
   TTesselPng picture;
   try {
-    LoadPictureFile(picture, options.input);
+    LoadPictureFile(picture, options.input, platform::MaxPictureFileBytes);
     if ((!options.indices.empty() || !options.palette.empty()) && picture.BitsPerPixel() != 8)
       throw EInvalidGraphic("Picture \"" + options.input +
                             "\": Inavlid image format (--indices and --palette take an 8-bit picture)");
@@ -28,7 +30,7 @@ int RunPicture(const PictureOptions& options) {
     if (!options.palette.empty()) WriteWholeFile(options.palette, picture.Palette);
   } catch (const std::exception& error) {
     // Every message names the file it is about.
-    std::fprintf(stderr, "%s\n", error.what());
+    platform::WriteTerminalLine(stderr, error.what());
     return 1;
   }
   std::printf("%dx%d %d\n", picture.Width(), picture.Height(), picture.BitsPerPixel());

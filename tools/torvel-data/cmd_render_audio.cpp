@@ -6,6 +6,7 @@
 
 #include "DataToolCommand.h"
 #include "audio/Cadence.h"
+#include "platform/MessageText.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ int RenderAudio(const RenderAudioOptions& o) {
   if (!CadencePlayMusic(o.input)) {
     const std::string message = CadenceLastError();
     CadenceShutdown();
-    std::fprintf(stderr, "%s\n", message.c_str());
+    platform::WriteTerminalLine(stderr, message);
     return 1;
   }
   CadenceSetVolume(o.volume);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "DataToolCommand.h"
+#include "platform/MessageText.h"
 
 std::vector<DataToolCommand>& DataToolCommands() {
   static std::vector<DataToolCommand> commands;
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
   try {
     return run ? run() : 1;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s\n", e.what());
+    platform::WriteTerminalLine(stderr, e.what());
     return 1;
   }
 }

@@ -3,13 +3,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string_view>
 
 #include "platform/MessageText.h"
 #include "platform/SafeFile.h"
 #include "platform/archive/ZipLibrary.h"
+#include "platform/archive/ZipNameFlags.h"
 
 namespace platform {
 namespace {
@@ -98,22 +102,119 @@ ZipArchive::ZipArchive(std::unique_ptr<Handle> handle, std::string label)
 
 ZipArchive::~ZipArchive() = default;
 
+namespace {
+
+// An archive file read in place by libzip, with the names falsely marked UTF-8 read as unmarked
+// (ZipNameFlags.h). libzip calls FileSource::Command for every step of reading it.
+struct FileSource {
+  int fd = -1;
+  uint64_t size = 0;
+  uint64_t position = 0;
+  std::vector<uint64_t> falseUtf8Flags;
+  int error = ZIP_ER_OK, systemError = 0;
+
+  ~FileSource() { ::close(fd); }
+
+  size_t ReadAt(uint64_t offset, uint8_t* into, size_t count) const {
+    size_t done = 0;
+    while (done < count) {
+      const ssize_t got = ::pread(fd, into + done, count - done, off_t(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      done += size_t(got);
+    }
+    return done;
+  }
+
+  zip_int64_t Fail(int code, int system = 0) {
+    error = code;
+    systemError = system;
+    return -1;
+  }
+
+  static zip_int64_t Command(void* user, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* self = static_cast<FileSource*>(user);
+    switch (command) {
+      case ZIP_SOURCE_OPEN: self->position = 0; return 0;
+      case ZIP_SOURCE_READ: {
+        const size_t wanted = size_t(std::min<uint64_t>(length, self->size - std::min(self->position, self->size)));
+        auto* into = static_cast<uint8_t*>(data);
+        const size_t got = self->ReadAt(self->position, into, wanted);
+        if (got < wanted) return self->Fail(ZIP_ER_READ, errno);
+        ClearFalseUtf8Flags({into, got}, self->position, self->falseUtf8Flags);
+        self->position += got;
+        return zip_int64_t(got);
+      }
+      case ZIP_SOURCE_CLOSE: return 0;
+      case ZIP_SOURCE_STAT: {
+        if (length < sizeof(zip_stat_t)) return self->Fail(ZIP_ER_INVAL);
+        auto* stat = static_cast<zip_stat_t*>(data);
+        *stat = zip_stat_t{};
+        stat->valid = ZIP_STAT_SIZE;
+        stat->size = self->size;
+        return sizeof(zip_stat_t);
+      }
+      case ZIP_SOURCE_SEEK: {
+        if (length < sizeof(zip_source_args_seek_t)) return self->Fail(ZIP_ER_INVAL);
+        const auto* seek = static_cast<const zip_source_args_seek_t*>(data);
+        const int64_t base = seek->whence == SEEK_SET   ? 0
+                             : seek->whence == SEEK_CUR ? int64_t(self->position)
+                                                        : int64_t(self->size);
+        if (seek->offset < -base || seek->offset > int64_t(self->size) - base) return self->Fail(ZIP_ER_INVAL);
+        self->position = uint64_t(base + seek->offset);
+        return 0;
+      }
+      case ZIP_SOURCE_TELL: return zip_int64_t(self->position);
+      case ZIP_SOURCE_ERROR: {
+        if (length < 2 * sizeof(int)) return -1;
+        const int codes[2] = {self->error, self->systemError};
+        std::memcpy(data, codes, sizeof codes);
+        return sizeof codes;
+      }
+      case ZIP_SOURCE_FREE: delete self; return 0;
+      // An empty file is no archive (libzip would take it for one without members).
+      case ZIP_SOURCE_ACCEPT_EMPTY: return 0;
+      case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_SEEKABLE | ZIP_SOURCE_MAKE_COMMAND_BITMASK(ZIP_SOURCE_ACCEPT_EMPTY);
+      default: return self->Fail(ZIP_ER_OPNOTSUPP);
+    }
+  }
+};
+
+// Opens `source` as an archive, read-only; on failure frees it and refuses the archive.
+zip_t* OpenSource(zip_source_t* source, zip_error_t& error, const std::string& label) {
+  // ZIP_CHECKCONS: the directory is checked against the members' own headers.
+  zip_t* archive = Zip().zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  if (!archive) {
+    Zip().zip_source_free(source);
+    Refuse(label, WhyNotOpened(error));
+  }
+  Zip().zip_error_fini(&error);
+  return archive;
+}
+
+}  // namespace
+
 std::unique_ptr<ZipArchive> ZipArchive::OpenFile(const std::string& path) {
   RequireZipLibrary(path);
   // A 32-bit program (the web build) cannot hold that much anyway: its own limit applies.
   const size_t cap = static_cast<size_t>(std::min<uint64_t>(MaxArchiveBytes, std::numeric_limits<size_t>::max()));
   const OpenedFile file = OpenRegularFile(path, cap);
-  int code = 0;
-  // ZIP_CHECKCONS: the directory is checked against the members' own headers.
-  zip_t* archive = Zip().zip_fdopen(file.fd, ZIP_RDONLY | ZIP_CHECKCONS, &code);
-  if (!archive) {
-    ::close(file.fd);  // libzip keeps the descriptor only when it opens the archive
-    zip_error_t error;
-    Zip().zip_error_init_with_code(&error, code);
-    Refuse(path, WhyNotOpened(error));
-  }
+  // Owned here until libzip takes it, and frees it (closing the file) with the archive.
+  auto reader = std::make_unique<FileSource>();
+  reader->fd = file.fd;
+  reader->size = file.size;
+  const FileSource& opened = *reader;
+  reader->falseUtf8Flags = FindFalseUtf8Flags(file.size, [&opened](uint64_t offset, uint8_t* into, size_t count) {
+    return opened.ReadAt(offset, into, count);
+  });
+  zip_error_t error;
+  Zip().zip_error_init(&error);
+  zip_source_t* source = Zip().zip_source_function_create(&FileSource::Command, reader.get(), &error);
+  if (!source) Refuse(path, WhyNotOpened(error));
+  reader.release();
   auto handle = std::make_unique<Handle>();
-  handle->archive = archive;
+  handle->archive = OpenSource(source, error, path);
   return std::unique_ptr<ZipArchive>(new ZipArchive(std::move(handle), path));
 }
 
@@ -121,16 +222,19 @@ std::unique_ptr<ZipArchive> ZipArchive::OpenBytes(std::vector<uint8_t> bytes, co
   RequireZipLibrary(label);
   auto handle = std::make_unique<Handle>();
   handle->bytes = std::move(bytes);
+  const std::span<uint8_t> held(handle->bytes);
+  const auto readHeld = [held](uint64_t offset, uint8_t* into, size_t count) {
+    if (offset >= held.size()) return size_t(0);
+    const size_t got = size_t(std::min<uint64_t>(count, held.size() - offset));
+    std::memcpy(into, held.data() + offset, got);
+    return got;
+  };
+  ClearFalseUtf8Flags(held, 0, FindFalseUtf8Flags(held.size(), readHeld));
   zip_error_t error;
   Zip().zip_error_init(&error);
   zip_source_t* source = Zip().zip_source_buffer_create(handle->bytes.data(), handle->bytes.size(), 0, &error);
   if (!source) Refuse(label, WhyNotOpened(error));
-  handle->archive = Zip().zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-  if (!handle->archive) {
-    Zip().zip_source_free(source);
-    Refuse(label, WhyNotOpened(error));
-  }
-  Zip().zip_error_fini(&error);
+  handle->archive = OpenSource(source, error, label);
   return std::unique_ptr<ZipArchive>(new ZipArchive(std::move(handle), label));
 }
 
@@ -157,7 +261,6 @@ void ZipArchive::ReadDirectory() {
     member.folder = !member.name.empty() && member.name.back() == '/';
     member.size = stat.size;
     member.packedSize = stat.comp_size;
-    member.plainOrDeflated = stat.comp_method == ZIP_CM_STORE || stat.comp_method == ZIP_CM_DEFLATE;
     members_.push_back(std::move(member));
   }
 }
@@ -170,7 +273,7 @@ std::vector<uint8_t> ZipArchive::Read(size_t index, size_t maxBytes) const {
   };
   const Member& member = members_[index];
   if (member.size > maxBytes) refuse("too large");
-  if (member.plainOrDeflated && member.size > member.packedSize * MaxDeflateRatio + kReadChunkBytes)
+  if (member.size > member.packedSize * MaxPackingRatio + kReadChunkBytes)
     refuse("damaged (it claims more than its compressed data can hold)");
   zip_file_t* file = Zip().zip_fopen_index(handle_->archive, index, 0);
   if (!file) {

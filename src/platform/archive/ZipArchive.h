@@ -34,12 +34,11 @@ inline constexpr const char* NotAZipArchive = "not a zip archive";
 class ZipArchive {
  public:
   struct Member {
-    std::string name;              // the bytes stored: the game's code page, or UTF-8 when `utf8`
-    bool utf8 = false;             // the archive marks the name as UTF-8
-    bool folder = false;           // a folder entry (its name ends in '/')
-    uint64_t size = 0;             // the size the directory claims once inflated
-    uint64_t packedSize = 0;       // the size of its compressed data in the archive
-    bool plainOrDeflated = false;  // stored as is or deflated (the methods of nearly every zip)
+    std::string name;         // the bytes stored: the game's code page, or UTF-8 when `utf8`
+    bool utf8 = false;        // the archive marks the name as UTF-8
+    bool folder = false;      // a folder entry (its name ends in '/')
+    uint64_t size = 0;        // the size the directory claims once inflated
+    uint64_t packedSize = 0;  // the size of its compressed data in the archive
   };
 
   // Far above any game's download; the archive is read in place, never whole.
@@ -47,8 +46,9 @@ class ZipArchive {
   // The most members a zip without its 64-bit extension can hold; far more than a game's files.
   static constexpr size_t MaxMembers = 65535;
   // Deflate never inflates one byte to more than about 1,032; a directory that claims more for a
-  // deflated or stored member is damaged or hostile.
-  static constexpr uint64_t MaxDeflateRatio = 1100;
+  // member is damaged or hostile, whatever its method: bzip2 and the others pack a game's files
+  // no tighter than that, and a bomb that claims more is refused before it is unpacked.
+  static constexpr uint64_t MaxPackingRatio = 1100;
   // The longest path and the longest name in it that file systems allow: a member name beyond
   // either is no file a game could have been unpacked from.
   static constexpr size_t MaxNameBytes = 4096;
@@ -65,7 +65,8 @@ class ZipArchive {
 
   const std::vector<Member>& Members() const { return members_; }
 
-  // Inflates member `index` whole. Raises EArchiveRefused when it holds more than `maxBytes` or
+  // Inflates member `index` whole. Raises EArchiveRefused when it holds more than `maxBytes` (by
+  // the size the directory gives, before anything is inflated, and counted while inflating) or
   // more than the directory claims (counted while inflating), is damaged (its checksum does not
   // match, or it claims more than its compressed data can hold), encrypted or compressed in a way
   // not supported.

@@ -11,11 +11,13 @@
 namespace platform {
 
 // Each function of libzip the archive reader calls.
+// clang-format off
 #define TORVEL_ZIP_FUNCTIONS(F)                                                                     \
   F(zip_discard) F(zip_error_clear) F(zip_error_code_zip) F(zip_error_fini) F(zip_error_init)        \
-  F(zip_error_init_with_code) F(zip_error_strerror) F(zip_fclose) F(zip_fdopen) F(zip_file_get_error) \
-  F(zip_fopen_index) F(zip_fread) F(zip_get_error) F(zip_get_name) F(zip_get_num_entries)            \
-  F(zip_open_from_source) F(zip_source_buffer_create) F(zip_source_free) F(zip_stat_index)
+  F(zip_error_strerror) F(zip_fclose) F(zip_file_get_error) F(zip_fopen_index) F(zip_fread)           \
+  F(zip_get_error) F(zip_get_name) F(zip_get_num_entries) F(zip_open_from_source)                     \
+  F(zip_source_buffer_create) F(zip_source_free) F(zip_source_function_create) F(zip_stat_index)
+// clang-format on
 
 struct ZipApi {
 #define TORVEL_ZIP_POINTER(name) decltype(&::name) name = nullptr;

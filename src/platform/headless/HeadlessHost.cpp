@@ -109,7 +109,7 @@ class HeadlessHost final : public Host {
   }
 
   void ShowMessage(const std::string& title, const std::string& text) override {
-    std::fprintf(stderr, "%s: %s\n", ForTerminal(title).c_str(), ForTerminal(text).c_str());
+    WriteTerminalLine(stderr, title + ": " + text);
   }
 
  private:

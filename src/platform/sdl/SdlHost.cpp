@@ -220,7 +220,7 @@ class SdlHost final : public Host {
     // Standard error first: it keeps the message where a message box cannot be shown, and
     // after the box is gone.
     const std::string plain = WithPlainLineBreaks(text);
-    std::fprintf(stderr, "%s: %s\n", ForTerminal(title).c_str(), ForTerminal(text).c_str());
+    WriteTerminalLine(stderr, title + ": " + text);
     std::fflush(stderr);
     if (window_) SDL_SetWindowFullscreen(window_, 0);
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), WrapLines(plain, MessageBoxColumns).c_str(),
