@@ -25,10 +25,13 @@ const char* KindName(ShelfEntryKind kind) {
 // The shelf as a headless run reports it: one line per game, in the shelf's order.
 void PrintShelf(const std::vector<ShelfEntry>& entries) {
   std::printf("shelf: %zu games\n", entries.size());
-  for (size_t i = 0; i < entries.size(); ++i)
-    std::printf("shelf %zu: %s [%s] %s%s\n", i + 1, entries[i].title.c_str(), KindName(entries[i].kind),
-                entries[i].path.c_str(),
-                entries[i].problem.empty() ? "" : (" (broken: " + entries[i].problem + ")").c_str());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const ShelfEntry& entry = entries[i];
+    std::string note = entry.problem.empty() ? "" : " (broken: " + entry.problem + ")";
+    if (!entry.languages.empty()) note += " (languages: " + JoinedLanguages(entry) + ")";
+    std::printf("shelf %zu: %s [%s] %s%s\n", i + 1, entry.title.c_str(), KindName(entry.kind), entry.path.c_str(),
+                note.c_str());
+  }
   std::fflush(stdout);
 }
 
