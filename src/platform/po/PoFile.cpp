@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "platform/SafeFile.h"
@@ -134,6 +135,10 @@ std::vector<PoEntry> ReadPoFile(const std::string& path, const std::string& show
   try {
     bytes = ReadRegularFile(path, maxBytes);
   } catch (const EFileRefused& e) {
+    std::error_code error;
+    if (const auto size = std::filesystem::file_size(path, error); !error && size > maxBytes)
+      throw EPoFile(shownName + ": larger than " + std::to_string(maxBytes >> 20) +
+                    " MiB, far more than the texts of a game: not read");
     throw EPoFile(shownName + ": " + (e.Reason().empty() ? std::string(e.what()) : e.Reason()));
   }
   return ParsePoBytes(bytes, shownName);
