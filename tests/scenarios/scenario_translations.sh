@@ -11,7 +11,9 @@ player=$1
 demo=$(cd "$2" && pwd)
 tool=$3
 here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
 source "$here/scratch_and_checks.sh"
+not_grep() { ! grep -q "$@"; }
 export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share
 
 # --- new: a template of every text, in a stable order --------------------------------------
@@ -31,6 +33,10 @@ check "and says to update it" grep -q "translation update merges it" "$work/err.
 "$tool" translation check "$game" xx > "$work/check.txt"
 check "check of an empty translation ends with status 0 (nothing is too long)" test $? -eq 0
 check "it counts every text untranslated" grep -q "138 texts, 138 untranslated" "$work/check.txt"
+# Played, every untranslated text shows the original.
+"$player" --headless --game "$game" --language xx --frames 180 --screenshot 180:"$work/xx.png" > /dev/null
+check "an untranslated game plays" test $? -eq 0
+check "its title shows the original words" python3 "$here/pngdiff.py" "$work/xx.png" "$root/tests/golden/title/title.png"
 
 # --- update after the author changed one message --------------------------------------------
 cp -r "$demo/Language/fr" "$game/Language/fr"
@@ -97,6 +103,29 @@ check "the untranslated entry" grep -qx \
   "Language/fr/Map0001.po:$(line_of 'Map0001 event 4 page 1 line 11'): untranslated: Map0001 event 4 page 1 line 11" \
   "$work/check.txt"
 check "the count of each" grep -q "1 untranslated, 0 fuzzy, 1 with other control codes, 1 lines that do not fit" "$work/check.txt"
+
+# --- the settings scene's Language row: the choice is the game's from its next start --------
+cat > "$work/choose.input" <<END
+185 tap F1
+195 down Up
+197 up Up
+201 down Up
+203 up Up
+207 down Up
+209 up Up
+213 down Right
+215 up Right
+220 tap Escape
+END
+"$player" --headless --game "$demo" --seed 1 --frames 230 --input "$work/choose.input" > "$work/out.txt"
+check "the run with the settings scene ends well" test $? -eq 0
+check "the game goes on in its own language" not_grep "language:" "$work/out.txt"
+check "the choice is stored for the game" grep -qE '^Language_[0-9a-f]{16}=fr$' "$TORVEL_SETTINGS"
+"$player" --headless --game "$demo" --frames 5 > "$work/out.txt"
+check "the next start plays it" grep -qx "language: fr (Français)" "$work/out.txt"
+"$player" --headless --game "$demo" --frames 5 --language original > "$work/out.txt"
+check "--language original plays the game's own" not_grep "language:" "$work/out.txt"
+rm -f "$TORVEL_SETTINGS"
 
 # --- hostile PO files: refused with a message naming the file -------------------------------
 hostile() {  # hostile FILE: plays a copy of the demo in French with FILE as Language/fr/Map0002.po
