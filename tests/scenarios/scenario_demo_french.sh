@@ -20,7 +20,7 @@ golden=$root/tests/golden/demo_fr
 "$tool" translation check "$demo" fr > "$work/check.txt"
 check "translation check passes on the demo's French" test $? -eq 0
 check "translation check finds nothing to say" \
-  grep -qx "translation fr: 138 texts, 0 untranslated, 0 fuzzy, 0 with other control codes, 0 lines that do not fit, 0 that the code page cannot write" "$work/check.txt"
+  grep -qx "translation fr: 138 texts, 0 untranslated, 0 fuzzy, 0 with other control codes, 0 lines that do not fit, 0 that the code page or the fonts cannot write" "$work/check.txt"
 [ "$(wc -l < "$work/check.txt")" -eq 1 ] || cat "$work/check.txt"
 
 # The play-through in French: the same input and state checks, the French pictures.

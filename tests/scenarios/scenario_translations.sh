@@ -3,8 +3,10 @@
 # PO template of every text; after the author changes one message, translation update keeps every
 # translation and marks just that entry fuzzy; translation check finds a line that does not fit,
 # a control code left out and an untranslated entry, each with its file and line, and exits with
-# status 1; the player refuses a PO file that is huge, malformed or in another charset with a
-# message that names the file, and names the translations a game has when --language names none.
+# status 1, as it does for a letter the player's fonts lack; the settings scene's Language row is
+# the game's from its next start; the player refuses a PO file that is huge, malformed or in
+# another charset with a message that names the file, and names the translations a game has when
+# --language names none.
 #   scenario_translations.sh PLAYER DEMO_GAME DATA_TOOL
 set -u
 player=$1
@@ -103,6 +105,16 @@ check "the untranslated entry" grep -qx \
   "Language/fr/Map0001.po:$(line_of 'Map0001 event 4 page 1 line 11'): untranslated: Map0001 event 4 page 1 line 11" \
   "$work/check.txt"
 check "the count of each" grep -q "1 untranslated, 0 fuzzy, 1 with other control codes, 1 lines that do not fit" "$work/check.txt"
+
+# A letter that the player's fonts lack: fonts named in the settings (here a Latin-1 font for
+# both game fonts, without the "œ" of code page 1252) are those check measures with.
+sed -i 's/msgstr "Le coffre est vide, complètement vide, désespérément vide."/msgstr "Le cœur du coffre est vide."/' "$po"
+latin1_font=/usr/share/fonts/X11/misc/shnm6x12a.pcf.gz
+TORVEL_FONT_GOTHIC=$latin1_font TORVEL_FONT_HALFWIDTH=$latin1_font "$tool" translation check "$work/checked" fr > "$work/check.txt"
+check "check ends with status 1 for a letter the fonts lack" test $? -eq 1
+check "it names the letter, the file and the line" grep -qx \
+  "Language/fr/Map0001.po:$(line_of 'Map0001 event 6 page 2 line 1'): the player's fonts have no letter for \"œ\": Map0001 event 6 page 2 line 1" \
+  "$work/check.txt"
 
 # --- the settings scene's Language row: the choice is the game's from its next start --------
 cat > "$work/choose.input" <<END

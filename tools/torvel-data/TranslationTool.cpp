@@ -17,6 +17,7 @@
 #include "files/GameLanguages.h"
 #include "platform/CodePage.h"
 #include "platform/DurableFile.h"
+#include "platform/fonts/GameFont.h"
 #include "platform/po/PoFile.h"
 #include "windows/MessageWindow.h"
 
@@ -199,9 +200,27 @@ std::vector<std::string> FitProblems(const TextPlace& place, const std::vector<s
   return problems;
 }
 
+// The characters of `text` (bytes of the code page of the texts shown) that the player's font
+// for that code page has no glyph for, as UTF-8, each once.
+std::string MissingGlyphs(platform::GameFont& font, std::string_view text) {
+  std::string missing;
+  const int codePage = platform::TextCodePage();
+  platform::GlyphBitmap glyph;
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = platform::CharacterLengthIn(codePage, text, at);
+    const std::string_view character = text.substr(at, length);
+    at += length;
+    if (static_cast<unsigned char>(character[0]) < 0x20 || character == " " || font.Glyph(character, glyph)) continue;
+    const std::string shown = platform::ToUtf8(codePage, character).value_or("?");
+    if (missing.find(shown) == std::string::npos) missing += shown;
+  }
+  return missing;
+}
+
 struct Checker {
   TranslationReport& report;
   std::string shownFile;
+  platform::GameFont& font;
 
   void Say(int line, const std::string& what) {
     report.text += shownFile + (line > 0 ? ":" + std::to_string(line) : "") + ": " + what + "\n";
@@ -234,6 +253,10 @@ struct Checker {
       Say(entry->line, "code page " + std::to_string(platform::TextCodePage()) +
                            " cannot write a letter of the translation (CodePage in language.ini): " + place.context);
       return;
+    }
+    if (const std::string missing = MissingGlyphs(font, *shown); !missing.empty()) {
+      ++report.unwritable;
+      Say(entry->line, "the player's fonts have no letter for \"" + missing + "\": " + place.context);
     }
     for (const std::string& problem : FitProblems(place, SplitMessageLines(*shown))) {
       ++report.overflows;
@@ -318,6 +341,9 @@ TranslationReport CheckTranslation(const std::string& gameFolder, const std::str
   // The names that messages show come from the translation, as in play. The database is
   // translated in place: the places above keep copies of the originals.
   UseGameTranslation(GameTranslation::Load(language, game->database));
+  // The letters are those of the player's first game font for the code page of the texts.
+  const std::unique_ptr<platform::GameFont> font =
+      platform::OpenGameFont(platform::DefaultGameFontFiles(0, platform::TextCodePage()), platform::TextCodePage());
   TranslationReport report;
   int texts = 0;
   for (const PoFileTexts& file : files) {
@@ -325,7 +351,7 @@ TranslationReport CheckTranslation(const std::string& gameFolder, const std::str
     const bool present = fs::exists(language.folder + file.file);
     for (platform::PoEntry& entry : ReadIfPresent(language, file.file))
       byContext.try_emplace(entry.context, std::move(entry));
-    Checker checker{report, "Language/" + language.folderName + "/" + file.file};
+    Checker checker{report, "Language/" + language.folderName + "/" + file.file, *font};
     if (!present) checker.Say(0, "missing (translation update writes it)");
     for (const TextPlace& place : file.places) {
       const auto found = byContext.find(place.context);
@@ -342,6 +368,6 @@ TranslationReport CheckTranslation(const std::string& gameFolder, const std::str
   report.text += "translation " + language.folderName + ": " + std::to_string(texts) + " texts, " +
                  std::to_string(report.untranslated) + " untranslated, " + std::to_string(report.fuzzy) + " fuzzy, " +
                  std::to_string(report.codesDiffer) + " with other control codes, " + std::to_string(report.overflows) +
-                 " lines that do not fit, " + std::to_string(report.unwritable) + " that the code page cannot write\n";
+                 " lines that do not fit, " + std::to_string(report.unwritable) + " that the code page or the fonts cannot write\n";
   return report;
 }
