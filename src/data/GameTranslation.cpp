@@ -7,6 +7,7 @@
 #include "data/TranslationPlaces.h"
 #include "platform/CodePage.h"
 #include "platform/FileLookup.h"
+#include "platform/SafeFile.h"
 #include "platform/po/PoFile.h"
 
 namespace {
@@ -40,6 +41,8 @@ std::unique_ptr<GameTranslation> GameTranslation::Load(const GameLanguage& langu
   std::unique_ptr<GameTranslation> translation(new GameTranslation(language));
   for (const std::string& name : platform::ListFolderEntries(language.folder, platform::EntryKind::File)) {
     if (name.size() < 3 || name.compare(name.size() - 3, 3, ".po") != 0) continue;
+    // Only the translation's own files: a link out of its folder is passed over.
+    if (!platform::IsInsideFolder(language.folder + name, language.folder)) continue;
     if (name == kDatabasePoFile)
       translation->TranslateDatabase(database, language.folder + name);
     else

@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
+#include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 #include "platform/po/PoFile.h"
 
@@ -16,10 +17,11 @@ constexpr const char* kDescription = "language.ini";
 
 std::optional<GameLanguage> ReadLanguage(const std::string& languages, const std::string& name) {
   const std::string folder = platform::FindFileNoCase(languages, name, platform::EntryKind::Folder);
-  if (folder.empty()) return std::nullopt;
+  // A translation is part of the game: a link that leads out of the game's folder is none.
+  if (folder.empty() || !platform::IsInsideFolder(folder, languages)) return std::nullopt;
   GameLanguage language{name, name, 0, AddBackslash(folder)};
   const std::string description = platform::FindFileNoCase(language.folder, kDescription, platform::EntryKind::File);
-  if (description.empty()) return language;
+  if (description.empty() || !platform::IsInsideFolder(description, language.folder)) return language;
   const platform::IniFile ini = platform::IniFile::Load(description);
   if (auto shown = ini.Value("Language", "Name"); shown && !shown->empty() && IsValidUtf8(*shown))
     language.displayName = *shown;
@@ -31,7 +33,9 @@ std::optional<GameLanguage> ReadLanguage(const std::string& languages, const std
 }
 
 std::string LanguagesFolder(const std::string& gameFolder) {
-  return platform::FindFileNoCase(AddBackslash(gameFolder), kLanguagesFolder, platform::EntryKind::Folder);
+  const std::string folder =
+      platform::FindFileNoCase(AddBackslash(gameFolder), kLanguagesFolder, platform::EntryKind::Folder);
+  return !folder.empty() && platform::IsInsideFolder(folder, gameFolder) ? folder : std::string();
 }
 
 }  // namespace

@@ -159,6 +159,12 @@ hostile "$work/latin1.po"
 check "a PO file in another charset stops the start (status $status)" test "$status" -eq 1
 check "its message names the file and the charset" \
   mentions "Language/fr/Map0002.po: charset ISO-8859-1: translations are read in UTF-8 only"
+# A translation folder that is a link out of the game is no translation of it.
+rm -rf "$work/hostile" && cp -r "$demo" "$work/hostile" && mv "$work/hostile/Language/fr" "$work/outside"
+ln -s "$work/outside" "$work/hostile/Language/fr"
+bounded "$player" --headless --game "$work/hostile" --language fr --frames 5
+check "a translation linked from outside the game is refused (status $status)" test "$status" -eq 1
+check "... as no translation of the game" mentions 'The game has no translation "fr"'
 bounded "$player" --headless --game "$demo" --language de --frames 5
 check "--language naming no translation stops the start" test "$status" -eq 1
 check "and names those the game has" mentions 'The game has no translation "de"'

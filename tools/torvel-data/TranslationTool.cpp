@@ -368,6 +368,7 @@ TranslationReport CheckTranslation(const std::string& gameFolder, const std::str
   report.text += "translation " + language.folderName + ": " + std::to_string(texts) + " texts, " +
                  std::to_string(report.untranslated) + " untranslated, " + std::to_string(report.fuzzy) + " fuzzy, " +
                  std::to_string(report.codesDiffer) + " with other control codes, " + std::to_string(report.overflows) +
-                 " lines that do not fit, " + std::to_string(report.unwritable) + " that the code page or the fonts cannot write\n";
+                 " lines that do not fit, " + std::to_string(report.unwritable) +
+                 " that the code page or the fonts cannot write\n";
   return report;
 }
