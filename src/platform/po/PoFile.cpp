@@ -14,6 +14,14 @@
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// libgettextpo 0.21 keeps some strings of what it read or was given (a message's msgctxt, its
+// comment lines) after po_file_free: the library's own leaks, which the sanitizer build reports
+// at exit unless told they are not ours. The leak checker asks for this list by this name.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libgettextpo.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 namespace platform {
 
 namespace {
@@ -81,9 +89,11 @@ std::vector<int> EntryLines(const std::vector<uint8_t>& bytes) {
 
 // The charset the header declares ("UTF-8"), empty when it names none.
 std::string DeclaredCharset(po_file_t file) {
-  const char* header = po_file_domain_header(file, nullptr);
+  // The library hands over a copy of the header, ours to free, though it is declared const.
+  char* header = const_cast<char*>(po_file_domain_header(file, nullptr));
   if (!header) return {};
   char* contentType = po_header_field(header, "Content-Type");
+  std::free(header);
   if (!contentType) return {};
   std::string value = contentType;
   std::free(contentType);
