@@ -16,6 +16,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 source "$here/scratch_and_checks.sh"
 not_grep() { ! grep -q "$@"; }
+not() { ! "$@"; }
+same_pixels() {  # two pictures, pixel for pixel
+  python3 -c 'import sys; sys.path.insert(0, sys.argv[3]); import pngdiff; sys.exit(pngdiff.decode(sys.argv[1]) != pngdiff.decode(sys.argv[2]))' "$1" "$2" "$here"
+}
 export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share
 
 # --- new: a template of every text, in a stable order --------------------------------------
@@ -138,6 +142,14 @@ check "the next start plays it" grep -qx "language: fr (Français)" "$work/out.t
 "$player" --headless --game "$demo" --frames 5 --language original > "$work/out.txt"
 check "--language original plays the game's own" not_grep "language:" "$work/out.txt"
 rm -f "$TORVEL_SETTINGS"
+
+# --- a zipped game plays its translation from the archive -----------------------------------
+python3 "$here/zip_game.py" "$demo" "$work/demo.zip"
+"$player" --headless --game "$work/demo.zip" --language fr --frames 180 --screenshot 180:"$work/zip_fr.png" > /dev/null
+check "the zipped demo plays in French" test $? -eq 0
+"$player" --headless --game "$demo" --language fr --frames 180 --screenshot 180:"$work/folder_fr.png" > /dev/null
+check "... as the folder does, title picture included" same_pixels "$work/zip_fr.png" "$work/folder_fr.png"
+check "... which is the French one, not the original's" not same_pixels "$work/zip_fr.png" "$root/tests/golden/title/title.png"
 
 # --- hostile PO files: refused with a message naming the file -------------------------------
 hostile() {  # hostile FILE: plays a copy of the demo in French with FILE as Language/fr/Map0002.po
