@@ -7,6 +7,8 @@ Writes:
                     colon, and twenty text colours
   Title/Demo.png    320x240 8-bit palette picture: a night sky over hills with the game's name,
                     "The Shore Crystal" (the name of the map tree and the window caption too)
+  Language/fr/Title/Demo.png   the same with the name of the French translation,
+                    "Le Cristal du Rivage"
   Music/Demo.mid    a short looping tune in standard MIDI format 0
 
 Usage: generate_title.py [OUTPUT_FOLDER]   (default: the folder of this script)
@@ -126,6 +128,9 @@ FONT = {
     "Y": ["1...1", "1...1", ".1.1.", "..1..", "..1..", "..1..", "..1.."],
     "A": [".111.", "1...1", "1...1", "11111", "1...1", "1...1", "1...1"],
     "L": ["1....", "1....", "1....", "1....", "1....", "1....", "11111"],
+    "I": [".111.", "..1..", "..1..", "..1..", "..1..", "..1..", ".111."],
+    "V": ["1...1", "1...1", "1...1", "1...1", "1...1", ".1.1.", "..1.."],
+    "G": [".111.", "1...1", "1....", "1.111", "1...1", "1...1", ".111."],
     " ": ["....."] * 7,
 }
 
@@ -152,7 +157,7 @@ def draw_text(pic, text, x, y, scale, color, shadow):
             pen += 6 * scale
 
 
-def make_title():
+def make_title(lines=("THE SHORE", "CRYSTAL")):
     pic = Picture(320, 240)
     for y in range(240):
         pic.fill(0, y, 320, 1, 1 + min(23, y * 24 // 240))
@@ -169,7 +174,7 @@ def make_title():
         pic.fill(x, far, 1, 240 - far, 26)
         pic.fill(x, near, 1, 240 - near, 27)
     scale = 4
-    for row, text in enumerate(("THE SHORE", "CRYSTAL")):
+    for row, text in enumerate(lines):
         width = len(text) * 6 * scale - scale
         draw_text(pic, text, (320 - width) // 2, 36 + row * 40, scale, 28, 29)
     return pic, TITLE_PALETTE
@@ -219,6 +224,9 @@ def main():
     write_png(os.path.join(out, "System", "Demo.png"), skin, skin_palette)
     title, title_palette = make_title()
     write_png(os.path.join(out, "Title", "Demo.png"), title, title_palette)
+    french, _ = make_title(("LE CRISTAL", "DU RIVAGE"))
+    os.makedirs(os.path.join(out, "Language", "fr", "Title"), exist_ok=True)
+    write_png(os.path.join(out, "Language", "fr", "Title", "Demo.png"), french, title_palette)
     os.makedirs(os.path.join(out, "Music"), exist_ok=True)
     with open(os.path.join(out, "Music", "Demo.mid"), "wb") as f:
         f.write(make_tune())

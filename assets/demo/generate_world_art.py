@@ -13,6 +13,7 @@ Writes 8-bit palette PNG files:
   Picture/Moon.png      a pale moon for the shrine scene
   Picture/Spirit.png    the spirit of the shrine
   Picture/TheEnd.png    320x240 the closing words on black
+  Language/fr/Picture/TheEnd.png   the same in French
   GameOver/Demo.png     320x240 game-over screen
 
 Tile numbers used by the maps are listed in TILES below; make_game.py reads them from here.
@@ -390,6 +391,8 @@ GLYPHS = {
     "N": ["#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"],
     "D": ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
     " ": [".....", ".....", ".....", ".....", ".....", ".....", "....."],
+    "F": ["#####", "#....", "#....", "####.", "#....", "#....", "#...."],
+    "I": [".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."],
 }
 
 
@@ -411,9 +414,8 @@ def make_spirit():
     return pic
 
 
-def make_the_end():
+def make_the_end(text="THE END"):
     """The closing words on a black screen: the picture covers the whole map behind it."""
-    text = "THE END"
     scale = 4
     pic = Picture(320, 240)
     pic.fill(0, 0, 320, 240, 44)
@@ -447,7 +449,10 @@ def main():
         "Picture/Moon.png": make_moon(), "Picture/Spirit.png": make_spirit(),
         "Picture/TheEnd.png": make_the_end(), "GameOver/Demo.png": make_game_over(),
     }
+    # The French translation's own closing words (Language/fr/, found before the game's own).
+    pictures["Language/fr/Picture/TheEnd.png"] = make_the_end("FIN")
     for name, pic in pictures.items():
+        os.makedirs(os.path.dirname(os.path.join(out, name)), exist_ok=True)
         write_png(os.path.join(out, name), pic, WORLD_PALETTE)
 
 

@@ -12,10 +12,12 @@
 #include "audio/Cadence.h"
 #include "data/DataBaseObj.h"
 #include "data/GameTextsCodePage.h"
+#include "data/GameTranslation.h"
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "files/GameCodePage.h"
 #include "files/GameFiles.h"
+#include "files/GameLanguages.h"
 #include "graphics/TesselBitmap.h"
 #include "platform/CodePage.h"
 #include "platform/FileLookup.h"
@@ -81,7 +83,8 @@ void TFormLcfGameMain::FormCreate() {
   GameDraw->SetZoomFactor(options_.zoom);
   GameDraw->SetScreenZoom(true);
   GameDraw->OnSettings = [this] {
-    if (Input) OpenSettingsScene(host_, *GameDraw, *Input, GetPersonalFolder() + "games/", gameSettingsKey_);
+    if (Input)
+      OpenSettingsScene(host_, *GameDraw, *Input, GetPersonalFolder() + "games/", gameSettingsKey_, GameFolder);
   };
   GameDraw->UseMovie = true;
   GameDraw->DescribeError = [this](const std::exception& error) { return DescribeFatalError(error); };
@@ -261,6 +264,28 @@ void TFormLcfGameMain::LoadGameData() {
   database_ = std::make_unique<TSTJMBPCWUWX>();
   ReadNamingTheFile("The database \"TORVEL_RT.ldb\"", [this] { database_->LoadFile(GameDataFile("TORVEL_RT.ldb")); });
   UseGameCodePage();
+  UseGameLanguage();
+}
+
+void TFormLcfGameMain::UseGameLanguage() {
+  // --language wins over the player's choice for the game; "original" or "" is the game's own.
+  const bool fromOption = options_.language.has_value();
+  const std::string name = fromOption ? *options_.language : platform::ReadGameLanguageChoice(gameSettingsKey_);
+  if (name.empty() || name == kOriginalLanguage) return;
+  const std::optional<GameLanguage> language = FindGameLanguage(GameFolder, name);
+  if (!language) {
+    // A choice remembered for a translation since removed plays the game in its own language.
+    if (!fromOption) return;
+    std::string known;
+    for (const GameLanguage& other : ListGameLanguages(GameFolder))
+      known += (known.empty() ? "" : ", ") + other.folderName;
+    throw std::runtime_error("The game has no translation \"" + name + "\" (a folder Language/" + name +
+                             "/ with PO files); " + (known.empty() ? "it has none." : "it has: " + known + "."));
+  }
+  TranslationFolder = language->folder;
+  platform::SetTextCodePage(language->codePage);
+  UseGameTranslation(GameTranslation::Load(*language, *database_));
+  codePageReport_ += "\nlanguage: " + language->folderName + " (" + language->displayName + ")";
 }
 
 void TFormLcfGameMain::UseGameCodePage() {
@@ -307,6 +332,9 @@ void TFormLcfGameMain::FormDestroy() {
   currentMap_.reset();
   MapTree = nullptr;
   mapTree_.reset();
+  UseGameTranslation(nullptr);
+  TranslationFolder.clear();
+  platform::SetTextCodePage(0);
   database_.reset();
   GameSystem = nullptr;
   gameSystem_.reset();

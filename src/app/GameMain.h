@@ -99,6 +99,8 @@ class TFormLcfGameMain {
   void LoadGameData();
   // Chooses the code page of the game's text (files/GameCodePage.h) once its data is loaded.
   void UseGameCodePage();
+  // Plays the translation that --language or the player's choice for the game names.
+  void UseGameLanguage();
   // The random seed of the run: --seed, else the seed an input script was recorded with, else
   // the headless default or the clock.
   uint32_t ChooseSeed() const;

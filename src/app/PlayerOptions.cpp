@@ -31,6 +31,8 @@ constexpr std::array kOptions = {
     PlayerOptionInfo{"--record", "FILE", "write the player's input as an input script"},
     PlayerOptionInfo{"--random-input", "SEED", "add random presses drawn from SEED (headless)"},
     PlayerOptionInfo{"--code-page", "N", "the game's code page (932, 1252, 1250, 1251, 936, 949, 950), over its ini file"},
+    PlayerOptionInfo{"--language", "NAME",
+                     "play the game's translation Language/NAME (\"original\": its own language)"},
     PlayerOptionInfo{"--help", "", "show this help and exit"},
     PlayerOptionInfo{"--version", "", "show the player's version and exit"},
 };
@@ -122,6 +124,8 @@ void TakeOption(PlayerOptions& options, const std::string& arg, const std::funct
     options.randomInput = static_cast<uint32_t>(ParseNumber(arg, value(), 0, 2147483647));
   } else if (arg == "--code-page") {
     options.codePage = ParseNumber(arg, value(), 1, 65535);
+  } else if (arg == "--language") {
+    options.language = value();
   } else {
     throw std::invalid_argument("unknown option " + arg);
   }

@@ -35,6 +35,7 @@ struct PlayerOptions {
   std::string recordPath;               // the player's input is written here as an input script
   std::optional<uint32_t> randomInput;  // headless: random presses drawn from this seed
   std::optional<int> codePage;          // the game's code page, over its ini file and detection
+  std::optional<std::string> language;  // the translation to play, over the player's choice for the game
   std::vector<std::string> arguments;   // the game's positional arguments
 
   // Positional argument `index` (1-based); missing ones read as the empty string.
@@ -74,7 +75,8 @@ std::string PlayerVersion();
 std::string ChooseGameFolder(const PlayerOptions& options, const std::string& exeFolder);
 
 // The folders the shelf lists games from: --games, else the GamesFolder setting's folder
-// (`remembered`, platform/PlayerSettings.h), then the games folder in the user's data folder (`personalFolder` + "games/").
+// (`remembered`, platform/PlayerSettings.h), then the games folder in the user's data folder (`personalFolder` +
+// "games/").
 std::vector<std::string> ChooseGamesFolders(const PlayerOptions& options, const std::string& remembered,
                                             const std::string& personalFolder);
 

@@ -26,10 +26,13 @@ const char* KindName(ShelfEntryKind kind) {
 // The shelf as a headless run reports it: one line per game, in the shelf's order.
 void PrintShelf(const std::vector<ShelfEntry>& entries) {
   std::printf("shelf: %zu games\n", entries.size());
-  for (size_t i = 0; i < entries.size(); ++i)
-    platform::WriteTerminalLine(
-        stdout, "shelf " + std::to_string(i + 1) + ": " + entries[i].title + " [" + KindName(entries[i].kind) + "] " +
-                    entries[i].path + (entries[i].problem.empty() ? "" : " (broken: " + entries[i].problem + ")"));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const ShelfEntry& entry = entries[i];
+    std::string note = entry.problem.empty() ? "" : " (broken: " + entry.problem + ")";
+    if (!entry.languages.empty()) note += " (languages: " + JoinedLanguages(entry) + ")";
+    platform::WriteTerminalLine(stdout, "shelf " + std::to_string(i + 1) + ": " + entry.title + " [" +
+                                            KindName(entry.kind) + "] " + entry.path + note);
+  }
   std::fflush(stdout);
 }
 

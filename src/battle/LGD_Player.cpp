@@ -5,6 +5,7 @@
 
 #include "battle/BattleChoices.h"
 #include "data/DataBaseObj.h"
+#include "data/GameTranslation.h"
 #include "data/LD_RecordParts.h"
 #include "platform/Assertion.h"
 
@@ -187,10 +188,20 @@ int TLcfgPlayerItem::ShownClassId() const { return ClassId != -1 ? ClassId : Act
 // --- Names and graphics
 // --------------------------------------------------------------------------
 
-std::string TLcfgPlayerItem::GetName() const { return Name == kUseDatabase ? ActorRecord().Name : Name; }
-void TLcfgPlayerItem::SetName(const std::string& Text) { Name = Text == ActorRecord().Name ? kUseDatabase : Text; }
-std::string TLcfgPlayerItem::GetTitle() const { return Title == kUseDatabase ? ActorRecord().Title : Title; }
-void TLcfgPlayerItem::SetTitle(const std::string& Text) { Title = Text == ActorRecord().Title ? kUseDatabase : Text; }
+// The state keeps names in the game's own language, so that a save is the same in every
+// translation; they are translated where they are shown. A name given back as it is shown (the
+// name input's unchanged default) is the database's own.
+std::string TLcfgPlayerItem::GetName() const { return ShownText(GetOriginalName()); }
+std::string TLcfgPlayerItem::GetOriginalName() const { return Name == kUseDatabase ? ActorRecord().Name : Name; }
+void TLcfgPlayerItem::SetName(const std::string& Text) {
+  const std::string& own = ActorRecord().Name;
+  Name = Text == own || Text == ShownText(own) ? kUseDatabase : Text;
+}
+std::string TLcfgPlayerItem::GetTitle() const { return ShownText(Title == kUseDatabase ? ActorRecord().Title : Title); }
+void TLcfgPlayerItem::SetTitle(const std::string& Text) {
+  const std::string& own = ActorRecord().Title;
+  Title = Text == own || Text == ShownText(own) ? kUseDatabase : Text;
+}
 
 std::string TLcfgPlayerItem::GetCharSetName() const {
   return CharSetName.empty() ? ActorRecord().CharSetName : CharSetName;

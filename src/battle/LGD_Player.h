@@ -54,7 +54,10 @@ class TLcfgPlayerItem : public TLcfgUnitItem, public TLcfgPartyMember {
 
   // --- Names and graphics
   // ---------------------------------------------------------------
+  // The name as shown, in the language played (data/GameTranslation.h).
   std::string GetName() const override;
+  // The name in the game's own language, as the state and the saves keep it.
+  std::string GetOriginalName() const;
   void SetName(const std::string& Text);
   std::string GetTitle() const;
   void SetTitle(const std::string& Text);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "files/GameArchive.h"
+#include "files/GameLanguages.h"
 #include "platform/FileBudgets.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
@@ -196,6 +197,8 @@ std::string LookInRoot(const std::string& root, const std::string& name, const s
 // leads out of its folder.
 std::string FindResource(const std::string& name, const std::string& folder, const TExtList& exts, bool* leadsOut) {
   if (name.empty() || !platform::IsSafeRelativeName(name)) return {};
+  // A translation's own pictures (a title with translated words) come before the game's.
+  if (std::string found = LookInRoot(TranslationFolder, name, folder, exts, leadsOut); !found.empty()) return found;
   if (std::string found = LookInRoot(GameFolder, name, folder, exts, leadsOut); !found.empty()) return found;
   return LookInRoot(GetRuntimePackagePath(), name, folder, exts, leadsOut);
 }

@@ -66,7 +66,8 @@ bool RuntimePackageAvailable();
 // The message shown when the runtime package is missing.
 std::string RuntimePackageMissingMessage();
 
-// The resource lookup: every extension in the game folder's `folder`, then every extension in
+// The resource lookup: every extension in the played translation's `folder` (GameLanguages.h),
+// then in the game folder's `folder`, then every extension in
 // the runtime package's; only regular files that lie inside that folder once links are followed
 // match. Returns the path found, or the empty string
 // when the name is empty, is refused (absolute, or with a ".." component) or is found nowhere:

@@ -66,7 +66,7 @@ void TLcfSystemGraphic::LoadPictures(const std::string& systemName, const std::s
 void TLcfSystemGraphic::SetFont(int fontKind) {
   FontKind = fontKind;
   const int kind = fontKind == 0 ? 0 : 1;
-  const int codePage = platform::GameCodePage();
+  const int codePage = platform::TextCodePage();
   if (kind == openFontKind_ && codePage == codePage_ && font_) return;
   const platform::GameFontFiles files = platform::DefaultGameFontFiles(kind, codePage);
   font_ = platform::OpenGameFont(files, codePage);

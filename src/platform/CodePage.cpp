@@ -83,6 +83,8 @@ char32_t FirstCodePoint(const std::string& utf32le) {
 }
 
 std::atomic<int> gameCodePage{DefaultCodePage};
+// 0 while texts are drawn in the game's own code page.
+std::atomic<int> textCodePage{0};
 
 // The converter between `codePage` and `unicode` ("UTF-8", "UTF-32LE") in either direction,
 // opened once per thread: texts are converted every frame (titles, names) and opening a
@@ -166,6 +168,16 @@ int GameCodePage() { return gameCodePage.load(std::memory_order_relaxed); }
 void SetGameCodePage(int codePage) {
   Need(codePage);
   gameCodePage.store(codePage, std::memory_order_relaxed);
+}
+
+int TextCodePage() {
+  const int text = textCodePage.load(std::memory_order_relaxed);
+  return text != 0 ? text : GameCodePage();
+}
+
+void SetTextCodePage(int codePage) {
+  if (codePage != 0) Need(codePage);
+  textCodePage.store(codePage, std::memory_order_relaxed);
 }
 
 }  // namespace platform

@@ -54,4 +54,11 @@ char32_t DecodeCharacter(int codePage, std::string_view character);
 int GameCodePage();
 void SetGameCodePage(int codePage);
 
+// The code page the texts shown are written in: the game's own, unless a translation writes its
+// texts in another (a French translation of a Japanese game). File names keep the game's code
+// page (GameCodePage) for the resource lookup whatever this says. SetTextCodePage(0) goes back
+// to the game's own; raises as SetGameCodePage for a code page we do not read.
+int TextCodePage();
+void SetTextCodePage(int codePage);
+
 }  // namespace platform

@@ -65,9 +65,29 @@ class ListingCache {
  public:
   // The entry of `folder` that `name` names, of the kind wanted; empty when none.
   std::string Find(const std::string& folder, std::string_view name, EntryKind kind) {
-    if (std::optional<MountedPath> mounted = FindMountedPath(folder)) return FindMounted(folder, *mounted, name, kind);
+    std::string found;
+    WithListing(folder, [&](const FolderListing& listing) { found = Lookup(listing, name, kind); });
+    return found;
+  }
+
+  // The names of the entries of `folder` of the kind wanted, in byte order.
+  std::vector<std::string> Names(const std::string& folder, EntryKind kind) {
+    std::vector<std::string> names;
+    WithListing(folder, [&](const FolderListing& listing) {
+      for (const auto& [name, entryKind] : listing.entries)
+        if (KindMatches(kind, entryKind)) names.push_back(name);
+    });
+    return names;
+  }
+
+ private:
+  // Gives `use` the listing of `folder`, listed again when the folder changed, with the lock
+  // held; does nothing when `folder` is no folder.
+  template <class Use>
+  void WithListing(const std::string& folder, Use use) {
+    if (std::optional<MountedPath> mounted = FindMountedPath(folder)) return WithMountedListing(folder, *mounted, use);
     struct stat info {};
-    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return {};
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
     std::lock_guard lock(mutex_);
     FolderListing& listing = listings_[folder];
     if (!listing.listed || listing.codePage != GameCodePage() || listing.modified.tv_sec != info.st_mtim.tv_sec ||
@@ -77,16 +97,15 @@ class ListingCache {
       listing.codePage = GameCodePage();
       KeepWithinBound(folder);
     }
-    return Lookup(listing, name, kind);
+    use(listing);
   }
 
- private:
   // A folder of a mounted tree never changes while it is mounted: it is listed again only when
   // another tree is mounted at its root or the code page changes.
-  std::string FindMounted(const std::string& folder, const MountedPath& mounted, std::string_view name,
-                          EntryKind kind) {
+  template <class Use>
+  void WithMountedListing(const std::string& folder, const MountedPath& mounted, Use use) {
     const std::vector<MountedTree::Entry>* entries = mounted.tree->List(mounted.inside);
-    if (!entries) return {};
+    if (!entries) return;
     std::lock_guard lock(mutex_);
     FolderListing& listing = listings_[folder];
     if (!listing.listed || listing.codePage != GameCodePage() || listing.mountSerial != mounted.serial) {
@@ -98,7 +117,7 @@ class ListingCache {
       listing.codePage = GameCodePage();
       KeepWithinBound(folder);
     }
-    return Lookup(listing, name, kind);
+    use(listing);
   }
 
   static std::string Lookup(const FolderListing& listing, std::string_view name, EntryKind kind) {
@@ -189,6 +208,10 @@ bool IsSafeRelativeName(std::string_view name) {
 
 std::string FindFileNoCase(const std::string& folder, std::string_view name) {
   return FindFileNoCase(folder, name, EntryKind::Any);
+}
+
+std::vector<std::string> ListFolderEntries(const std::string& folder, EntryKind kind) {
+  return Cache().Names(WithTrailingSeparator(folder), kind);
 }
 
 std::string FindFileNoCase(const std::string& folder, std::string_view name, EntryKind kind) {

@@ -42,6 +42,10 @@ enum class EntryKind {
 std::string FindFileNoCase(const std::string& folder, std::string_view name);
 std::string FindFileNoCase(const std::string& folder, std::string_view name, EntryKind kind);
 
+// The names of the entries of `folder` (on disk or in a mounted tree) of the kind wanted, in byte
+// order, from the same cached listing as the lookup; empty when it is no folder.
+std::vector<std::string> ListFolderEntries(const std::string& folder, EntryKind kind);
+
 // Forgets the cached listings of the folder `root` (ending in '/') and of every folder below it:
 // for a mounted tree that goes away, whose listings would otherwise stay behind.
 void ForgetListingsUnder(const std::string& root);

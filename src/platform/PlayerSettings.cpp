@@ -215,6 +215,7 @@ bool WritePlayerSettings(const PlayerSettings& settings) {
 namespace {
 
 std::string CodePageKey(const std::string& gameKey) { return "CodePage_" + gameKey; }
+std::string LanguageKey(const std::string& gameKey) { return "Language_" + gameKey; }
 
 }  // namespace
 
@@ -231,6 +232,16 @@ std::optional<int> ReadGameCodePageChoice(const std::string& gameKey) {
 bool WriteGameCodePageChoice(const std::string& gameKey, std::optional<int> codePage) {
   if (gameKey.empty()) return false;
   return WriteUserSetting(CodePageKey(gameKey), codePage ? std::to_string(*codePage) : std::string());
+}
+
+std::string ReadGameLanguageChoice(const std::string& gameKey) {
+  if (gameKey.empty()) return {};
+  return ReadUserSetting(LanguageKey(gameKey));
+}
+
+bool WriteGameLanguageChoice(const std::string& gameKey, const std::string& language) {
+  if (gameKey.empty()) return false;
+  return WriteUserSetting(LanguageKey(gameKey), language);
 }
 
 }  // namespace platform

@@ -16,6 +16,8 @@
 //   PadCancel=2
 //   CodePage_1f2e3d4c5b6a7988=1252   the code page chosen for one game (its GameSettingsKey);
 //                                    absent or empty: automatic
+//   Language_1f2e3d4c5b6a7988=fr     the translation chosen for one game (its folder under
+//                                    Language/); absent or empty: the game's own language
 //
 // A value that cannot be read is reported (one line each) and left at its default; it never
 // stops the player.
@@ -78,6 +80,12 @@ std::vector<std::pair<std::string, std::string>> FormatPlayerSettings(const Play
 std::optional<int> ReadGameCodePageChoice(const std::string& gameKey);
 // Stores the choice (nothing: automatic). False when it could not be stored.
 bool WriteGameCodePageChoice(const std::string& gameKey, std::optional<int> codePage);
+
+// The translation the player chose for the game whose settings key is `gameKey` (the name of its
+// folder under the game's Language/); empty for the game's own language or an empty key.
+std::string ReadGameLanguageChoice(const std::string& gameKey);
+// Stores the choice (empty: the game's own language). False when it could not be stored.
+bool WriteGameLanguageChoice(const std::string& gameKey, const std::string& language);
 
 // Key names as the settings file and the settings scene show them ("Enter", "Z", "F3",
 // "Numpad0" ...); empty for a key without a name.

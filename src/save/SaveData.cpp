@@ -152,7 +152,7 @@ void TLcfgSaveData::FillHeader() {
     const TLcfgPlayerItem* member = PartyMember(*GamePartyInfo, i);
     if (!member) continue;
     if (i == 0) {
-      Header.LeaderName = member->GetName();
+      Header.LeaderName = member->GetOriginalName();
       Header.LeaderLevel = member->Level;
       Header.LeaderHp = member->Hp;
     }

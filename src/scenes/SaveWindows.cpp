@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/DataBaseObj.h"
+#include "data/GameTranslation.h"
 #include "graphics/FaceSet.h"
 #include "save/SaveData.h"
 
@@ -53,7 +54,7 @@ void TLcfSaveFileWindow::Fill(int Slot, bool SaveMode, const TLcfgSaveHeader* He
   DrawLabel(Slot, SaveMode);
   if (!HoldsGame()) return;
 
-  DrawText(8, 24, Header->LeaderName, kNormalColor, true);
+  DrawText(8, 24, ShownText(Header->LeaderName), kNormalColor, true);
   DrawText(8, 40, LcfVocabulary->Term(kLevelTerm), kSystemColor, true);
   DrawText(20, 40, Formatted("%2d", Header->LeaderLevel), kNormalColor, true);
   DrawText(50, 40, LcfVocabulary->Term(kHpTerm), kSystemColor, true);

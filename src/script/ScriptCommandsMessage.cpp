@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/GameTranslation.h"
 #include "script/LGD_Scripter.h"
 #include "script/ScriptCommands.h"
 #include "script/ScriptCommandsFlow.h"
@@ -42,7 +43,7 @@ void ShowChoicesOf(TScriptCall& Call, const TLcfEventScriptLine& Head) {
     if (!line) break;
     if (line->Indent != Head.Indent) continue;
     if (line->Code != kChoiceCaseCode || line->Param(0) > 3) break;
-    window->AddChoice(line->Text);
+    window->AddChoice(ShownText(line->Text));
   }
   Call.Scripter.WaitMessage = 1;
   window->Result = &Call.Frame.Branch(Head.Indent);
@@ -92,13 +93,15 @@ void ShowMessage(TScriptCall& Call) {
   TLcfMessageWindow* window = Window();
   if (!window) return;
   OpenForEvent(*window);
-  window->AddLine(Call.Line.Text);
+  std::vector<std::string> lines{Call.Line.Text};
   TLcfgScriptData& frame = Call.Frame;
   while (const TLcfEventScriptLine* next = frame.Line(frame.Index)) {
     if (next->Code != kMessageLineCode) break;
-    window->AddLine(next->Text);
+    lines.push_back(next->Text);
     ++frame.Index;
   }
+  // A translated message may have more or fewer lines than the original.
+  for (const std::string& line : ShownMessage(lines)) window->AddLine(line);
   Call.Scripter.WaitMessage = 1;
   MergeFollowingQuestion(Call, *window);
 }

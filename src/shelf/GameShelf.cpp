@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/CodePage.h"
 #include "shelf/SettingsScene.h"
 
 namespace {
@@ -111,6 +112,19 @@ const ShelfThumbnail* TGameShelf::ThumbnailOf(int index) {
   return *slot ? &**slot : nullptr;
 }
 
+// "game folder - Français": the translations' names are drawn in the Western European letters
+// when they have them (the shelf's own letters are the Japanese font's, without accents).
+void TGameShelf::DrawKindAndLanguages(TTesselBoard& board, const ShelfEntry& entry, int x, int y, int width) const {
+  const int drawn =
+      look_.DrawText(board, x, y, std::string(KindLine(entry.kind)) + " - ", TShelfLook::DimTextColor, width);
+  const std::string names = JoinedLanguages(entry);
+  constexpr int kWestern = 1252;
+  if (const auto western = platform::FromUtf8(kWestern, names))
+    look_.DrawGameText(board, x + drawn, y, *western, kWestern, TShelfLook::DimTextColor, width - drawn);
+  else
+    look_.DrawText(board, x + drawn, y, names, TShelfLook::DimTextColor, width - drawn);
+}
+
 void TGameShelf::DrawRow(TTesselBoard& board, int index, const TRect& rect) {
   if (index == cursor_) look_.DrawSelection(board, rect);
   const TRect picture = Bounds(rect.Left + 4, rect.Top + 3, ThumbnailWidth, ThumbnailHeight);
@@ -129,7 +143,9 @@ void TGameShelf::DrawRow(TTesselBoard& board, int index, const TRect& rect) {
   else
     look_.DrawGameText(board, textLeft, rect.Top + 7, entry.titleBytes, entry.codePage, TShelfLook::TextColor,
                        textWidth);
-  if (entry.problem.empty())
+  if (entry.problem.empty() && !entry.languages.empty())
+    DrawKindAndLanguages(board, entry, textLeft, rect.Top + 24, textWidth);
+  else if (entry.problem.empty())
     look_.DrawText(board, textLeft, rect.Top + 24, KindLine(entry.kind), TShelfLook::DimTextColor, textWidth);
   else
     look_.DrawText(board, textLeft, rect.Top + 24, Capitalized(entry.problem), TShelfLook::WarningColor, textWidth);
@@ -189,9 +205,11 @@ TGameShelf::TResult TGameShelf::Run(TScreenMode mode, int zoom) {
   };
   draw.OnMain = [this, &draw, &input] { RunFrames(draw, input); };
   draw.OnSettings = [this, &draw, &input] {
-    // The code page chosen there is that of the game under the cursor, whose title is read anew.
+    // The code page and language chosen there are those of the game under the cursor, whose
+    // title is read anew. A zipped game's translations are offered once it is played.
     ShelfEntry* entry = cursor_ < int(entries_.size()) ? &entries_[size_t(cursor_)] : nullptr;
-    OpenSettingsScene(host_, draw, input, emptyHint_, entry ? ShelfSettingsKey(*entry) : std::string());
+    const std::string folder = entry && entry->kind != ShelfEntryKind::Archive ? entry->path : std::string();
+    OpenSettingsScene(host_, draw, input, emptyHint_, entry ? ShelfSettingsKey(*entry) : std::string(), folder);
     if (entry) RereadShelfTitle(*entry);
   };
   draw.Initialize();

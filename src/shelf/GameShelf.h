@@ -59,6 +59,7 @@ class TGameShelf {
   void MoveCursor(int to);
   void Pick(int index);
   void DrawRow(TTesselBoard& board, int index, const TRect& rect);
+  void DrawKindAndLanguages(TTesselBoard& board, const ShelfEntry& entry, int x, int y, int width) const;
   const ShelfThumbnail* ThumbnailOf(int index);
   void RunFrames(TTesselDraw& draw, TMultiInput& input);
 

@@ -6,18 +6,19 @@
 
 #include "audio/Cadence.h"
 #include "files/GameFiles.h"
+#include "files/GameLanguages.h"
 #include "platform/CodePage.h"
 #include "platform/FileLookup.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
 
-constexpr const char* kLabels[] = {"Screen",       "Zoom",         "Scaling",   "VSync",    "Music volume",
-                                   "Sound volume", "SoundFont",    "Keys for",  "Its keys", "Pad Decision",
-                                   "Pad Cancel",   "Games folder", "Code page", "Done"};
-constexpr int kRowHeight = 13;
+constexpr const char* kLabels[] = {"Screen",       "Zoom",         "Scaling",  "VSync",     "Music volume",
+                                   "Sound volume", "SoundFont",    "Keys for", "Its keys",  "Pad Decision",
+                                   "Pad Cancel",   "Games folder", "Language", "Code page", "Done"};
+constexpr int kRowHeight = 12;
 // The selection bar reaches one pixel into the next row's gap, under the text's shadow.
-constexpr int kSelectionHeight = 14;
+constexpr int kSelectionHeight = 13;
 constexpr int kListTop = 30;
 constexpr int kValueLeft = 112;
 
@@ -126,6 +127,14 @@ void TSettingsScene::Change(int direction) {
       choices_.codePage = NextCodePage(choices_.codePage, direction);
       if (OnCodePageChosen) OnCodePageChosen(choices_.codePage);
       return;
+    case rowLanguage: {
+      if (choices_.gameKey.empty() || choices_.languages.empty()) return;
+      std::vector<std::string> names{""};
+      for (const auto& language : choices_.languages) names.push_back(language.first);
+      choices_.language = Cycle(names, choices_.language, direction);
+      if (OnLanguageChosen) OnLanguageChosen(choices_.language);
+      return;
+    }
     default: return;
   }
   Changed();
@@ -194,6 +203,13 @@ std::string TSettingsScene::ValueText(int row) const {
     case rowCodePage:
       if (choices_.gameKey.empty()) return "no game chosen";
       return choices_.codePage ? platform::CodePageLabel(*choices_.codePage) : "automatic";
+    case rowLanguage: {
+      if (choices_.gameKey.empty()) return "no game chosen";
+      if (choices_.languages.empty()) return "the game's own (no translation)";
+      for (const auto& [folder, shown] : choices_.languages)
+        if (folder == choices_.language) return shown;
+      return "the game's own";
+    }
     default: return {};
   }
 }
@@ -213,9 +229,10 @@ void TSettingsScene::Draw(TTesselBoard& board) const {
   }
   const TRect footer = Bounds(4, list.Bottom + 3, 312, 240 - list.Bottom - 6);
   look_.DrawWindow(board, footer);
-  const std::string note = !problems_.empty()       ? "Settings file: " + problems_.front()
-                           : cursor_ == rowCodePage ? "Used from the game's next start"
-                                                    : "Left/Right: change    Enter on keys: bind a key";
+  const std::string note = !problems_.empty() ? "Settings file: " + problems_.front()
+                           : cursor_ == rowCodePage || cursor_ == rowLanguage
+                               ? "Used from the game's next start"
+                               : "Left/Right: change    Enter on keys: bind a key";
   look_.DrawText(board, 10, footer.Top + (footer.Height() - 12) / 2, note,
                  problems_.empty() ? TShelfLook::DimTextColor : TShelfLook::AccentColor, 300);
 }
@@ -262,7 +279,7 @@ void ApplyPlayerSettings(const platform::PlayerSettings& settings, platform::Hos
 }
 
 void OpenSettingsScene(platform::Host& host, TTesselDraw& draw, TMultiInput& input, const std::string& userGamesFolder,
-                       const std::string& gameKey) {
+                       const std::string& gameKey, const std::string& gameFolder) {
   std::vector<std::string> problems;
   platform::PlayerSettings settings = platform::ReadPlayerSettings(problems);
   SettingsChoices choices;
@@ -278,9 +295,16 @@ void OpenSettingsScene(platform::Host& host, TTesselDraw& draw, TMultiInput& inp
     }
   choices.gameKey = gameKey;
   choices.codePage = platform::ReadGameCodePageChoice(gameKey);
+  if (!gameFolder.empty())
+    for (const GameLanguage& language : ListGameLanguages(gameFolder))
+      choices.languages.emplace_back(language.folderName, language.displayName);
+  choices.language = platform::ReadGameLanguageChoice(gameKey);
   TSettingsScene scene(settings, std::move(choices), std::move(problems));
   scene.OnCodePageChosen = [&gameKey](std::optional<int> codePage) {
     platform::WriteGameCodePageChoice(gameKey, codePage);
+  };
+  scene.OnLanguageChosen = [&gameKey](const std::string& language) {
+    platform::WriteGameLanguageChoice(gameKey, language);
   };
   scene.OnApply = [&host, &draw, &input](const platform::PlayerSettings& changed) {
     platform::WritePlayerSettings(changed);

@@ -9,8 +9,8 @@
 // Up and Down choose a row, Left and Right change its value ("Keys for" chooses the button whose
 // keys the next row shows; "Code page" chooses the code page of the game being played, or of the
 // game chosen on the shelf: automatic or one of those the player reads, used from the game's next
-// start), Decision on the keys row waits for a key to add to the button's
-// list, which takes the place of the game's keys (Escape stops waiting; Left or Right clears the
+// start; "Language" chooses among the game's translations in the same way), Decision on the keys row waits for a key to
+// add to the button's list, which takes the place of the game's keys (Escape stops waiting; Left or Right clears the
 // list back to the game's keys), Cancel or F1 closes the scene.
 
 #include <functional>
@@ -34,6 +34,10 @@ struct SettingsChoices {
   // choice it has now (nothing: automatic); no key: no game, and the row cannot change.
   std::string gameKey;
   std::optional<int> codePage;
+  // The game's translations (folder name, name shown) and the one chosen (a folder name; empty:
+  // the game's own language).
+  std::vector<std::pair<std::string, std::string>> languages;
+  std::string language;
 };
 
 // The SoundFonts installed in `folder` (/usr/share/sounds/sf2/ by default): its ".sf2" files, in
@@ -55,6 +59,7 @@ class TSettingsScene {
     rowPadDecision,
     rowPadCancel,
     rowGamesFolder,
+    rowLanguage,
     rowCodePage,
     rowDone,
     rowCount
@@ -67,6 +72,8 @@ class TSettingsScene {
   std::function<void(const platform::PlayerSettings&)> OnApply;
   // Stores the game's code page (nothing: automatic); called when the row changes.
   std::function<void(std::optional<int>)> OnCodePageChosen;
+  // Stores the game's translation (empty: its own language); called when the row changes.
+  std::function<void(const std::string&)> OnLanguageChosen;
 
   // Runs the scene's frames on `draw` until it closes; the board holds the game's picture again
   // afterwards and the input is cleared, so that no press made here reaches the game.
@@ -109,6 +116,7 @@ void ApplyPlayerSettings(const platform::PlayerSettings& settings, platform::Hos
 // F1: the settings scene over what `draw` shows, with the user's settings read anew (what cannot
 // be read is shown); every change is stored and applied at once. `userGamesFolder` is the
 // games folder in use, offered with ~/Games and ~/Downloads where they exist.
-// `gameKey` names the game whose code page the scene offers (empty: none).
+// `gameKey` names the game whose code page and translation the scene offers (empty: none), and
+// `gameFolder` is where its translations are (empty: none to offer).
 void OpenSettingsScene(platform::Host& host, TTesselDraw& draw, TMultiInput& input, const std::string& userGamesFolder,
-                       const std::string& gameKey);
+                       const std::string& gameKey, const std::string& gameFolder);

@@ -16,6 +16,7 @@
 #include "files/GameArchive.h"
 #include "files/GameCodePage.h"
 #include "files/GameFiles.h"
+#include "files/GameLanguages.h"
 #include "platform/CodePage.h"
 #include "platform/FileBudgets.h"
 #include "platform/FileLookup.h"
@@ -113,6 +114,8 @@ ShelfEntry JudgedEntry(const std::string& gameFolder, const std::string& fallbac
                        ShelfEntryKind kind) {
   ShelfEntry entry = WithPlace(ReadShelfTitle(gameFolder, fallbackTitle), path, kind);
   entry.problem = JudgeShelfGame(gameFolder);
+  if (entry.problem.empty())
+    for (const GameLanguage& language : ListGameLanguages(gameFolder)) entry.languages.push_back(language.displayName);
   return entry;
 }
 
@@ -259,4 +262,10 @@ std::vector<ShelfEntry> BuildShelf(const std::vector<std::string>& gamesFolders,
   if (!demoFolder.empty() && HoldsGame(demoFolder) && shelf.size() < MaxShelfGames)
     shelf.push_back(JudgedEntry(demoFolder, "Demo", demoFolder, ShelfEntryKind::Demo));
   return shelf;
+}
+
+std::string JoinedLanguages(const ShelfEntry& entry) {
+  std::string joined;
+  for (const std::string& language : entry.languages) joined += (joined.empty() ? "" : ", ") + language;
+  return joined;
 }

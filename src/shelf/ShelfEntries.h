@@ -23,6 +23,8 @@ struct ShelfEntry {
   int codePage = 932;
   // Empty when the game looks sound; else what keeps it from starting, in a few words.
   std::string problem;
+  // The names of the game's translations (files/GameLanguages.h), UTF-8, in their folders' order.
+  std::vector<std::string> languages;
 };
 
 // How much of a games folder is looked at: entries of the folder listing, games listed.
@@ -51,3 +53,6 @@ int ShelfCodePage(const std::string& folder, const std::string& titleBytes);
 void RereadShelfTitle(ShelfEntry& entry);
 // The key of the entry's game among the player's settings (files/GameFiles.h, GameSettingsKey).
 std::string ShelfSettingsKey(const ShelfEntry& entry);
+
+// The entry's languages as one line: "Français, Deutsch".
+std::string JoinedLanguages(const ShelfEntry& entry);

@@ -17,8 +17,9 @@ namespace {
 constexpr int kMissingResultLine = 1283;
 constexpr uint32_t kDecisionOrCancel = ButtonBit(ibDecision) | ButtonBit(ibCancel);
 
-// A byte that starts a double-byte character of the game's code page (never in single-byte ones).
-bool IsLead(char c) { return platform::IsLeadByte(platform::GameCodePage(), static_cast<uint8_t>(c)); }
+// A byte that starts a double-byte character of the code page of the texts shown (never in
+// single-byte ones).
+bool IsLead(char c) { return platform::IsLeadByte(platform::TextCodePage(), static_cast<uint8_t>(c)); }
 
 // Bytes of the character at `at`: a lead byte takes its trail byte along unless it is the last.
 size_t CharacterLength(std::string_view text, size_t at) { return IsLead(text[at]) && at + 1 < text.size() ? 2 : 1; }

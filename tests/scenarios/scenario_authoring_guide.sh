@@ -14,33 +14,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 guide=${4:-$here/../../docs/authoring.md}
 . "$here/scratch_and_checks.sh"
 
-# The programs under their installed names. A play in a window becomes a short headless run;
-# every run of the player is logged with its status, headless runs with their arguments.
-mkdir -p "$work/bin" "$work/guide"
-calls=$work/player-calls.log
-: > "$calls"
-ln -s "$tool" "$work/bin/torvel-data"
-cat > "$work/bin/torvel-rt" <<EOF
-#!/usr/bin/env bash
-args=()
-headless=no
-for arg in "\$@"; do
-  case "\$arg" in
-    --headless) headless=yes; args+=("\$arg") ;;
-    --window) ;;
-    *) args+=("\$arg") ;;
-  esac
-done
-if [ \$headless = no ]; then args=(--headless --frames 300 "\${args[@]}"); fi
-"$player" "\${args[@]}"
-status=\$?
-printf '%s %s %s\n' "\$status" "\$headless" "\${args[*]}" >> "$calls"
-exit \$status
-EOF
-chmod +x "$work/bin/torvel-rt"
-
-# The guide's commands: the lines between a ```sh line and the next ``` line.
-awk '/^```sh$/ { inside = 1; next } /^```/ { inside = 0 } inside' "$guide" > "$work/guide.sh"
+. "$here/guide_commands.sh"
+guide_commands "$guide" "$player" "$tool"
 check "the guide has commands to run" test -s "$work/guide.sh"
 
 (cd "$work/guide" && PATH="$work/bin:$PATH" bash -euo pipefail "$work/guide.sh")

@@ -31,9 +31,9 @@ run --frames 10 --screenshot 10:"$work/shelf.png" > "$work/list.out"
 check "the shelf alone ends with status 0" test $? -eq 0
 cat > "$work/expected.out" <<END
 shelf: 3 games
-shelf 1: The Shore Crystal, zipped [zip] $games/Zipped Demo.zip
-shelf 2: Quest of the Fixture [folder] $games/quest/
-shelf 3: The Shore Crystal [demo] $demo/
+shelf 1: The Shore Crystal, zipped [zip] $games/Zipped Demo.zip (languages: Français)
+shelf 2: Quest of the Fixture [folder] $games/quest/ (languages: Français)
+shelf 3: The Shore Crystal [demo] $demo/ (languages: Français)
 END
 check "the shelf lists the three games" diff "$work/expected.out" "$work/list.out"
 check "the shelf's picture" same "$work/shelf.png" shelf.png

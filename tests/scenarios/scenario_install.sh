@@ -44,7 +44,7 @@ XDG_DATA_HOME=$work/data "$stage/usr/bin/torvel-rt" --headless --frames 400 --in
   > "$work/run.out" 2>&1
 check "the installed player plays the installed demo" test $? -eq 0
 check "... listed on the shelf from its install folder" \
-  grep -qx "shelf 1: The Shore Crystal \[demo\] $stage/usr/share/torvel/demo/" "$work/run.out"
+  grep -qx "shelf 1: The Shore Crystal \[demo\] $stage/usr/share/torvel/demo/ (languages: Français)" "$work/run.out"
 # The installed data tool starts a new game from the installed demo's pictures and sounds (the
 # guide's first step), and the installed player plays it to its title.
 "$stage/usr/bin/torvel-data" new-game "$work/mygame" > "$work/new.out" 2>&1

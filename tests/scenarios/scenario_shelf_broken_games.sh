@@ -40,8 +40,8 @@ shelf 1: Cut [zip] $games/Cut.zip (broken: not a zip archive)
 shelf 2: Empty [zip] $games/Empty.zip (broken: no game in the archive)
 shelf 3: NoMap [folder] $games/NoMap/ (broken: no map tree TORVEL_RT.lmt)
 shelf 4: Scrambled [folder] $games/Scrambled/ (broken: damaged database TORVEL_RT.ldb)
-shelf 5: Truncated [folder] $games/Truncated/
-shelf 6: The Shore Crystal [demo] $demo/
+shelf 5: Truncated [folder] $games/Truncated/ (languages: Français)
+shelf 6: The Shore Crystal [demo] $demo/ (languages: Français)
 END
 check "each broken game is listed with what is wrong" diff "$work/expected.out" "$work/list.out"
 check "the shelf's picture marks the broken games" same "$work/broken.png" shelf-broken.png

@@ -153,3 +153,38 @@ TEST(SettingsScene, CodePageRowChoosesForTheGame) {
   EXPECT_EQ(f.scene.CodePage(), std::nullopt);
   EXPECT_TRUE(f.applied.empty());
 }
+
+// "Language" offers the game's own language and each of its translations, by folder name; each
+// choice is handed on to be stored. A game without translations, or no game, keeps its own.
+TEST(SettingsScene, LanguageRowChoosesAmongTheGamesTranslations) {
+  FakeHost host;
+  TMultiInput input{host};
+  SettingsChoices choices{3, {}, {"/games/"}};
+  choices.gameKey = "0123456789abcdef";
+  choices.languages = {{"de", "Deutsch"}, {"fr", "Français"}};
+  choices.language = "fr";
+  TSettingsScene scene{platform::PlayerSettings{}, choices, {}};
+  std::vector<std::string> chosen;
+  scene.OnLanguageChosen = [&chosen](const std::string& language) { chosen.push_back(language); };
+  const auto press = [&](TInputButton button) {
+    input.Pressed = input.Repeated = ButtonBit(button);
+    scene.Step(input);
+    input.Pressed = input.Repeated = 0;
+  };
+  while (scene.Cursor() != TSettingsScene::rowLanguage) press(ibDown);
+  EXPECT_EQ(scene.ValueText(TSettingsScene::rowLanguage), "Français");
+  press(ibRight);
+  EXPECT_EQ(scene.ValueText(TSettingsScene::rowLanguage), "the game's own");
+  press(ibRight);
+  press(ibLeft);
+  press(ibLeft);
+  EXPECT_EQ(chosen, (std::vector<std::string>{"", "de", "", "fr"}));
+
+  choices.languages.clear();
+  TSettingsScene without{platform::PlayerSettings{}, choices, {}};
+  EXPECT_EQ(without.ValueText(TSettingsScene::rowLanguage), "the game's own (no translation)");
+  SceneFixture f;  // no game
+  f.GoTo(TSettingsScene::rowLanguage);
+  f.Press(ibRight);
+  EXPECT_EQ(f.scene.ValueText(TSettingsScene::rowLanguage), "no game chosen");
+}
