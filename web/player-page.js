@@ -31,13 +31,17 @@ function folderOf(path) {
 // reverts a file it did not write itself; the page's other tabs get the new bytes at once.
 const torvelStorage = {
   database: null,
+  created: false, // the store was made in this visit: saves of the page's earlier builds move in
   channel: typeof BroadcastChannel === 'function' ? new BroadcastChannel('torvel-files') : null,
 
   open() {
     if (!this.database) {
       this.database = new Promise((resolve, reject) => {
         const request = indexedDB.open('torvel-files', 1);
-        request.onupgradeneeded = () => request.result.createObjectStore('files');
+        request.onupgradeneeded = () => {
+          this.created = true;
+          request.result.createObjectStore('files');
+        };
         request.onsuccess = () => resolve(request.result);
         request.onerror = () => reject(request.error);
       });
@@ -57,6 +61,35 @@ const torvelStorage = {
       transaction.oncomplete = () => resolve(keys.result.map((key, i) => [key, values.result[i]]));
       transaction.onerror = () => reject(transaction.error);
     });
+  },
+
+  // The files earlier builds of the page kept (a database per stored folder, named by it, whose
+  // "FILE_DATA" records hold each file's `contents`): [[path, bytes]], none when there is none.
+  async readEarlierBuilds() {
+    const files = [];
+    for (const folder of kStoredFolders) {
+      const database = await new Promise((resolve) => {
+        const request = indexedDB.open(folder.slice(0, -1));
+        // No such database: nothing to move, and none is made.
+        request.onupgradeneeded = () => request.transaction.abort();
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => resolve(null);
+      });
+      if (!database) continue;
+      if (database.objectStoreNames.contains('FILE_DATA')) {
+        const transaction = database.transaction('FILE_DATA', 'readonly');
+        const store = transaction.objectStore('FILE_DATA');
+        const keys = store.getAllKeys();
+        const values = store.getAll();
+        await new Promise((resolve) => { transaction.oncomplete = resolve; transaction.onerror = resolve; });
+        (keys.result || []).forEach((key, i) => {
+          const contents = values.result[i] && values.result[i].contents;
+          if (typeof key === 'string' && contents && isStored(key)) files.push([key, new Uint8Array(contents)]);
+        });
+      }
+      database.close();
+    }
+    return files;
   },
 
   // Resolves once the file is stored; rejects when the browser refuses.
@@ -166,6 +199,7 @@ const torvelPage = {
       const start = (location) => {
         this.nextGame = null;
         this.quitRequested = false;
+        removeOtherGames(this.module.FS, location);
         this.gameLocation = location;
         resolve(location);
       };
@@ -212,7 +246,7 @@ const torvelAudio = {
       this.analyser = this.context.createAnalyser();
       this.node.connect(this.analyser);
       this.node.connect(this.context.destination);
-      this.context.resume();
+      this.resume();
       return true;
     } catch (error) {
       console.warn('No sound: ' + error);
@@ -222,8 +256,9 @@ const torvelAudio = {
   },
 
   // Browsers start sound only after the user's first key or tap on the page.
+  // A resume still waiting when the game ends and closes the context is no error.
   resume() {
-    if (this.context && this.context.state === 'suspended') this.context.resume();
+    if (this.context && this.context.state === 'suspended') this.context.resume().catch(() => {});
   },
 
   close() {
@@ -278,7 +313,9 @@ const torvelMidi = {
       const synth = new JSSynth.Synthesizer();
       synth.init(rate, { initialGain: 0.5, midiChannelCount: 16 });
       this.synth = synth;
-      this.soundFont(url).then((bytes) => synth === this.synth && synth.loadSFont(bytes.slice(0)), () => {});
+      this.soundFont(url)
+        .then((bytes) => synth === this.synth && synth.loadSFont(bytes.slice(0)))
+        .catch((error) => console.warn(`No MIDI music: ${error}`));
       return true;
     } catch (error) {
       console.warn('No MIDI synthesiser: ' + error);
@@ -372,7 +409,13 @@ function writeStoredFile(FS, path, bytes) {
 function loadStorage(module) {
   module.addRunDependency('storage');
   torvelStorage.readAll()
-    .then((files) => {
+    .then(async (files) => {
+      if (torvelStorage.created) {
+        for (const [path, bytes] of await torvelStorage.readEarlierBuilds()) {
+          await torvelStorage.write(path, bytes);
+          files.push([path, bytes]);
+        }
+      }
       for (const [path, bytes] of files) if (isStored(path)) writeStoredFile(module.FS, path, bytes);
     })
     .catch((error) => torvelPage.showMessage('Saves unavailable',
@@ -410,15 +453,8 @@ function safePathOf(relative) {
 
 // Writes the user's game into the program's file system, read-only (its saves go to the user's
 // stored folder, under the game's name), in a folder of its own: a folder's files under
-// /games/N/NAME, a zip as /games/N/NAME.zip. The games opened before are removed.
+// /games/N/NAME, a zip as /games/N/NAME.zip.
 function placeUserGame(FS, game) {
-  if (FS.analyzePath('/games').exists) {
-    for (const name of FS.readdir('/games')) {
-      if (name === '.' || name === '..') continue;
-      setModes(FS, '/games/' + name, true);
-      removeTree(FS, '/games/' + name);
-    }
-  }
   const folder = `/games/${++torvelPage.gamesOpened}`;
   for (const [relative, bytes] of game.files) {
     const file = `${folder}/${relative}`;
@@ -427,6 +463,17 @@ function placeUserGame(FS, game) {
   }
   setModes(FS, folder, false);
   return `${folder}/${game.name}`;
+}
+
+// Removes the games opened before, once the program has left them, but the one at `location`.
+function removeOtherGames(FS, location) {
+  if (!FS.analyzePath('/games').exists) return;
+  for (const name of FS.readdir('/games')) {
+    const folder = `/games/${name}`;
+    if (name === '.' || name === '..' || location.startsWith(folder + '/')) continue;
+    setModes(FS, folder, true);
+    removeTree(FS, folder);
+  }
 }
 
 // --- Starting ------------------------------------------------------------------------------
@@ -565,7 +612,8 @@ function refreshSaveList() {
   }
   names.sort();
   const chosen = select.value;
-  select.replaceChildren(...names.map((name) => new Option(name.replace(/^Save(\d\d)\.lsd$/i, 'Save $1'), name)));
+  const options = names.map((name) => new Option(name.replace(/^Save(\d\d)\.lsd$/i, 'Save $1'), name));
+  select.replaceChildren(...(options.length ? options : [new Option('No save yet', '')]));
   if (names.includes(chosen)) select.value = chosen;
   select.disabled = names.length === 0;
   document.getElementById('export-save').disabled = names.length === 0;
@@ -658,15 +706,18 @@ function showTouchControls(shown) {
   torvelPage.fitCanvas();
 }
 
-// The on-screen pad: each button holds its key while touched, as a key of the keyboard.
+// The on-screen pad: each button holds its key while touched, as a key of the keyboard, and at
+// least a tenth of a second, so that the game sees a quick tap.
 function listenForTouch() {
   const press = (key, type) => window.dispatchEvent(new KeyboardEvent(type, { key, code: key, bubbles: true }));
   for (const button of document.querySelectorAll('#touch button')) {
     const key = button.dataset.key;
     let held = false;
+    let since = 0;
     const release = () => {
-      if (held) press(key, 'keyup');
+      if (!held) return;
       held = false;
+      setTimeout(() => press(key, 'keyup'), Math.max(0, since + 100 - performance.now()));
     };
     button.addEventListener('pointerdown', (event) => {
       event.preventDefault();
@@ -677,6 +728,7 @@ function listenForTouch() {
         return;
       }
       held = true;
+      since = performance.now();
       press(key, 'keydown');
     });
     for (const type of ['pointerup', 'pointercancel', 'lostpointercapture']) button.addEventListener(type, release);
@@ -687,7 +739,8 @@ function listenForTouch() {
     if (event.pointerType === 'touch') showTouchControls(true);
   }, { capture: true });
   window.addEventListener('gamepadconnected', () => showTouchControls(false));
-  if (window.matchMedia && window.matchMedia('(pointer: coarse)').matches) showTouchControls(true);
+  const touchScreen = navigator.maxTouchPoints > 0 || (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+  if (touchScreen) showTouchControls(true);
 }
 
 // The program ends a test run by unwinding with an ExitStatus; that is no error of the page.

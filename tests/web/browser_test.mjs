@@ -87,7 +87,7 @@ const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
   timeout: 60000,
   args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync'],
+         '--disable-component-update', '--disable-sync', '--autoplay-policy=document-user-activation-required'],
 });
 
 // Every error of a page fails the test: uncaught errors, console errors and the messages the
@@ -104,7 +104,6 @@ function watch(page, expected = null) {
   page.on('console', (message) => {
     if (message.type() === 'error' && !/fluidsynth/.test(message.text())) fault(`console: ${message.text()}`);
   });
-  page.on('close', () => {});
   page.checkMessages = async () => {
     const shown = await page.evaluate(() => torvelPage.messages).catch(() => []);
     for (const message of shown) fault(`message box: ${message}`);
@@ -215,16 +214,18 @@ function languageGame(name, codePage, words) {
   return { folder, zip: `${name}.zip` };
 }
 
-// The strip of the settings scene's row `row` (0 the first shown), its label and value.
-function settingsRow(picture, row) {
-  const top = 30 + row * 13, rgba = [];
-  for (let y = top; y < top + 13; ++y) {
+// The pixels of the settings scene's row `row` (0 the first shown) that differ between two
+// pictures by more than the window's shading does from one row to the next: its label and value
+// drawn otherwise. The strip holds the row's text, below the row above's descenders.
+function settingsRowDiffers(a, rowA, b, rowB) {
+  let count = 0;
+  for (let y = 1; y < 13; ++y) {
     for (let x = 8; x < 312; ++x) {
-      const i = (y * picture.width + x) * 4;
-      rgba.push(picture.rgba[i], picture.rgba[i + 1], picture.rgba[i + 2], 255);
+      const i = ((31 + rowA * 13 + y) * a.width + x) * 4, j = ((31 + rowB * 13 + y) * b.width + x) * 4;
+      if ([0, 1, 2].some((k) => Math.abs(a.rgba[i + k] - b.rgba[j + k]) > 48)) count++;
     }
   }
-  return { width: 304, height: 13, rgba };
+  return count;
 }
 
 try {
@@ -414,10 +415,11 @@ try {
         if (what === 'settings') {
           // The page shows only the rows a page player can change: "Scaling" first, then
           // "Music volume" (the desktop's fourth and fifth rows), drawn as on the desktop.
-          const same = [[1, 4], [2, 5], [7, 12]].every(([pageRow, desktopRow]) =>
-            differingPixels(settingsRow(web, pageRow), settingsRow(desktop, desktopRow)) === 0);
-          check(same, `${name}: the settings scene draws the page's rows as the desktop draws them`);
-          check(differingPixels(settingsRow(web, 4), settingsRow(desktop, 4)) > 0,
+          const differ = [[1, 4], [2, 5], [7, 12]].map(([pageRow, desktopRow]) =>
+            settingsRowDiffers(web, pageRow, desktop, desktopRow));
+          check(differ.every((n) => n === 0),
+            `${name}: the settings scene draws the page's rows as the desktop draws them (${differ} pixels differ)`);
+          check(settingsRowDiffers(web, 4, desktop, 4) > 20,
             `${name}: the settings scene leaves out the desktop's rows (Screen, Zoom, VSync, SoundFont, Games folder)`);
         } else {
           const differ = differingPixels(web, desktop);
@@ -458,7 +460,33 @@ try {
     const loaded = await testRun(fresh, 'load.input', 390);
     check(loaded.status === 0, 'a new tab loads the save the stale tab did not remove' + (loaded.status ? `\n${loaded.output}` : ''));
     for (const page of [stale, saver, fresh]) await page.checkMessages();
+    const save = await fresh.evaluate(() => torvelStorage.readAll()
+      .then((files) => Array.from(files.find(([p]) => /Save01\.lsd$/.test(p))[1])));
     await context.close();
+
+    // A save kept by the page's earlier builds (a database per folder, named by it) moves into
+    // the page's storage at the first visit.
+    const earlier = await browser.newContext();
+    const upgraded = watch(await earlier.newPage());
+    writeFileSync(path.join(work, 'blank.html'), '<!DOCTYPE html><link rel="icon" href="data:,"><title>blank</title>');
+    await upgraded.goto(`${origin}/work/blank.html`);
+    await upgraded.evaluate((bytes) => new Promise((resolve, reject) => {
+      const request = indexedDB.open('/home/web_user/.local/share/torvel', 21);
+      request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+      request.onsuccess = () => {
+        const transaction = request.result.transaction('FILE_DATA', 'readwrite');
+        transaction.objectStore('FILE_DATA').put({ timestamp: new Date(), mode: 0o100644, contents: new Uint8Array(bytes) },
+          '/home/web_user/.local/share/torvel/demo/Save01.lsd');
+        transaction.oncomplete = resolve;
+        transaction.onerror = () => reject(transaction.error);
+      };
+      request.onerror = () => reject(request.error);
+    }), save);
+    const moved = await testRun(upgraded, 'load.input', 390);
+    check(moved.status === 0, 'a save of the page\'s earlier builds loads after the update' +
+      (moved.status ? `\n${moved.output}` : ''));
+    await upgraded.checkMessages();
+    await earlier.close();
 
     // The browser refuses every write: the save fails as on the desktop, and nothing is stored.
     const refusing = await browser.newContext();
@@ -579,7 +607,7 @@ try {
 
     refused.add('/torvel-rt.data');
     const failing = await browser.newContext();
-    const broken = watch(await failing.newPage(), /could not be downloaded|torvel-rt\.data|Not Found|404/);
+    const broken = watch(await failing.newPage(), /could not be downloaded|torvel-rt\.data|Failed to load resource.*403/);
     await broken.goto(`${origin}/`);
     const shown = await broken.waitForFunction(() => !document.getElementById('message').hidden, null, { timeout: 30000 })
       .then(() => broken.evaluate(() => document.getElementById('message').innerText), () => '');
