@@ -276,6 +276,15 @@ const torvelAudio = {
     this.node.port.postMessage(samples, [samples.buffer]);
   },
 
+  // Frames the worklet played as silence since the sound started because the mix came late.
+  starvedFrames() {
+    if (!this.node) return Promise.resolve(0);
+    return new Promise((resolve) => {
+      this.node.port.onmessage = (event) => resolve(event.data);
+      this.node.port.postMessage('starved?');
+    });
+  },
+
   // The loudness of what plays now (root mean square of the last samples), for tests.
   level() {
     if (!this.analyser) return 0;

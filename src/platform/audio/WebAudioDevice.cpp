@@ -25,8 +25,9 @@ EM_JS(void, torvel_audio_push, (const float* stereo, int frames), {
 });
 
 // How far ahead of the page's playing the mix is rendered: enough for a frame that comes late,
-// even a quarter of a second late on a loaded machine, without a gap in the sound.
-constexpr int64_t kFramesAhead = MixRate * 3 / 10;
+// even a quarter of a second late on a loaded machine, without a gap in the sound (with room
+// for the frames before it to have been late too).
+constexpr int64_t kFramesAhead = MixRate * 35 / 100;
 
 struct Feed {
   AudioRender render;
