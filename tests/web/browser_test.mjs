@@ -151,10 +151,11 @@ async function waitForChange(page, picture, pixels, seconds) {
   return false;
 }
 
-// A key held as a player holds it: several frames.
+// A key held as a player holds it: several frames, even on a loaded machine whose frames come
+// late, and less than the 24 frames after which a held key repeats.
 async function pressKey(page, key) {
   await page.keyboard.down(key);
-  await page.waitForTimeout(120);
+  await page.waitForTimeout(200);
   await page.keyboard.up(key);
 }
 
@@ -364,7 +365,7 @@ try {
     await page.waitForTimeout(1000);
     const hold = async (button) => {
       await page.evaluate((b) => { window.testPad.buttons[b] = { pressed: true, value: 1 }; }, button);
-      await page.waitForTimeout(150);
+      await page.waitForTimeout(200);
       await page.evaluate((b) => { window.testPad.buttons[b] = { pressed: false, value: 0 }; }, button);
       await page.waitForTimeout(300);
     };
