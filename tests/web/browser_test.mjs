@@ -559,6 +559,31 @@ try {
     await context.close();
   }
 
+  // --- An embedded page stands still until clicked, and says so ----------------------------
+  {
+    writeFileSync(path.join(work, 'embed.html'),
+      '<!DOCTYPE html><link rel="icon" href="data:,"><title>A site</title><iframe src="/" width="700" height="600"></iframe>');
+    const context = await browser.newContext();
+    const page = watch(await context.newPage());
+    await page.goto(`${origin}/work/embed.html`);
+    const frame = await (await page.waitForSelector('iframe')).contentFrame();
+    await frame.waitForFunction(() => typeof torvelPage !== 'undefined' && torvelPage.module, null, { timeout: 30000 });
+    const state = () => frame.evaluate(() => ({ paused: !document.getElementById('paused').hidden,
+      text: document.getElementById('paused').innerText, shown: torvelPage.picturesShown }));
+    await frame.waitForFunction(() => !document.getElementById('paused').hidden, null, { timeout: 5000 }).catch(() => {});
+    const before = await state();
+    await page.waitForTimeout(1000);
+    const still = await state();
+    check(before.paused && before.text === 'Click to play' && still.shown === before.shown,
+      `an embedded page stands still with "Click to play" (${JSON.stringify(still)})`);
+    await frame.click('#paused');
+    check(await frame.waitForFunction(() => document.getElementById('paused').hidden && torvelPage.picturesShown > 60,
+      null, { timeout: 30000 }).then(() => true, () => false), 'a click on it plays the game');
+    const messages = await frame.evaluate(() => torvelPage.messages);
+    check(messages.length === 0, `no message in the embedded page (${messages.join(' | ')})`);
+    await context.close();
+  }
+
   // --- Ten games one after another in one program, memory flat ----------------------------
   {
     const context = await browser.newContext();
