@@ -67,10 +67,11 @@ test-release: $(BUILD)/build.ninja
 # Node.js modules on NODE_PATH.
 $(WEB)/build.ninja:
 	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
-	  -DTORVEL_WEB_DEPS="$$(scripts/build-web-deps | tail -n 1)" -DTORVEL_WEB_DEMO=$(CURDIR)/$(BUILD)/demo
+	  -DTORVEL_WEB_DEPS="$$(scripts/build-web-deps | tail -n 1)" -DTORVEL_WEB_DEMO=$(CURDIR)/$(BUILD)/demo \
+	  -DTORVEL_WEB_CODE_PAGES=$(CURDIR)/$(BUILD)/code-pages
 
 web: deps $(BUILD)/build.ninja $(WEB)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target demo_game
+	cmake --build $(BUILD) -j $(JOBS) --target demo_game code_page_tables
 	NODE_PATH=/usr/share/nodejs cmake --build $(WEB) -j $(JOBS)
 
 # The web build played in headless Chromium against the desktop player's pictures.

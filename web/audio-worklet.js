@@ -2,13 +2,22 @@
 // Plays the player's mix: interleaved stereo chunks posted by the page, in order, silence when
 // none is waiting. More than half a second waiting means the page got ahead (a tab that was in
 // the background): the oldest chunks are dropped so the sound stays in step with the game.
+// The frames played as silence for want of a chunk, once the sound started, are counted: the
+// page asks for the count with the message "starved?".
 class TorvelMix extends AudioWorkletProcessor {
   constructor() {
     super();
     this.chunks = [];
     this.offset = 0; // samples of chunks[0] already played
     this.waiting = 0; // frames waiting
+    this.started = false;
+    this.starved = 0;
     this.port.onmessage = (event) => {
+      if (event.data === 'starved?') {
+        this.port.postMessage(this.starved);
+        return;
+      }
+      this.started = true;
       this.chunks.push(event.data);
       this.waiting += event.data.length / 2;
       while (this.waiting > sampleRate / 2 && this.chunks.length > 1) {
@@ -26,6 +35,7 @@ class TorvelMix extends AudioWorkletProcessor {
       if (!chunk) {
         left[i] = 0;
         right[i] = 0;
+        if (this.started) this.starved++;
         continue;
       }
       left[i] = chunk[this.offset];

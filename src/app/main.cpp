@@ -67,6 +67,11 @@ GameRun PlayGame(platform::Host& host, const PlayerOptions& options, const std::
     return {1, false, fault.text, framesBefore};
   }
   SetGameFolder(folder, programPath);
+#ifdef __EMSCRIPTEN__
+  // The page's games are read-only: their saves go to the user's folder, which the page's save
+  // export and import use.
+  platform::TellPageSaveFolder(GetPersonalFolder() + GameFolderName + "/");
+#endif
   if (const std::optional<GameFolderFault> fault = FindGameFolderFault(folder)) {
     host.ShowMessage(fault->title, fault->text);
     return {1, false, fault->text, framesBefore};
@@ -111,6 +116,17 @@ int RunPlayer(const PlayerOptions& options, const char* programPath) {
   const std::string location = ChooseGameFolder(options, GetExeFolder());
   // No game named and none beside the program: the player picks one on the shelf.
   if (location.empty()) return RunShelfAndGames(*host, options, programPath);
+#ifdef __EMSCRIPTEN__
+  // The page keeps this one program for its whole life: when a game ends, the game the player
+  // opens next (or the same one again) starts here, with the data file and listeners it has.
+  if (!options.headless) {
+    for (std::string next = location;;) {
+      const int status = PlayGame(*host, options, next, programPath, 0).status;
+      if (IsGameArchive(next)) UnmountGameArchive(next);
+      next = platform::NextGameFromPage(status);
+    }
+  }
+#endif
   return PlayGame(*host, options, location, programPath, 0).status;
 }
 

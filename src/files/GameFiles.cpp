@@ -165,6 +165,12 @@ bool RuntimePackageAvailable() {
 }
 
 std::string RuntimePackageMissingMessage() {
+#ifdef __EMSCRIPTEN__
+  // The page has no settings file, environment or folders beside the player to name.
+  return "This game needs the shared runtime package, which the page does not have.\n\nCopy the package's "
+         "folders into the game's folder (or its zip file) and open the game again. A game that carries every "
+         "resource itself can say so with FullPackageFlag=1 in the [TORVEL_RT] section of its TORVEL_RT.ini.";
+#else
   return "This game needs the shared runtime package, and it was not found.\n\n"
          "Set the package's folder in the environment variable TORVEL_RUNTIMEPACKAGEPATH, or as "
          "RuntimePackagePath in the [TORVELKIT] section of " +
@@ -172,6 +178,7 @@ std::string RuntimePackageMissingMessage() {
          ", or place it in a folder named RTP in the game folder or beside the player (" + GetExeFolder() +
          ").\n\nA game that carries every resource itself can say so with "
          "FullPackageFlag=1 in the [TORVEL_RT] section of its TORVEL_RT.ini.";
+#endif
 }
 
 namespace {

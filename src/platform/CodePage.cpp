@@ -1,6 +1,8 @@
 #include "platform/CodePage.h"
 
+#ifndef __EMSCRIPTEN__
 #include <iconv.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +11,11 @@
 #include <memory>
 #include <stdexcept>
 #include <tuple>
+
+#ifdef __EMSCRIPTEN__
+#include "platform/CodePageTable.h"
+#include "platform/SafeFile.h"
+#endif
 
 namespace platform {
 namespace {
@@ -40,6 +47,9 @@ const CodePageInfo& Need(int codePage) {
   return *info;
 }
 
+std::atomic<int> gameCodePage{DefaultCodePage};
+
+#ifndef __EMSCRIPTEN__
 // One iconv conversion, opened once and reused; not shared between threads.
 class Converter {
  public:
@@ -82,7 +92,6 @@ char32_t FirstCodePoint(const std::string& utf32le) {
   return static_cast<char32_t>(u[0] | u[1] << 8 | u[2] << 16 | static_cast<uint32_t>(u[3]) << 24);
 }
 
-std::atomic<int> gameCodePage{DefaultCodePage};
 // 0 while texts are drawn in the game's own code page.
 std::atomic<int> textCodePage{0};
 
@@ -98,6 +107,28 @@ Converter& CachedConverter(int codePage, const char* unicode, bool toUnicode) {
   }
   return *slot;
 }
+#endif
+
+#ifdef __EMSCRIPTEN__
+// The web build's C library converts none of these code pages: the page packs each one's
+// tables, made at build time from the desktop's converter, so texts read the same in both.
+constexpr const char* kTableFolder = "/code-pages/";
+
+const CodePageTable& TableOf(int codePage) {
+  static std::map<int, std::unique_ptr<CodePageTable>> tables;
+  auto& slot = tables[codePage];
+  if (!slot) {
+    const std::string path = kTableFolder + std::to_string(Need(codePage).number) + ".tbl";
+    std::optional<CodePageTable> table =
+        CodePageTable::Parse(codePage, ReadRegularFile(path, CodePageTable::FileBytes));
+    if (!table)
+      throw std::runtime_error("The player's table of code page " + std::to_string(codePage) + " (" + path +
+                               ") is damaged");
+    slot = std::make_unique<CodePageTable>(std::move(*table));
+  }
+  return *slot;
+}
+#endif
 
 }  // namespace
 
@@ -142,11 +173,19 @@ size_t CharacterLengthIn(int codePage, std::string_view text, size_t offset) {
 }
 
 std::optional<std::string> ToUtf8(int codePage, std::string_view text) {
+#ifdef __EMSCRIPTEN__
+  return TableOf(codePage).ToUtf8(text);
+#else
   return CachedConverter(codePage, "UTF-8", true).Run(text);
+#endif
 }
 
 std::optional<std::string> FromUtf8(int codePage, std::string_view text) {
+#ifdef __EMSCRIPTEN__
+  return TableOf(codePage).FromUtf8(text);
+#else
   return CachedConverter(codePage, "UTF-8", false).Run(text);
+#endif
 }
 
 std::optional<std::string> ToUtf8RoundTrip(int codePage, std::string_view text) {
@@ -159,8 +198,12 @@ std::optional<std::string> ToUtf8RoundTrip(int codePage, std::string_view text) 
 
 char32_t DecodeCharacter(int codePage, std::string_view character) {
   if (character.empty() || character.size() > 2) return 0;
+#ifdef __EMSCRIPTEN__
+  return TableOf(codePage).Decode(character);
+#else
   const auto utf32 = CachedConverter(codePage, "UTF-32LE", true).Run(character);
   return utf32 ? FirstCodePoint(*utf32) : 0;
+#endif
 }
 
 int GameCodePage() { return gameCodePage.load(std::memory_order_relaxed); }

@@ -93,14 +93,14 @@ void ReplaceFileDurably(const std::string& Path, std::span<const uint8_t> Bytes,
   WriteAll(temporary.Fd(), Bytes, Write);
   if (::fsync(temporary.Fd()) != 0) Fail(ErrnoText(errno));
   if (!temporary.Close()) Fail(ErrnoText(errno));
+  if (DurableWriteListener()) DurableWriteListener()(Path, Bytes);
   if (::rename(temporary.Path().c_str(), Path.c_str()) != 0) Fail(ErrnoText(errno));
   temporary.Keep();
   FlushFolder(Path);
-  if (DurableWriteListener()) DurableWriteListener()(Path);
 }
 
-std::function<void(const std::string& Path)>& DurableWriteListener() {
-  static std::function<void(const std::string&)> listener;
+TDurableWriteListener& DurableWriteListener() {
+  static TDurableWriteListener listener;
   return listener;
 }
 

@@ -28,9 +28,11 @@ using TWriteCall = std::function<long(int Fd, const uint8_t* Data, size_t Count)
 // does not exist) and no temporary file is left behind (a kill can leave one).
 void ReplaceFileDurably(const std::string& Path, std::span<const uint8_t> Bytes, const TWriteCall& Write = {});
 
-// Called with the path after each replacement that succeeded (empty by default). The web build
-// copies the user's saves and settings to the browser's storage from here, where the flush to
-// the disk has no meaning.
-std::function<void(const std::string& Path)>& DurableWriteListener();
+// Called with the path and the new bytes once they are complete in the temporary file, before
+// they take the old file's place (empty by default). The web build keeps the user's saves and
+// settings in the browser's storage from here, where the flush to the disk has no meaning; when
+// it raises EDurableWriteFailed (the browser refused), the old file stays as it was.
+using TDurableWriteListener = std::function<void(const std::string& Path, std::span<const uint8_t> Bytes)>;
+TDurableWriteListener& DurableWriteListener();
 
 }  // namespace platform

@@ -123,6 +123,9 @@ class Host {
   // The largest zoom at which a window of the 320x240 picture fits the desktop; at least 1.
   // Headless: 4.
   virtual int LargestZoom() const { return 4; }
+  // True in the browser's page, which sizes the picture to the page itself and has no window
+  // modes, vsync, SoundFont files or games folder for the player to choose.
+  virtual bool IsBrowserPage() const { return false; }
   // Bits per pixel of the desktop (the game stands still below 16 bits in a window).
   virtual int DesktopBitsPerPixel() const = 0;
 

@@ -73,4 +73,10 @@ int VirtualKeyOfWebKey(std::string_view code, std::string_view key) {
   return PositionKey(code);
 }
 
+PageKeyUse PageKeyUseOf(int virtualKey, bool ctrlAltOrMeta) {
+  if (virtualKey == 0 || ctrlAltOrMeta || virtualKey == vk::F5) return {};
+  const bool browsers = virtualKey == vk::Tab || virtualKey == vk::F1 + 10;  // F11
+  return {true, !browsers};
+}
+
 }  // namespace platform

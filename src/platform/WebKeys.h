@@ -18,4 +18,16 @@ namespace platform {
 // - Every other key is taken by position, so the digit row stays digits on any layout.
 int VirtualKeyOfWebKey(std::string_view code, std::string_view key);
 
+// What the page does with a key going down: whether the game gets it, and whether the browser's
+// own use of it is stopped. The browser keeps every key pressed with Ctrl, Alt or Meta (its
+// shortcuts: reload, address bar, find, back), Tab (moving between the page's buttons; the game
+// still gets it, its fast-forward), F5 (reload) and F11 (full screen); the game takes the other
+// keys it knows, so that arrows and Space do not scroll the page.
+struct PageKeyUse {
+  bool toGame = false;
+  bool takenFromBrowser = false;
+  bool operator==(const PageKeyUse&) const = default;
+};
+PageKeyUse PageKeyUseOf(int virtualKey, bool ctrlAltOrMeta);
+
 }  // namespace platform

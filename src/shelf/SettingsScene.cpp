@@ -64,6 +64,19 @@ std::string ShownFolder(const std::string& folder) {
   return folder;
 }
 
+// Every row, or in the browser's page those a page player can change (the page reads no
+// translations either).
+std::vector<TSettingsScene::Row> ShownRows(bool inBrowserPage) {
+  std::vector<TSettingsScene::Row> rows;
+  for (int row = 0; row < TSettingsScene::rowCount; ++row) {
+    const bool windowOrFiles = row == TSettingsScene::rowScreen || row == TSettingsScene::rowZoom ||
+                               row == TSettingsScene::rowVSync || row == TSettingsScene::rowSoundFont ||
+                               row == TSettingsScene::rowGamesFolder || row == TSettingsScene::rowLanguage;
+    if (!inBrowserPage || !windowOrFiles) rows.push_back(TSettingsScene::Row(row));
+  }
+  return rows;
+}
+
 }  // namespace
 
 std::vector<std::string> InstalledSoundFonts(const std::string& folder) {
@@ -83,6 +96,8 @@ TSettingsScene::TSettingsScene(platform::PlayerSettings settings, SettingsChoice
                                std::vector<std::string> problems)
     : settings_(std::move(settings)), choices_(std::move(choices)), problems_(std::move(problems)) {
   choices_.largestZoom = std::clamp(choices_.largestZoom, 1, platform::MaxZoom);
+  rows_ = ShownRows(choices_.inBrowserPage);
+  cursor_ = rows_.front();
   // The default SoundFont (empty) comes first, and one named by hand stays on offer.
   choices_.soundFonts.insert(choices_.soundFonts.begin(), std::string());
   if (std::find(choices_.soundFonts.begin(), choices_.soundFonts.end(), settings_.soundFont) ==
@@ -168,8 +183,8 @@ void TSettingsScene::Step(const TMultiInput& input) {
     done_ = true;
     return;
   }
-  if (input.Repeated & ButtonBit(ibDown)) cursor_ = (cursor_ + 1) % rowCount;
-  if (input.Repeated & ButtonBit(ibUp)) cursor_ = (cursor_ + rowCount - 1) % rowCount;
+  if (input.Repeated & ButtonBit(ibDown)) MoveCursor(1);
+  if (input.Repeated & ButtonBit(ibUp)) MoveCursor(-1);
   if (input.Repeated & ButtonBit(ibRight)) Change(1);
   if (input.Repeated & ButtonBit(ibLeft)) Change(-1);
   if (input.Pressed & ButtonBit(ibDecision)) {
@@ -180,6 +195,12 @@ void TSettingsScene::Step(const TMultiInput& input) {
     else
       Change(1);
   }
+}
+
+void TSettingsScene::MoveCursor(int direction) {
+  const auto at = std::find(rows_.begin(), rows_.end(), Row(cursor_)) - rows_.begin();
+  const auto count = static_cast<std::ptrdiff_t>(rows_.size());
+  cursor_ = rows_[size_t((at + direction + count) % count)];
 }
 
 std::string TSettingsScene::ValueText(int row) const {
@@ -219,10 +240,12 @@ void TSettingsScene::Draw(TTesselBoard& board) const {
   look_.DrawWindow(board, Bounds(4, 4, 312, 22));
   look_.DrawText(board, 12, 9, "Settings", TShelfLook::TextColor);
   look_.DrawText(board, 196, 9, "F1/Esc: close", TShelfLook::DimTextColor);
-  const TRect list = Bounds(4, kListTop - 2, 312, rowCount * kRowHeight + 6);
+  const int shown = static_cast<int>(rows_.size());
+  const TRect list = Bounds(4, kListTop - 2, 312, shown * kRowHeight + 6);
   look_.DrawWindow(board, list);
-  for (int row = 0; row < rowCount; ++row) {
-    const int y = kListTop + 1 + row * kRowHeight;
+  for (int at = 0; at < shown; ++at) {
+    const Row row = rows_[size_t(at)];
+    const int y = kListTop + 1 + at * kRowHeight;
     if (row == cursor_) look_.DrawSelection(board, Bounds(8, y - 1, 304, kSelectionHeight));
     look_.DrawText(board, 14, y + 1, kLabels[row], TShelfLook::TextColor);
     look_.DrawText(board, kValueLeft, y + 1, ValueText(row), TShelfLook::AccentColor, 312 - 8 - kValueLeft);
@@ -299,6 +322,7 @@ void OpenSettingsScene(platform::Host& host, TTesselDraw& draw, TMultiInput& inp
     for (const GameLanguage& language : ListGameLanguages(gameFolder))
       choices.languages.emplace_back(language.folderName, language.displayName);
   choices.language = platform::ReadGameLanguageChoice(gameKey);
+  choices.inBrowserPage = host.IsBrowserPage();
   TSettingsScene scene(settings, std::move(choices), std::move(problems));
   scene.OnCodePageChosen = [&gameKey](std::optional<int> codePage) {
     platform::WriteGameCodePageChoice(gameKey, codePage);

@@ -38,6 +38,9 @@ struct SettingsChoices {
   // the game's own language).
   std::vector<std::pair<std::string, std::string>> languages;
   std::string language;
+  // In the browser's page, which sizes the picture itself and has no window, vsync, SoundFont
+  // files or games folder: those rows are left out (platform::Host::IsBrowserPage).
+  bool inBrowserPage = false;
 };
 
 // The SoundFonts installed in `folder` (/usr/share/sounds/sf2/ by default): its ".sf2" files, in
@@ -95,13 +98,15 @@ class TSettingsScene {
 
  private:
   void Change(int direction);
+  void MoveCursor(int direction);
   void Changed();
 
   platform::PlayerSettings settings_;
   SettingsChoices choices_;
   std::vector<std::string> problems_;
   TShelfLook look_;
-  int cursor_ = 0;
+  std::vector<Row> rows_;                               // the rows shown, in order
+  int cursor_ = 0;                                      // the row chosen (a Row)
   int keyButton_ = int(platform::KeyButton::Decision);  // the button the keys row shows
   bool waitingForKey_ = false;
   bool done_ = false;

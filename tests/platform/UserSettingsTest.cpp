@@ -82,11 +82,31 @@ TEST_F(UserSettingsTest, TurnedOffNothingIsReadOrWritten) {
 // must be one of them, and only a stored one.
 TEST_F(UserSettingsTest, AStoredValueIsAnnouncedAsADurableWrite) {
   std::vector<std::string> written;
-  platform::DurableWriteListener() = [&written](const std::string& path) { written.push_back(path); };
+  std::string announced;
+  platform::DurableWriteListener() = [&](const std::string& path, std::span<const uint8_t> bytes) {
+    written.push_back(path);
+    announced.assign(bytes.begin(), bytes.end());
+  };
   EXPECT_TRUE(WriteUserSetting("MusicVolume", "80"));
   EXPECT_FALSE(WriteUserSetting("MusicVolume", "8\n0"));
   platform::DurableWriteListener() = nullptr;
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(std::filesystem::path(written[0]).lexically_normal(), std::filesystem::path(file).lexically_normal());
+  EXPECT_EQ(announced, Contents(file));
   EXPECT_EQ(ReadUserSetting("MusicVolume"), "80");
+}
+
+// A copy the browser refuses to keep fails the write, and the file keeps its old value with no
+// temporary file left beside it.
+TEST_F(UserSettingsTest, ARefusedCopyLeavesTheOldFile) {
+  ASSERT_TRUE(WriteUserSetting("MusicVolume", "80"));
+  platform::DurableWriteListener() = [](const std::string&, std::span<const uint8_t>) {
+    throw platform::EDurableWriteFailed("the browser refused to keep it");
+  };
+  EXPECT_FALSE(WriteUserSetting("MusicVolume", "40"));
+  platform::DurableWriteListener() = nullptr;
+  EXPECT_EQ(ReadUserSetting("MusicVolume"), "80");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }

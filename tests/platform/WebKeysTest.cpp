@@ -47,3 +47,24 @@ TEST(WebKeys, LettersFollowTheLayoutOtherKeysTheirPosition) {
   for (const Case& c : cases)
     EXPECT_EQ(platform::VirtualKeyOfWebKey(c.code, c.key), c.expected) << c.code << " / " << c.key;
 }
+
+// The browser keeps its shortcuts: nothing with Ctrl, Alt or Meta, nor reload and full screen,
+// is taken from it; Tab still reaches the game but moves between the page's buttons too.
+TEST(WebKeys, ThePageTakesOnlyTheGamesKeys) {
+  using platform::PageKeyUse;
+  struct Case {
+    const char* code;
+    const char* key;
+    bool modifier;
+    PageKeyUse use;
+  } cases[] = {
+      {"ArrowDown", "ArrowDown", false, {true, true}},  {"Space", " ", false, {true, true}},
+      {"KeyZ", "z", false, {true, true}},               {"F12", "F12", false, {true, true}},
+      {"KeyR", "r", true, {false, false}},              {"KeyL", "l", true, {false, false}},
+      {"ArrowLeft", "ArrowLeft", true, {false, false}}, {"F5", "F5", false, {false, false}},
+      {"F11", "F11", false, {true, false}},             {"Tab", "Tab", false, {true, false}},
+      {"MediaPlayPause", "MediaPlayPause", false, {false, false}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::PageKeyUseOf(platform::VirtualKeyOfWebKey(c.code, c.key), c.modifier), c.use) << c.code;
+}

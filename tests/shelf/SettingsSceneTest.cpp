@@ -188,3 +188,22 @@ TEST(SettingsScene, LanguageRowChoosesAmongTheGamesTranslations) {
   f.Press(ibRight);
   EXPECT_EQ(f.scene.ValueText(TSettingsScene::rowLanguage), "no game chosen");
 }
+
+// In the browser's page only what a page player can change is offered: Down walks those rows
+// and comes round to the first again.
+TEST(SettingsScene, BrowserPageOffersOnlyItsRows) {
+  FakeHost host;
+  TMultiInput input{host};
+  SettingsChoices choices{3, {"/fonts/a.sf2"}, {"/games/"}};
+  choices.inBrowserPage = true;
+  TSettingsScene scene{platform::PlayerSettings{}, choices, {}};
+  std::vector<int> visited{scene.Cursor()};
+  for (int i = 0; i < 9; ++i) {
+    input.Pressed = input.Repeated = ButtonBit(ibDown);
+    scene.Step(input);
+    visited.push_back(scene.Cursor());
+  }
+  using S = TSettingsScene;
+  EXPECT_EQ(visited, (std::vector<int>{S::rowScaling, S::rowMusic, S::rowSound, S::rowKeyButton, S::rowKeys,
+                                       S::rowPadDecision, S::rowPadCancel, S::rowCodePage, S::rowDone, S::rowScaling}));
+}

@@ -23,11 +23,18 @@ bool IsFile(const std::string& path) {
 }  // namespace
 
 std::string FindGeneralMidiSoundFont(const std::string& setting) {
+#ifdef __EMSCRIPTEN__
+  // The page downloads its own SoundFont beside the game's first pictures (web/player-page.js);
+  // the page's synthesiser plays it once it is there.
+  (void)setting;
+  return "soundfont/TimGM6mb.sf2";
+#else
   if (IsFile(setting)) return setting;
   if (const std::string stored = ReadUserSetting("SoundFont"); IsFile(stored)) return stored;
   for (const char* path : DebianSoundFonts)
     if (IsFile(path)) return path;
   return {};
+#endif
 }
 
 std::string FindSmallGeneralMidiSoundFont() { return IsFile(SmallDebianSoundFont) ? SmallDebianSoundFont : ""; }

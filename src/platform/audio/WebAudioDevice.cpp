@@ -24,8 +24,10 @@ EM_JS(void, torvel_audio_push, (const float* stereo, int frames), {
   torvelAudio.push(HEAPF32.slice(stereo >> 2, (stereo >> 2) + frames * 2));
 });
 
-// How far ahead of the page's playing the mix is rendered: enough for a frame that comes late.
-constexpr int64_t kFramesAhead = MixRate / 10;
+// How far ahead of the page's playing the mix is rendered: enough for a frame that comes late,
+// even a quarter of a second late on a loaded machine, without a gap in the sound (with room
+// for the frames before it to have been late too).
+constexpr int64_t kFramesAhead = MixRate * 35 / 100;
 
 struct Feed {
   AudioRender render;

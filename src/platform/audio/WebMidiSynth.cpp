@@ -12,9 +12,10 @@
 namespace platform {
 namespace {
 
-// Loads the SoundFont from the page's file system; 0 when the synthesiser or the font fails.
-EM_ASYNC_JS(int, torvel_midi_open, (const char* soundFontPath, int rate), {
-  return await torvelMidi.open(FS.readFile(UTF8ToString(soundFontPath)), rate) ? 1 : 0;
+// Starts the synthesiser with the SoundFont at the page's address `soundFontUrl`, which plays once
+// downloaded (silence until then, so the game never waits for it); 0 when the synthesiser fails.
+EM_ASYNC_JS(int, torvel_midi_open, (const char* soundFontUrl, int rate), {
+  return await torvelMidi.open(UTF8ToString(soundFontUrl), rate) ? 1 : 0;
 });
 EM_JS(void, torvel_midi_close, (), { torvelMidi.close(); });
 EM_JS(void, torvel_midi_short, (int status, int channel, int data1, int data2), {
@@ -47,9 +48,9 @@ class PageSynth final : public MidiSynth {
 
 }  // namespace
 
-std::unique_ptr<MidiSynth> OpenFluidSynth(const std::string& soundFontPath) {
-  if (!torvel_midi_open(soundFontPath.c_str(), MixRate))
-    throw std::runtime_error("Cannot load the SoundFont " + soundFontPath + " in the page's synthesiser");
+std::unique_ptr<MidiSynth> OpenFluidSynth(const std::string& soundFontUrl) {
+  if (!torvel_midi_open(soundFontUrl.c_str(), MixRate))
+    throw std::runtime_error("Cannot start the page's MIDI synthesiser with the SoundFont " + soundFontUrl);
   return std::make_unique<PageSynth>();
 }
 

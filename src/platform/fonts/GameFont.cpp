@@ -6,6 +6,9 @@
 #include "platform/SafeFile.h"
 #include "platform/UserSettings.h"
 #include FT_FREETYPE_H
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPage.h"
+#endif
 
 #include <zlib.h>
 
@@ -59,6 +62,11 @@ std::vector<uint8_t> Gunzipped(const std::vector<uint8_t>& packed) {
 // size cap) and unpacked when gzip-packed; empty when the file is missing, refused or damaged.
 std::vector<uint8_t> ReadFontFile(const std::string& path) {
   if (path.empty()) return {};
+#ifdef __EMSCRIPTEN__
+  // The page packs no fonts: the ones of the game's code page are downloaded when first opened.
+  if (path.rfind(FontFolder, 0) == 0)
+    FetchSiteFileOnce("fonts/" + path.substr(std::string_view(FontFolder).size()), path);
+#endif
   std::vector<uint8_t> bytes;
   try {
     bytes = ReadRegularFile(path, MaxFontBytes);
@@ -296,11 +304,17 @@ GameFontFiles DefaultGameFontFiles(int fontKind, int codePage) {
 }
 
 std::string MissingFontsMessage(const GameFontFiles& files) {
+#ifdef __EMSCRIPTEN__
+  return "No font for the game's text could be read (tried " + files.fullWidth + " and " + files.halfWidth +
+         ").\n\nThe page downloads its fonts from the site when a game needs them: check the connection and "
+         "reload the page.";
+#else
   return "No font for the game's text could be read (tried " + files.fullWidth + " and " + files.halfWidth +
          ").\n\nInstall Debian's xfonts-shinonome package (xfonts-efont-unicode for games in other code pages than "
          "932, xfonts-wqy for simplified Chinese), or name 12-pixel font files as Font_Gothic, "
          "Font_Mincho and Font_HalfWidth in the [TORVELKIT] section of " +
          UserSettingsPath() + " (or in TORVEL_FONT_GOTHIC, TORVEL_FONT_MINCHO and TORVEL_FONT_HALFWIDTH).";
+#endif
 }
 
 std::unique_ptr<GameFont> OpenGameFont(const GameFontFiles& files, int codePage) {

@@ -56,6 +56,10 @@ class HeadlessHost final : public Host {
 
   Clock& GetClock() override { return clock_; }
   bool IsHeadless() const override { return true; }
+#ifdef __EMSCRIPTEN__
+  // The web build's test runs are the page's own, with its settings scene.
+  bool IsBrowserPage() const override { return true; }
+#endif
 
   void ApplyScreenMode(ScreenMode, int) override {}
   void SetTitle(const std::string&) override {}

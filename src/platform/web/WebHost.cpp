@@ -36,17 +36,11 @@ EM_ASYNC_JS(void, torvel_wait_for_frame_or, (double ms), {
   });
 });
 
-// The canvas's shown size: `zoom` times the board in a window, the largest whole multiple that
-// fits the page in full screen.
+// The page sizes the canvas to fit its screen itself (web/player-page.js, fitCanvas), in a window
+// and in full screen alike; the program chooses only sharp or smooth scaling.
 EM_JS(void, torvel_style_canvas, (int zoom, int fullScreen, int smooth), {
-  const canvas = Module['canvas'];
-  if (!canvas) return;
-  if (fullScreen) {
-    zoom = Math.max(1, Math.floor(Math.min(window.innerWidth / 320, window.innerHeight / 240)));
-  }
-  canvas.style.width = (320 * zoom) + 'px';
-  canvas.style.height = (240 * zoom) + 'px';
-  canvas.style.imageRendering = smooth ? 'auto' : 'pixelated';
+  torvelPage.smooth = smooth !== 0;
+  torvelPage.fitCanvas();
 });
 
 EM_JS(int, torvel_largest_zoom, (), {
@@ -102,13 +96,14 @@ class WebHost final : public Host {
     torvel_style_canvas(zoom_, fullScreen_, smooth_);
   }
   int LargestZoom() const override { return torvel_largest_zoom(); }
+  bool IsBrowserPage() const override { return true; }
   int DesktopBitsPerPixel() const override { return 32; }
 
   bool PollEvent(Event& event) override {
-    if (torvel_quit_requested() && !quitSent_) {
-      quitSent_ = true;
-      Push(Event{Event::Type::Quit});
-    }
+    // One Quit for each request: the page asks again for the game after the next.
+    const bool quitRequested = torvel_quit_requested() != 0;
+    if (quitRequested && !quitSent_) Push(Event{Event::Type::Quit});
+    quitSent_ = quitRequested;
     if (events_.empty()) return false;
     event = events_.front();
     events_.pop_front();
@@ -152,7 +147,8 @@ class WebHost final : public Host {
     emscripten_set_gamepaddisconnected_callback(this, true, &WebHost::OnGamepad);
   }
 
-  // Keys the game knows are the game's: the page neither scrolls nor leaves on them.
+  // Keys the game knows are the game's (the page neither scrolls nor leaves on them), except the
+  // browser's shortcuts (PageKeyUseOf). A key going up always reaches the game, which may hold it.
   static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
     Event event;
     event.type = type == EMSCRIPTEN_EVENT_KEYDOWN ? Event::Type::KeyDown : Event::Type::KeyUp;
@@ -160,8 +156,14 @@ class WebHost final : public Host {
     event.repeat = e->repeat != 0;
     event.alt = e->altKey != 0;
     if (event.key == 0) return false;
-    static_cast<WebHost*>(self)->Push(event);
-    return true;
+    auto* host = static_cast<WebHost*>(self);
+    if (event.type == Event::Type::KeyUp) {
+      host->Push(event);
+      return false;
+    }
+    const PageKeyUse use = PageKeyUseOf(event.key, e->ctrlKey || e->altKey || e->metaKey);
+    if (use.toGame) host->Push(event);
+    return use.takenFromBrowser;
   }
 
   static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {

@@ -2,6 +2,10 @@
 
 #include <emscripten.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,9 +18,42 @@ EM_JS(void, torvel_show_rgba, (const uint8_t* rgba, int width, int height), {
   torvelPage.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
 
-// The page writes its in-memory copy of the storage folders to IndexedDB; a write interrupted by
-// closing the page leaves the stored copy as it was (one transaction).
-EM_JS(void, torvel_store_user_files, (), { torvelPage.storeUserFiles(); });
+// The page keeps the file's new bytes in the browser's storage, that one file alone, and tells
+// its other tabs; resolves with 1 once stored (or when the file is not one the page keeps), 0
+// when the browser refused. The bytes are copied before the program is suspended.
+EM_ASYNC_JS(int, torvel_store_file, (const char* path, const uint8_t* bytes, size_t size), {
+  const file = UTF8ToString(path);
+  const contents = HEAPU8.slice(bytes, bytes + size);
+  return (await torvelPage.storeFile(file, contents)) ? 1 : 0;
+});
+
+// Resolves with 1 once the file is written, 0 when it could not be downloaded.
+EM_ASYNC_JS(int, torvel_fetch_site_file, (const char* url, const char* path), {
+  const address = UTF8ToString(url);
+  const file = UTF8ToString(path);
+  try {
+    const response = await fetch(address);
+    if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    FS.mkdirTree(file.slice(0, file.lastIndexOf('/')));
+    FS.writeFile(file, bytes);
+    return 1;
+  } catch (error) {
+    console.warn('Could not download ' + address + ': ' + error);
+    return 0;
+  }
+});
+
+EM_JS(void, torvel_tell_save_folder, (const char* folder), { torvelPage.saveFolder = UTF8ToString(folder); });
+
+// Waits for the page's next game and writes its location into `buffer` (`capacity` bytes with the
+// terminating zero); its length in bytes, or -1 when it does not fit.
+EM_ASYNC_JS(int, torvel_next_game, (int status, char* buffer, int capacity), {
+  const location = await torvelPage.gameEnded(status);
+  if (lengthBytesUTF8(location) + 1 > capacity) return -1;
+  stringToUTF8(location, buffer, capacity);
+  return lengthBytesUTF8(location);
+});
 
 }  // namespace
 
@@ -40,8 +77,31 @@ void ShowPictureOnPage(const uint16_t* pixels, int width, int height, int pitchB
   torvel_show_rgba(rgba.data(), width, height);
 }
 
+void TellPageSaveFolder(const std::string& folder) { torvel_tell_save_folder(folder.c_str()); }
+
+std::string NextGameFromPage(int status) {
+  std::vector<char> location(8192);
+  for (;;) {
+    const int length = torvel_next_game(status, location.data(), static_cast<int>(location.size()));
+    if (length >= 0) return std::string(location.data(), size_t(length));
+    std::fprintf(stderr, "torvel-rt: the page named a game location longer than %zu bytes\n", location.size());
+    status = 1;
+  }
+}
+
+bool FetchSiteFileOnce(const std::string& url, const std::string& path) {
+  static std::set<std::string> tried;
+  std::error_code error;
+  if (std::filesystem::exists(path, error)) return true;
+  if (!tried.insert(path).second) return false;
+  return torvel_fetch_site_file(url.c_str(), path.c_str()) != 0;
+}
+
 void KeepWritesInPageStorage() {
-  DurableWriteListener() = [](const std::string&) { torvel_store_user_files(); };
+  DurableWriteListener() = [](const std::string& path, std::span<const uint8_t> bytes) {
+    if (!torvel_store_file(path.c_str(), bytes.data(), bytes.size()))
+      throw EDurableWriteFailed("the browser refused to keep it in the site's storage");
+  };
 }
 
 }  // namespace platform
