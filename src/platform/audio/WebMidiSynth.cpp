@@ -17,6 +17,8 @@ namespace {
 EM_ASYNC_JS(int, torvel_midi_open, (const char* soundFontUrl, int rate), {
   return await torvelMidi.open(UTF8ToString(soundFontUrl), rate) ? 1 : 0;
 });
+// The page's JavaScript inside EM_JS is kept as written: the formatter would break it.
+// clang-format off
 EM_JS(void, torvel_midi_close, (), { torvelMidi.close(); });
 EM_JS(void, torvel_midi_short, (int status, int channel, int data1, int data2), {
   torvelMidi.shortMessage(status, channel, data1, data2);
@@ -55,3 +57,4 @@ std::unique_ptr<MidiSynth> OpenFluidSynth(const std::string& soundFontUrl) {
 }
 
 }  // namespace platform
+// clang-format on

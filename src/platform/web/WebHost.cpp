@@ -36,6 +36,8 @@ EM_ASYNC_JS(void, torvel_wait_for_frame_or, (double ms), {
   });
 });
 
+// The page's JavaScript inside EM_JS is kept as written: the formatter would break it.
+// clang-format off
 // The page sizes the canvas to fit its screen itself (web/player-page.js, fitCanvas), in a window
 // and in full screen alike; the program chooses only sharp or smooth scaling.
 EM_JS(void, torvel_style_canvas, (int zoom, int fullScreen, int smooth), {
@@ -238,3 +240,4 @@ class WebHost final : public Host {
 std::unique_ptr<Host> CreateWebHost(int frames) { return std::make_unique<WebHost>(frames); }
 
 }  // namespace platform
+// clang-format on

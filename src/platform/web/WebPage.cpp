@@ -13,7 +13,8 @@
 
 namespace platform {
 namespace {
-
+// The page's JavaScript inside EM_JS is kept as written: the formatter would break it.
+// clang-format off
 EM_JS(void, torvel_show_rgba, (const uint8_t* rgba, int width, int height), {
   torvelPage.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
@@ -105,3 +106,4 @@ void KeepWritesInPageStorage() {
 }
 
 }  // namespace platform
+// clang-format on
