@@ -57,8 +57,8 @@ void BM_MidiThroughFluidSynth(benchmark::State& state) {
     for (int piece = 0; piece < 50; ++piece) mixer.Render(out.data(), platform::MixRate / 50);
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["core_percent"] = benchmark::Counter(
-      double(state.iterations()) / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["core_percent"] =
+      benchmark::Counter(double(state.iterations()) / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.SetLabel("core_percent = share of one core per second of audio (reported, no target)");
 }
 BENCHMARK(BM_MidiThroughFluidSynth)->Unit(benchmark::kMillisecond);

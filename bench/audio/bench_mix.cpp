@@ -33,8 +33,9 @@ std::vector<uint8_t> Mp3Bytes() {
   const auto wav = folder / "tone.wav", mp3 = folder / "tone.mp3";
   const std::string make = "sox -n -r 44100 -c 2 " + wav.string() + " synth 5 sine 440 2>/dev/null && lame --quiet " +
                            wav.string() + " " + mp3.string() + " 2>/dev/null";
-  std::string path = std::system(make.c_str()) == 0 ? mp3.string()
-                                                    : std::string(TORVEL_SOURCE_DIR) + "/fuzz/corpus/mp3_stream/tone.mp3";
+  std::string path = std::system(make.c_str()) == 0
+                         ? mp3.string()
+                         : std::string(TORVEL_SOURCE_DIR) + "/fuzz/corpus/mp3_stream/tone.mp3";
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -62,8 +63,8 @@ void BM_SixteenVoicesAndMp3(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["core_percent"] = benchmark::Counter(
-      double(state.iterations()) / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["core_percent"] =
+      benchmark::Counter(double(state.iterations()) / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.SetLabel("core_percent = share of one core per second of audio; must be <= 1");
 }
 BENCHMARK(BM_SixteenVoicesAndMp3)->Unit(benchmark::kMillisecond);

@@ -31,13 +31,20 @@ class TBenchItem : public TCatalogItem {
   TCatalogOf<TBenchSub> Learning;
   TBenchItem() { Reset(); }
   void DescribeField(int Id, TCatalogVarData& V, bool) override {
-    if (Id == 1) V.SetStringVar(Name, true, "Name");
-    else if (Id == 2) V.SetStringVar(Title, true, "Title");
-    else if (Id >= 11 && Id < 23) V.SetIntVar(Numbers[Id - 11], 0);
-    else if (Id >= 31 && Id < 35) V.SetByteVar(Flags[Id - 31], 0);
-    else if (Id == 41) V.SetFixedVar(Table, sizeof Table, "Table");
-    else if (Id == 42) V.SetBufferVar(Block, static_cast<int32_t>(Block.size()), "Block");
-    else if (Id == 51) V.SetListVar(Learning, "Learning");
+    if (Id == 1)
+      V.SetStringVar(Name, true, "Name");
+    else if (Id == 2)
+      V.SetStringVar(Title, true, "Title");
+    else if (Id >= 11 && Id < 23)
+      V.SetIntVar(Numbers[Id - 11], 0);
+    else if (Id >= 31 && Id < 35)
+      V.SetByteVar(Flags[Id - 31], 0);
+    else if (Id == 41)
+      V.SetFixedVar(Table, sizeof Table, "Table");
+    else if (Id == 42)
+      V.SetBufferVar(Block, static_cast<int32_t>(Block.size()), "Block");
+    else if (Id == 51)
+      V.SetListVar(Learning, "Learning");
   }
 };
 

@@ -15,8 +15,10 @@ namespace {
 TLcfEventScriptList LongScript(int lines, int seed) {
   TLcfEventScriptList script;
   for (int i = 0; i < lines; ++i) {
-    if (i % 3 == 0) script.Add({10110, i % 4, "Line " + std::to_string(i) + " of a message that the hero reads.", {0}});
-    else script.Add({10310 + i % 50, i % 4, "", {seed, i, -i, 1000 + i, 0, 3}});
+    if (i % 3 == 0)
+      script.Add({10110, i % 4, "Line " + std::to_string(i) + " of a message that the hero reads.", {0}});
+    else
+      script.Add({10310 + i % 50, i % 4, "", {seed, i, -i, 1000 + i, 0, 3}});
   }
   script.Add({});
   return script;

@@ -11,13 +11,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/TempFolder.h"
 #include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
 #include "files/GameFiles.h"
 #include "save/GameState.h"
 #include "save/SaveData.h"
+#include "support/TempFolder.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_Party.h"
 #include "world/LGD_PartyInfo.h"

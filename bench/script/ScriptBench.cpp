@@ -2,10 +2,10 @@
 // foreground interpreter. Target: 2 ms or less for the 10,000 lines on one core (0.2 us a line).
 #include <benchmark/benchmark.h>
 
-#include "support/SilentAudio.h"
 #include "data/LD_Event.h"
 #include "script/LGD_Scripter.h"
 #include "support/NoSceneLinks.h"
+#include "support/SilentAudio.h"
 #include "world/LGD_System.h"
 
 namespace {

@@ -15,7 +15,7 @@ constexpr int kCols = 21, kRows = 16;
 // A varied lower layer: a lake with shores, autotile fields and plain floors.
 int LowerTile(int x, int y) {
   switch ((x / 4 + y / 3) % 4) {
-    case 0: return (x * 7 + y * 3) % 50;                  // water kind 0, every shape
+    case 0: return (x * 7 + y * 3) % 50;                       // water kind 0, every shape
     case 1: return 4000 + ((x + y) % 12) * 50 + (x * y) % 47;  // autotiles
     case 2: return 1000 + (x + y * 2) % 50 + 50 * (x % 16);    // water kind 1 with edges
     default: return 5000 + (x * 5 + y) % 144;                  // plain tiles
@@ -42,8 +42,8 @@ void BM_DrawMapScreen(benchmark::State& state) {
     for (int y = 0; y < kRows; ++y)
       for (int x = 0; x < kCols; ++x) tiles.DrawTile(board, x * 16 - 8, y * 16 - 8, 16, LowerTile(x, y), frame);
     for (int i = 0; i < 40; ++i)
-      sprites.DrawCharacter(board, 12 + (i * 37) % 300, 40 + (i * 53) % 200, sheet, i % 8, i % 4,
-                            (frame / 8 + i) % 4, i % 5 == 0 ? 1 : 0);
+      sprites.DrawCharacter(board, 12 + (i * 37) % 300, 40 + (i * 53) % 200, sheet, i % 8, i % 4, (frame / 8 + i) % 4,
+                            i % 5 == 0 ? 1 : 0);
     for (int y = 0; y < kRows; ++y)
       for (int x = 0; x < kCols; ++x) tiles.DrawTile(board, x * 16 - 8, y * 16 - 8, 16, UpperTile(x, y), frame);
     benchmark::DoNotOptimize(board.ScanLine(0));

@@ -5,6 +5,8 @@
 // slot 1 through the game's own loading code, and the game then plays 120 frames with those
 // buttons. Whatever the game raises ends the run as it ends the player (its message, a non-zero
 // status): that is a clean end. Only a crash, a hang or a sanitizer finding is a fault.
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -14,7 +16,6 @@
 #include <span>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 #include "app/GameMain.h"
 #include "app/PlayerOptions.h"
@@ -69,7 +70,8 @@ class TPlayFolder {
       const uint8_t now = held[frame];
       for (size_t bit = 0; bit < kButtons.size(); ++bit) {
         const bool was = before >> bit & 1, is = now >> bit & 1;
-        if (was != is) script << kPlayFrom + static_cast<int>(frame) << (is ? " down " : " up ") << kButtons[bit] << '\n';
+        if (was != is)
+          script << kPlayFrom + static_cast<int>(frame) << (is ? " down " : " up ") << kButtons[bit] << '\n';
       }
       before = now;
     }

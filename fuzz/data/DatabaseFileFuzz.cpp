@@ -3,7 +3,6 @@
 
 #include "DataFileRoundTrip.h"
 #include "data/DataBaseObj.h"
-#include "data/DataBaseObj.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return FuzzDataFileRoundTrip<TSTJMBPCWUWX>(data, size);

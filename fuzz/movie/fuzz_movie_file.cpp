@@ -8,8 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::unique_ptr<platform::MovieFile> movie;
   try {
-    movie = platform::MovieFile::OpenBytes(std::vector<uint8_t>(data, data + size), 48, 36,
-                                           platform::MovieSound::Decode);
+    movie =
+        platform::MovieFile::OpenBytes(std::vector<uint8_t>(data, data + size), 48, 36, platform::MovieSound::Decode);
   } catch (const platform::EMovieError&) {
     return 0;
   }

@@ -20,6 +20,7 @@
 #include "files/GameLanguages.h"
 #include "graphics/TesselBitmap.h"
 #include "platform/CodePage.h"
+#include "platform/FileFacts.h"
 #include "platform/FileLookup.h"
 #include "platform/MessageText.h"
 #include "platform/PlayerSettings.h"
@@ -38,7 +39,6 @@
 #include "shelf/SettingsScene.h"
 #include "world/LGD_CmnEvent.h"
 #include "world/LGD_System.h"
-#include "platform/FileFacts.h"
 
 TLcfTitleScene* TitleScene = nullptr;
 TLcfGameOverScene* GameOverScene = nullptr;

@@ -30,9 +30,7 @@ int TGameScriptLinks::MonsterValue(int Monster, int Property) {
   }
 }
 
-bool TGameScriptLinks::AnyMonsterAlive() {
-  return !parts_.Battle->Rules || parts_.Battle->Monsters.LivingCount() > 0;
-}
+bool TGameScriptLinks::AnyMonsterAlive() { return !parts_.Battle->Rules || parts_.Battle->Monsters.LivingCount() > 0; }
 
 void TGameScriptLinks::ClearBattleEventFlag() { parts_.Battle->EventsPending = false; }
 

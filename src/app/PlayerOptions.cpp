@@ -16,7 +16,9 @@
 namespace {
 
 constexpr std::array kOptions = {
-    PlayerOptionInfo{"--game", "PATH", "the game's folder or zip archive (else the player's own folder, if it holds a game, else the shelf)"},
+    PlayerOptionInfo{
+        "--game", "PATH",
+        "the game's folder or zip archive (else the player's own folder, if it holds a game, else the shelf)"},
     PlayerOptionInfo{"--games", "DIR", "the folder of games the shelf lists, over the GamesFolder setting"},
     PlayerOptionInfo{"--window", "", "play in a window; remembered for the next start"},
     PlayerOptionInfo{"--fullscreen", "", "play in full screen; remembered for the next start"},
@@ -30,7 +32,8 @@ constexpr std::array kOptions = {
     PlayerOptionInfo{"--save-on-exit", "FILE", "write the game's state as a save file when the run ends"},
     PlayerOptionInfo{"--record", "FILE", "write the player's input as an input script"},
     PlayerOptionInfo{"--random-input", "SEED", "add random presses drawn from SEED (headless)"},
-    PlayerOptionInfo{"--code-page", "N", "the game's code page (932, 1252, 1250, 1251, 936, 949, 950), over its ini file"},
+    PlayerOptionInfo{"--code-page", "N",
+                     "the game's code page (932, 1252, 1250, 1251, 936, 949, 950), over its ini file"},
     PlayerOptionInfo{"--language", "NAME",
                      "play the game's translation Language/NAME (\"original\": its own language)"},
     PlayerOptionInfo{"--help", "", "show this help and exit"},
@@ -83,8 +86,8 @@ int ParseNumber(const std::string& option, const std::string& text, long long mi
 std::string OptionColumn(const PlayerOptionInfo& option) {
   std::string text = std::string("  ") + option.name;
   if (*option.value) text += std::string(" ") + option.value;
-  text += text.size() < kHelpColumn ? std::string(kHelpColumn - text.size(), ' ') : std::string("\n") +
-                                                                                         std::string(kHelpColumn, ' ');
+  text += text.size() < kHelpColumn ? std::string(kHelpColumn - text.size(), ' ')
+                                    : std::string("\n") + std::string(kHelpColumn, ' ');
   return text;
 }
 
@@ -139,8 +142,9 @@ std::string PlayerUsage() { return std::string(kSynopsis) + "Try 'torvel-rt --he
 
 std::string PlayerHelp() {
   std::string text = kSynopsis;
-  text += "Plays a Torvel role-playing game: GAME, a game's folder or zip archive, may stand first in place of "
-          "--game.\n\nOptions:\n";
+  text +=
+      "Plays a Torvel role-playing game: GAME, a game's folder or zip archive, may stand first in place of "
+      "--game.\n\nOptions:\n";
   for (const PlayerOptionInfo& option : kOptions) text += OptionColumn(option) + option.help + "\n";
   text += std::string("\n") + kGameArguments + "\n" + kKeys;
   return text;
@@ -234,9 +238,7 @@ SaveFolderChoice ChooseSaveFolder(const std::string& gameFolder, bool gameFolder
                                                                    : SaveFolderChoice::InGameFolder;
 }
 
-const char* ScreenChoiceName(ScreenChoice choice) {
-  return choice == ScreenChoice::Window ? "Window" : "FullScreen";
-}
+const char* ScreenChoiceName(ScreenChoice choice) { return choice == ScreenChoice::Window ? "Window" : "FullScreen"; }
 
 ScreenChoice ChooseScreenMode(const PlayerOptions& options, const std::string& remembered) {
   if (options.screen) return *options.screen;

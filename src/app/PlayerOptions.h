@@ -19,7 +19,7 @@ enum class ScreenChoice { Window, FullScreen };
 
 struct PlayerOptions {
   PlayerRequest request = PlayerRequest::Play;
-  std::string gameFolder;  // empty: the program's folder when it holds a game, else the shelf
+  std::string gameFolder;   // empty: the program's folder when it holds a game, else the shelf
   std::string gamesFolder;  // --games: the folder of games the shelf lists
   bool headless = false;
   std::optional<ScreenChoice> screen;  // --window or --fullscreen
@@ -30,7 +30,7 @@ struct PlayerOptions {
   std::vector<std::pair<int, std::string>> screenshots;
   std::string audioOut;  // the whole mix of the run is written here as a wave file
   int zoom = 2;
-  bool zoomGiven = false;  // --zoom was on the command line (it wins over the Zoom setting)
+  bool zoomGiven = false;               // --zoom was on the command line (it wins over the Zoom setting)
   std::string saveOnExit;               // the state is written here as a save file when the run ends
   std::string recordPath;               // the player's input is written here as an input script
   std::optional<uint32_t> randomInput;  // headless: random presses drawn from this seed

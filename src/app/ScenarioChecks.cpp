@@ -100,8 +100,10 @@ void RunShelfChecks(const std::vector<ScriptCheck>& due, const platform::Present
   std::string report;
   for (const ScriptCheck& check : due) {
     std::optional<std::string> found;
-    if (check.kind == ScriptCheck::Kind::Picture) found = ComparePicture(check.name, picture);
-    else if (check.kind != ScriptCheck::Kind::Scene || check.numbers[0] != kShelfSceneNumber) found = "the shelf";
+    if (check.kind == ScriptCheck::Kind::Picture)
+      found = ComparePicture(check.name, picture);
+    else if (check.kind != ScriptCheck::Kind::Scene || check.numbers[0] != kShelfSceneNumber)
+      found = "the shelf";
     if (!found) continue;
     if (!report.empty()) report += "\n";
     report += DescribeCheckFailure(check, *found);

@@ -43,7 +43,7 @@ bool CadenceCloseWave();
 bool CadencePlayMusic(const std::string& fileName);
 bool CadenceFadeIn(int milliseconds);
 bool CadenceFadeOut(int milliseconds);
-bool CadenceSetVolume(int volume);    // 0..100
+bool CadenceSetVolume(int volume);  // 0..100
 // The player's own music and sound volumes (its settings), 0..100 percent of the volumes the
 // game asks for; they apply to the playing music at once and to every sound played after.
 void CadenceSetPlayerVolumes(int musicPercent, int soundPercent);

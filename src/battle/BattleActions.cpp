@@ -261,7 +261,8 @@ void TLcfBattleRules::AttackTarget(TLcfgUnitItem& Attacker, TLcfgUnitItem& Targe
   if (RandInt(10000) < miss * 100) return ShowMiss(Target);
   const double critical = CriticalChance(Attacker, Target);
   const bool isCritical = RandInt(10000) < critical * 100;
-  if (isCritical) Hooks->FlashScreen(kCriticalFlash, kCriticalFlash, kCriticalFlash, kCriticalStrength, kCriticalFrames);
+  if (isCritical)
+    Hooks->FlashScreen(kCriticalFlash, kCriticalFlash, kCriticalFlash, kCriticalStrength, kCriticalFrames);
   int64_t d = PhysicalDamage(Attacker, Target);
   if (isCritical) {
     d *= 3;
@@ -279,7 +280,8 @@ void TLcfBattleRules::HandAttack(TLcfgPlayerItem& Actor, TLcfgUnitItem& Target) 
   if (RandInt(10000) < miss * 100) return ShowMiss(Target);
   const double critical = CriticalChance(Actor, Target);
   const bool isCritical = RandInt(10000) < critical * 100;
-  if (isCritical) Hooks->FlashScreen(kCriticalFlash, kCriticalFlash, kCriticalFlash, kCriticalStrength, kCriticalFrames);
+  if (isCritical)
+    Hooks->FlashScreen(kCriticalFlash, kCriticalFlash, kCriticalFlash, kCriticalStrength, kCriticalFrames);
   int64_t d = HandDamage(Actor, Target);
   if (isCritical) {
     d *= 3;
@@ -797,7 +799,7 @@ bool TLcfBattleRules::TryEscape() {
     return true;
   }
   Hooks->ShowMessage(LcfVocabulary ? LcfVocabulary->Term(kEscapeFailedTerm) : std::string(), kEscapeFailedWait[0],
-                    kEscapeFailedWait[1]);
+                     kEscapeFailedWait[1]);
   EscapeChance = std::min(EscapeChance, INT32_MAX - 10) + 10;
   return false;
 }

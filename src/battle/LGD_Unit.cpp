@@ -550,8 +550,7 @@ bool TLcfgUnitItem::CanUseSkill(int SkillId) const {
         if (skill->State(s) && state && state->Persists) return true;
       }
       return false;
-    case scBattle:
-      return type == TLcfSkillItem::skNormal || (type == TLcfSkillItem::skSwitch && skill->UsableInBattle);
+    case scBattle: return type == TLcfSkillItem::skNormal || (type == TLcfSkillItem::skSwitch && skill->UsableInBattle);
     default: return false;
   }
 }

@@ -11,8 +11,7 @@
 
 // --- Errors and streams -----------------------------------------------------------------------
 
-EReadError::EReadError(const std::string& message, size_t offset)
-    : std::runtime_error(message), offset_(offset) {}
+EReadError::EReadError(const std::string& message, size_t offset) : std::runtime_error(message), offset_(offset) {}
 
 void EReadError::AddPathStep(const std::string& step) {
   if (step.empty()) return;
@@ -196,15 +195,14 @@ void TCatalogVarData::SetStringVar(std::string& data, bool skipEmpty, const char
   Name = name;
 }
 
-void TCatalogVarData::SetFixedVar(void* data, int32_t size, const char* name, FieldShape shape,
-                                  int32_t defaultValue) {
+void TCatalogVarData::SetFixedVar(void* data, int32_t size, const char* name, FieldShape shape, int32_t defaultValue) {
   SetVarData(cvFixed, data, size, name);
   Shape = shape;
   DefaultInt = defaultValue;
 }
 
-void TCatalogVarData::SetBufferVar(std::vector<uint8_t>& block, int32_t size, const char* name,
-                                   FieldShape shape, int32_t* lengthField) {
+void TCatalogVarData::SetBufferVar(std::vector<uint8_t>& block, int32_t size, const char* name, FieldShape shape,
+                                   int32_t* lengthField) {
   SetVarData(cvBuffer, &block, size, name);
   Shape = shape;
   LengthField = lengthField;
@@ -412,9 +410,7 @@ void TCatalogBaseItem::WriteField(int id, const TCatalogVarData& v, ByteWriter& 
     case cvRecord:
       WriteWithLength(Stream, [&] { static_cast<TCatalogBaseItem*>(v.Data)->SaveToStream(Stream); });
       break;
-    case cvList:
-      WriteWithLength(Stream, [&] { static_cast<TCatalog*>(v.Data)->SaveToStream(Stream); });
-      break;
+    case cvList: WriteWithLength(Stream, [&] { static_cast<TCatalog*>(v.Data)->SaveToStream(Stream); }); break;
     default: break;
   }
 }
@@ -513,7 +509,9 @@ void TCatalog::SetCount(int N) {
   ++revision_;
 }
 
-void TCatalog::LoadItem(int Index, ByteReader& Stream) { items_.at(static_cast<size_t>(Index))->LoadFromStream(Stream); }
+void TCatalog::LoadItem(int Index, ByteReader& Stream) {
+  items_.at(static_cast<size_t>(Index))->LoadFromStream(Stream);
+}
 
 void TCatalog::SaveItem(int Index, ByteWriter& Stream) { items_.at(static_cast<size_t>(Index))->SaveToStream(Stream); }
 
@@ -552,13 +550,14 @@ void TCatalog::LoadFromStream(ByteReader& Stream) {
 void TCatalog::SortLoadedItems() {
   // Items came out of order or repeated: order them by id; of a repeated id the copy read last
   // wins, as when it is read again into the same item.
-  std::stable_sort(items_.begin(), items_.end(),
-                   [](const auto& a, const auto& b) { return a->Id < b->Id; });
+  std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) { return a->Id < b->Id; });
   std::vector<std::unique_ptr<TCatalogItem>> unique;
   unique.reserve(items_.size());
   for (auto& item : items_) {
-    if (!unique.empty() && unique.back()->Id == item->Id) unique.back() = std::move(item);
-    else unique.push_back(std::move(item));
+    if (!unique.empty() && unique.back()->Id == item->Id)
+      unique.back() = std::move(item);
+    else
+      unique.push_back(std::move(item));
   }
   items_ = std::move(unique);
 }

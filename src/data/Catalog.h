@@ -21,13 +21,12 @@
 #include <typeinfo>
 #include <vector>
 
-static_assert(std::endian::native == std::endian::little,
-              "fixed-size chunks are copied as little-endian bytes");
+static_assert(std::endian::native == std::endian::little, "fixed-size chunks are copied as little-endian bytes");
 
 namespace platform {
 class Host;
 class EFileRefused;
-}
+}  // namespace platform
 
 // The message of every read past the end of the data.
 inline constexpr const char* kStreamReadError = "Stream read error";
@@ -267,8 +266,8 @@ struct TCatalogVarData {
   void SetStringVar(std::string& Data, bool SkipEmpty, const char* Name = nullptr);
   // A fixed-size field of `Size` raw bytes. A field of up to four bytes whose reset value is not
   // zero gives it as `Default` (the base Reset stores it little-endian).
-  void SetFixedVar(void* Data, int32_t Size, const char* Name = nullptr,
-                   FieldShape Shape = FieldShape::Raw, int32_t Default = kNoDefault);
+  void SetFixedVar(void* Data, int32_t Size, const char* Name = nullptr, FieldShape Shape = FieldShape::Raw,
+                   int32_t Default = kNoDefault);
   // A variable-size block; `Size` is the byte count written (missing bytes are written as 0).
   void SetBufferVar(std::vector<uint8_t>& Block, int32_t Size, const char* Name = nullptr,
                     FieldShape Shape = FieldShape::Raw, int32_t* LengthField = nullptr);

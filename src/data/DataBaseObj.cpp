@@ -1,10 +1,10 @@
 #include "data/DataBaseObj.h"
-#include "platform/FileFacts.h"
 
 #include <algorithm>
 #include <tuple>
 
 #include "data/DataFileMemory.h"
+#include "platform/FileFacts.h"
 
 TSTJMBPCWUWX* Database = nullptr;
 TLcfPlayer* LcfPlayer = nullptr;
@@ -60,15 +60,24 @@ int32_t FileAge(const std::filesystem::path& path) {
 
 TSTJMBPCWUWX::TSTJMBPCWUWX() {
   tables_ = {
-      {11, "LcfPlayer", &Player, nullptr},         {12, "LcfSkill", &Skill, nullptr},
-      {13, "LcfItem", &Item, nullptr},             {14, "LcfMonster", &Monster, nullptr},
-      {15, "LcfMonGroup", &MonGroup, nullptr},     {16, "LcfGround", &Ground, nullptr},
-      {17, "LcfAttrib", &Attrib, nullptr},         {18, "LcfStatus", &Status, nullptr},
-      {19, "LcfAnimation", &Animation, nullptr},   {20, "LcfChipSet", &ChipSet, nullptr},
-      {21, "LcfVocabulary", nullptr, &Vocabulary}, {22, "LcfSystem", nullptr, &System},
-      {23, "LcfSwitch", &Switch, nullptr},         {24, "LcfVariable", &Variable, nullptr},
-      {25, "LcfCommonEvent", &CommonEvent, nullptr}, {29, "LcfBattle", nullptr, &Battle},
-      {30, "LcfJob", &Job, nullptr},               {32, "LcfAnimation2", &Animation2, nullptr},
+      {11, "LcfPlayer", &Player, nullptr},
+      {12, "LcfSkill", &Skill, nullptr},
+      {13, "LcfItem", &Item, nullptr},
+      {14, "LcfMonster", &Monster, nullptr},
+      {15, "LcfMonGroup", &MonGroup, nullptr},
+      {16, "LcfGround", &Ground, nullptr},
+      {17, "LcfAttrib", &Attrib, nullptr},
+      {18, "LcfStatus", &Status, nullptr},
+      {19, "LcfAnimation", &Animation, nullptr},
+      {20, "LcfChipSet", &ChipSet, nullptr},
+      {21, "LcfVocabulary", nullptr, &Vocabulary},
+      {22, "LcfSystem", nullptr, &System},
+      {23, "LcfSwitch", &Switch, nullptr},
+      {24, "LcfVariable", &Variable, nullptr},
+      {25, "LcfCommonEvent", &CommonEvent, nullptr},
+      {29, "LcfBattle", nullptr, &Battle},
+      {30, "LcfJob", &Job, nullptr},
+      {32, "LcfAnimation2", &Animation2, nullptr},
   };
   Database = this;
   ForEachGlobal(*this, [](auto*& global, auto& table) { global = &table; });
@@ -84,8 +93,10 @@ TSTJMBPCWUWX::~TSTJMBPCWUWX() {
 
 void TSTJMBPCWUWX::ResetTables() {
   for (const TTable& table : tables_) {
-    if (table.List) table.List->SetCount(1);
-    else table.Record->Reset();
+    if (table.List)
+      table.List->SetCount(1);
+    else
+      table.Record->Reset();
   }
   kept_.clear();
   LastSize = 0;
@@ -160,8 +171,10 @@ void TSTJMBPCWUWX::ReadTable(int32_t Id, ByteReader& Payload) {
     return;
   }
   try {
-    if (table->List) table->List->LoadFromStream(Payload);
-    else table->Record->LoadFromStream(Payload);
+    if (table->List)
+      table->List->LoadFromStream(Payload);
+    else
+      table->Record->LoadFromStream(Payload);
   } catch (EReadError& error) {
     error.AddPathStep(table->Name);
     throw;
@@ -180,8 +193,10 @@ std::vector<uint8_t> TSTJMBPCWUWX::SaveToBytes() {
   for (const TTable& table : tables_) {
     for (; kept != kept_.end() && kept->Id < table.Id; ++kept) writeChunk(kept->Id, kept->Bytes);
     ByteWriter payload;
-    if (table.List) table.List->SaveToStream(payload);
-    else table.Record->SaveToStream(payload);
+    if (table.List)
+      table.List->SaveToStream(payload);
+    else
+      table.Record->SaveToStream(payload);
     writeChunk(table.Id, payload.Bytes());
   }
   for (; kept != kept_.end(); ++kept) writeChunk(kept->Id, kept->Bytes);

@@ -5,8 +5,8 @@
 namespace {
 // The names of the first twelve poses of a new set.
 constexpr const char* kPoseNames[] = {
-    "Idle Stance", "Right Hand", "Left Hand", "Skill", "Dead", "Damage",
-    "Bad Status", "Defend", "Walking Left", "Walking Right", "Victory", "Item",
+    "Idle Stance", "Right Hand", "Left Hand",    "Skill",         "Dead",    "Damage",
+    "Bad Status",  "Defend",     "Walking Left", "Walking Right", "Victory", "Item",
 };
 }  // namespace
 

@@ -4,7 +4,7 @@
 
 namespace {
 constexpr uint16_t kResetTerrain = 1;
-constexpr uint8_t kResetFlags = 15;    // passable in all four directions
+constexpr uint8_t kResetFlags = 15;       // passable in all four directions
 constexpr uint8_t kResetFirstUpper = 31;  // the empty upper tile is also drawn above characters
 }  // namespace
 
@@ -31,8 +31,7 @@ bool TLcfChipSetItem::TablesAtReset(int Id) const {
     case 4: return all(LowerFlags, kResetFlags);
     // Entry 0 (the empty upper tile) is not compared.
     case 5:
-      return std::all_of(std::begin(UpperFlags) + 1, std::end(UpperFlags),
-                         [](uint8_t v) { return v == kResetFlags; });
+      return std::all_of(std::begin(UpperFlags) + 1, std::end(UpperFlags), [](uint8_t v) { return v == kResetFlags; });
     default: return false;
   }
 }

@@ -18,8 +18,13 @@ class TLcfChipSetItem : public TCatalogItem {
   static constexpr int kUpperTiles = 144;
   // Passage flag bits.
   enum : uint8_t {
-    pfDown = 0x01, pfLeft = 0x02, pfRight = 0x04, pfUp = 0x08,
-    pfAbove = 0x10, pfWallTop = 0x20, pfCounter = 0x40,
+    pfDown = 0x01,
+    pfLeft = 0x02,
+    pfRight = 0x04,
+    pfUp = 0x08,
+    pfAbove = 0x10,
+    pfWallTop = 0x20,
+    pfCounter = 0x40,
   };
 
   TLcfChipSetItem() { Reset(); }

@@ -14,8 +14,17 @@ class TLcfItemItem : public TCatalogItem {
  public:
   // Item types.
   enum : uint8_t {
-    itCommon = 0, itWeapon = 1, itShield = 2, itArmour = 3, itHelmet = 4, itAccessory = 5,
-    itMedicine = 6, itBook = 7, itSeed = 8, itSpecial = 9, itSwitch = 10,
+    itCommon = 0,
+    itWeapon = 1,
+    itShield = 2,
+    itArmour = 3,
+    itHelmet = 4,
+    itAccessory = 5,
+    itMedicine = 6,
+    itBook = 7,
+    itSeed = 8,
+    itSpecial = 9,
+    itSwitch = 10,
   };
 
   TLcfItemItem() { Reset(); }

@@ -50,8 +50,8 @@ constexpr TShapeTables MakeShapeTables() {
 }
 
 constexpr TShapeTables kShapes = MakeShapeTables();
-static_assert(kShapes.maskOfShape[16] == 25 && kShapes.maskOfShape[32] == 95 &&
-              kShapes.maskOfShape[46] == 255 && kShapes.maskOfShape[47] == 0);
+static_assert(kShapes.maskOfShape[16] == 25 && kShapes.maskOfShape[32] == 95 && kShapes.maskOfShape[46] == 255 &&
+              kShapes.maskOfShape[47] == 0);
 
 // The eight neighbours in the order of their bits (bit i is 1 << i).
 constexpr int kNeighbourDx[8] = {-1, 1, 1, -1, -1, 0, 1, 0};
@@ -81,9 +81,7 @@ int WrapAxis(int value, int size, bool loops) {
 
 int ShapeOfMask(int Mask) { return kShapes.shapeOfMask[static_cast<size_t>(Mask & 255)]; }
 
-int MaskOfShape(int Shape) {
-  return Shape >= 0 && Shape < 50 ? kShapes.maskOfShape[static_cast<size_t>(Shape)] : 0;
-}
+int MaskOfShape(int Shape) { return Shape >= 0 && Shape < 50 ? kShapes.maskOfShape[static_cast<size_t>(Shape)] : 0; }
 
 TGeneratorSettings TGeneratorSettings::Of(const TLcfMap& Map) {
   TGeneratorSettings s;
@@ -157,9 +155,8 @@ void TLcfMapGenerator::FitAutotile(int X, int Y, int Mask, int Tile) {
         else
           side[i] = !(mask & (1 << i));
       }
-      const int corners =
-          (side[kUL] && side[kA] && side[kL] ? 1 : 0) + (side[kUR] && side[kA] && side[kR] ? 2 : 0) +
-          (side[kLL] && side[kB] && side[kL] ? 4 : 0) + (side[kLR] && side[kB] && side[kR] ? 8 : 0);
+      const int corners = (side[kUL] && side[kA] && side[kL] ? 1 : 0) + (side[kUR] && side[kA] && side[kR] ? 2 : 0) +
+                          (side[kLL] && side[kB] && side[kL] ? 4 : 0) + (side[kLR] && side[kB] && side[kR] ? 8 : 0);
       fitted += 50 * corners;
     }
   }
@@ -172,8 +169,7 @@ void TLcfMapGenerator::Paint(int X, int Y, Refits Which) {
   // Each neighbour gets fresh bits only for the sides that face the painted cell.
   static constexpr struct {
     int dx, dy, mask;
-  } kRefits[8] = {{-1, -1, 4}, {0, -1, 140}, {1, -1, 8}, {-1, 0, 70},
-                  {1, 0, 25},  {-1, 1, 2},   {0, 1, 35}, {1, 1, 1}};
+  } kRefits[8] = {{-1, -1, 4}, {0, -1, 140}, {1, -1, 8}, {-1, 0, 70}, {1, 0, 25}, {-1, 1, 2}, {0, 1, 35}, {1, 1, 1}};
   X = WrapAxis(X, width_, layer_.LoopX);
   Y = WrapAxis(Y, height_, layer_.LoopY);
   FitAutotile(X, Y, 255, Brush);
@@ -237,8 +233,7 @@ void TLcfMapGenerator::CollectPoints(const TLcfEvent& Events, const TLcfMapStart
 
 void TLcfMapGenerator::GenerateLayer(bool IsUpper, int Mode, const TGeneratorSettings& Settings,
                                      std::span<const uint16_t, 18> Tiles, const TLcfEvent& Events,
-                                     const TLcfMapStartPosition* Starts, int MapId, int ArrivalX,
-                                     int ArrivalY) {
+                                     const TLcfMapStartPosition* Starts, int MapId, int ArrivalX, int ArrivalY) {
   width_ = layer_.Width;
   height_ = layer_.Height;
   if (width_ <= 0 || height_ <= 0 || layer_.Cells.size() != static_cast<size_t>(width_) * height_) return;
@@ -522,6 +517,5 @@ void GenerateMapLayers(TLcfMap& Map, const TLcfMapStartPosition* Starts, int Arr
   TLcfMapGenerator upper(Map.Upper, Similar);
   upper.GenerateLayer(true, Map.GeneratorMode, settings, tiles, Map.Events, Starts, Map.Id, -1, -1);
   TLcfMapGenerator lower(Map.Lower, Similar);
-  lower.GenerateLayer(false, Map.GeneratorMode, settings, tiles, Map.Events, Starts, Map.Id, ArrivalX,
-                      ArrivalY);
+  lower.GenerateLayer(false, Map.GeneratorMode, settings, tiles, Map.Events, Starts, Map.Id, ArrivalX, ArrivalY);
 }

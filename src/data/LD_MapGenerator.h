@@ -88,9 +88,9 @@ class TLcfMapGenerator {
   // `Starts` the map tree's start positions (nullptr: no vehicles) and `MapId` the map's id, which
   // picks the vehicles that start here. The arrival cell is the party's cell on the lower layer,
   // (-1, -1) for none. Points outside the layer are moved to its nearest cell.
-  void GenerateLayer(bool IsUpper, int Mode, const TGeneratorSettings& Settings,
-                     std::span<const uint16_t, 18> Tiles, const TLcfEvent& Events,
-                     const TLcfMapStartPosition* Starts, int MapId, int ArrivalX, int ArrivalY);
+  void GenerateLayer(bool IsUpper, int Mode, const TGeneratorSettings& Settings, std::span<const uint16_t, 18> Tiles,
+                     const TLcfEvent& Events, const TLcfMapStartPosition* Starts, int MapId, int ArrivalX,
+                     int ArrivalY);
 
   // Writes Brush into the cell and refits the shapes of water and autotiles around it. The cell and
   // its neighbours wrap on looping axes; cells outside the layer are skipped.

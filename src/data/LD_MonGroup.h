@@ -33,14 +33,14 @@ class TLcfBattleEventTrigger : public TCatalogBaseItem {
   enum : uint16_t {
     tfSwitchA = 1 << 0,
     tfSwitchB = 1 << 1,
-    tfVariable = 1 << 2,        // the variable is at least the value
-    tfTurn = 1 << 3,            // the battle turn count matches
-    tfExhaustion = 1 << 4,      // the party's exhaustion is within the range
-    tfMonsterHp = 1 << 5,       // a monster's HP percentage is within the range
-    tfActorHp = 1 << 6,         // an actor's HP percentage is within the range
-    tfMonsterTurn = 1 << 7,     // a monster's turn count matches
-    tfActorTurn = 1 << 8,       // an actor's turn count matches
-    tfCommand = 1 << 9,         // an actor used a battle command
+    tfVariable = 1 << 2,     // the variable is at least the value
+    tfTurn = 1 << 3,         // the battle turn count matches
+    tfExhaustion = 1 << 4,   // the party's exhaustion is within the range
+    tfMonsterHp = 1 << 5,    // a monster's HP percentage is within the range
+    tfActorHp = 1 << 6,      // an actor's HP percentage is within the range
+    tfMonsterTurn = 1 << 7,  // a monster's turn count matches
+    tfActorTurn = 1 << 8,    // an actor's turn count matches
+    tfCommand = 1 << 9,      // an actor used a battle command
   };
 
   TLcfBattleEventTrigger() { Reset(); }

@@ -21,9 +21,9 @@ enum TMoveCode : int32_t {
 // One move command; members that its code does not use are 0 or empty.
 struct TLcfMoveRouteItem {
   int32_t Code = 0;
-  int32_t Param = 0;  // switch id (codes 32, 33)
-  std::string Name;   // sprite sheet (34) or sound file (35)
-  int32_t Index = 0;  // index in the sprite sheet (34)
+  int32_t Param = 0;                           // switch id (codes 32, 33)
+  std::string Name;                            // sprite sheet (34) or sound file (35)
+  int32_t Index = 0;                           // index in the sprite sheet (34)
   int32_t Volume = 0, Tempo = 0, Balance = 0;  // sound settings (35)
 
   bool operator==(const TLcfMoveRouteItem&) const = default;

@@ -2,8 +2,7 @@
 
 namespace {
 constexpr int32_t kDefaultChances[TLcfStatusItem::kRanks] = {100, 80, 60, 30, 0};
-constexpr const char* kChanceNames[TLcfStatusItem::kRanks] = {"ChanceA", "ChanceB", "ChanceC", "ChanceD",
-                                                              "ChanceE"};
+constexpr const char* kChanceNames[TLcfStatusItem::kRanks] = {"ChanceA", "ChanceB", "ChanceC", "ChanceD", "ChanceE"};
 constexpr const char* kTextNames[TLcfStatusItem::kTexts] = {"Text1", "Text2", "Text3", "Text4", "Text5"};
 }  // namespace
 

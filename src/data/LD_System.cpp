@@ -68,9 +68,12 @@ bool TLcfSound::operator==(const TLcfSound& o) const {
 
 void TLcfTestPlayerItem::DescribeField(int Id, TCatalogVarData& V, bool) {
   static constexpr std::array<const char*, kSlots> kSlotNames = {"Equip0", "Equip1", "Equip2", "Equip3", "Equip4"};
-  if (Id == 1) V.SetIntVar(ActorId, 1, "ActorId");
-  else if (Id == 2) V.SetIntVar(Level, 1, "Level");
-  else if (Id >= 11 && Id < 11 + kSlots) V.SetIntVar(Equip[Id - 11], 0, kSlotNames[static_cast<size_t>(Id - 11)]);
+  if (Id == 1)
+    V.SetIntVar(ActorId, 1, "ActorId");
+  else if (Id == 2)
+    V.SetIntVar(Level, 1, "Level");
+  else if (Id >= 11 && Id < 11 + kSlots)
+    V.SetIntVar(Equip[Id - 11], 0, kSlotNames[static_cast<size_t>(Id - 11)]);
 }
 
 int TLcfTestPlayerItem::Equipment(int Slot) const { return Slot >= 0 && Slot < kSlots ? Equip[Slot] : 0; }
@@ -110,20 +113,19 @@ TLcfMusic* TLcfSystem::MusicOfChunk(int Id) {
 }
 
 TLcfSound* TLcfSystem::SoundOfChunk(int Id) {
-  std::array<TLcfSound*, 12> sounds = {&CursorSound,      &DecisionSound,    &CancelSound,      &BuzzerSound,
-                                       &BattleStartSound, &EscapeSound,      &EnemyAttackSound, &EnemyDamageSound,
-                                       &ActorDamageSound, &EvasionSound,     &EnemyDeathSound,  &ItemSound};
+  std::array<TLcfSound*, 12> sounds = {&CursorSound,      &DecisionSound, &CancelSound,      &BuzzerSound,
+                                       &BattleStartSound, &EscapeSound,   &EnemyAttackSound, &EnemyDamageSound,
+                                       &ActorDamageSound, &EvasionSound,  &EnemyDeathSound,  &ItemSound};
   return Id >= 41 && Id <= 52 ? sounds[static_cast<size_t>(Id - 41)] : nullptr;
 }
 
 void TLcfSystem::DescribeField(int Id, TCatalogVarData& V, bool) {
-  static constexpr std::array<const char*, 8> kMusicNames = {
-      "TitleMusic", "BattleMusic", "VictoryMusic", "InnMusic", "Vehicle1Music", "Vehicle2Music", "Vehicle3Music",
-      "GameOverMusic"};
+  static constexpr std::array<const char*, 8> kMusicNames = {"TitleMusic",    "BattleMusic",   "VictoryMusic",
+                                                             "InnMusic",      "Vehicle1Music", "Vehicle2Music",
+                                                             "Vehicle3Music", "GameOverMusic"};
   static constexpr std::array<const char*, 12> kSoundNames = {
-      "CursorSound",      "DecisionSound",    "CancelSound",      "BuzzerSound",
-      "BattleStartSound", "EscapeSound",      "EnemyAttackSound", "EnemyDamageSound",
-      "ActorDamageSound", "EvasionSound",     "EnemyDeathSound",  "ItemSound"};
+      "CursorSound",      "DecisionSound",    "CancelSound",      "BuzzerSound",  "BattleStartSound", "EscapeSound",
+      "EnemyAttackSound", "EnemyDamageSound", "ActorDamageSound", "EvasionSound", "EnemyDeathSound",  "ItemSound"};
   if (TLcfMusic* music = MusicOfChunk(Id)) return V.SetRecordVar(*music, kMusicNames[static_cast<size_t>(Id - 31)]);
   if (TLcfSound* sound = SoundOfChunk(Id)) return V.SetRecordVar(*sound, kSoundNames[static_cast<size_t>(Id - 41)]);
   switch (Id) {

@@ -89,8 +89,7 @@ class TLcfSystem : public TCatalogBaseItem {
   TLcfMusic TitleMusic, BattleMusic, VictoryMusic, InnMusic;
   TLcfMusic Vehicle1Music, Vehicle2Music, Vehicle3Music, GameOverMusic;
   TLcfSound CursorSound, DecisionSound, CancelSound, BuzzerSound, BattleStartSound, EscapeSound;
-  TLcfSound EnemyAttackSound, EnemyDamageSound, ActorDamageSound, EvasionSound, EnemyDeathSound,
-      ItemSound;
+  TLcfSound EnemyAttackSound, EnemyDamageSound, ActorDamageSound, EvasionSound, EnemyDeathSound, ItemSound;
   uint8_t TeleportErase = 0, TeleportShow = 0, BattleStartErase = 0, BattleStartShow = 0;
   uint8_t BattleEndErase = 0, BattleEndShow = 0;
   int32_t WindowBackTiled = 0;

@@ -51,7 +51,8 @@ const std::string& TLcfVocabularyInn::Text(int Number) const {
 std::string* TLcfVocabulary::Field(int Id) {
   if (IsTermId(Id)) return &terms_[Id];
   for (int s = 0; s < kShopStyles; ++s) {
-    if (Id >= kShopFirst[s] && Id < kShopFirst[s] + TLcfVocabularyShop::kTexts) return &shops_[s].Texts[Id - kShopFirst[s]];
+    if (Id >= kShopFirst[s] && Id < kShopFirst[s] + TLcfVocabularyShop::kTexts)
+      return &shops_[s].Texts[Id - kShopFirst[s]];
   }
   for (int s = 0; s < kInnStyles; ++s) {
     if (Id >= kInnFirst[s] && Id < kInnFirst[s] + TLcfVocabularyInn::kTexts) return &inns_[s].Texts[Id - kInnFirst[s]];

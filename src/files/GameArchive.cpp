@@ -36,13 +36,13 @@ std::string FindGameFolderInArchive(const std::string& root, const platform::Mou
     if (HoldsDatabase(folder)) games.push_back(folder);
   }
   if (games.size() == 1) return games.front();
-  throw platform::EArchiveRefused(
-      "The archive \"" + archivePath + "\" " +
-      (games.empty() ? "holds no game: there is no " + std::string(kDatabaseName) +
-                           " at its root or in a folder at its root."
-                     : "holds " + std::to_string(games.size()) + " games, one in each of several folders at its "
-                       "root; unpack it and open the game's folder."),
-      games.empty() ? "no game in the archive" : "several games in the archive");
+  throw platform::EArchiveRefused("The archive \"" + archivePath + "\" " +
+                                      (games.empty() ? "holds no game: there is no " + std::string(kDatabaseName) +
+                                                           " at its root or in a folder at its root."
+                                                     : "holds " + std::to_string(games.size()) +
+                                                           " games, one in each of several folders at its "
+                                                           "root; unpack it and open the game's folder."),
+                                  games.empty() ? "no game in the archive" : "several games in the archive");
 }
 
 }  // namespace
@@ -68,17 +68,16 @@ void UnmountGameArchive(const std::string& archivePath) {
   platform::UnmountTree(platform::MountRootFor(AbsoluteArchivePath(archivePath)));
 }
 
-std::string OpenGameLocation(const std::string& path) {
-  return IsGameArchive(path) ? MountGameArchive(path) : path;
-}
+std::string OpenGameLocation(const std::string& path) { return IsGameArchive(path) ? MountGameArchive(path) : path; }
 
 GameFolderFault GameLocationFault(const std::string& path, const std::runtime_error& error) {
   // A file named as an archive is one the player meant to open as such: a damaged download.
   const std::string extension = FoldAsciiCase(std::filesystem::path(path).extension().string());
   const auto* refused = dynamic_cast<const platform::EArchiveRefused*>(&error);
   if (refused && refused->Reason() == platform::NotAZipArchive && extension != ".zip")
-    return {"Not a folder", "\"" + path + "\" is neither a game's folder nor a zip archive. The player opens a game's "
-                            "folder, the one that holds its TORVEL_RT.ldb, or the game's zip archive."};
+    return {"Not a folder", "\"" + path +
+                                "\" is neither a game's folder nor a zip archive. The player opens a game's "
+                                "folder, the one that holds its TORVEL_RT.ldb, or the game's zip archive."};
   return {"Cannot open the game", error.what()};
 }
 

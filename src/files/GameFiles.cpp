@@ -8,12 +8,12 @@
 #include "files/GameArchive.h"
 #include "files/GameLanguages.h"
 #include "platform/FileBudgets.h"
+#include "platform/FileFacts.h"
 #include "platform/FileLookup.h"
 #include "platform/IniFile.h"
 #include "platform/MountedTree.h"
 #include "platform/TextCodec.h"
 #include "platform/UserSettings.h"
-#include "platform/FileFacts.h"
 
 namespace fs = std::filesystem;
 

@@ -118,8 +118,8 @@ constexpr uint8_t kWaterCorners[50][4][2] = {
 
 // Bases of the 18 kinds: three water kinds, three animated tiles, autotiles A to L.
 constexpr uint8_t kKindBase[18][2] = {
-    {0, 0},   {0, 0},  {0, 0},   {6, 8},   {8, 8},   {10, 8},  {0, 16},  {6, 16},  {0, 24},
-    {6, 24},  {12, 0}, {18, 0},  {12, 8},  {18, 8},  {12, 16}, {18, 16}, {12, 24}, {18, 24},
+    {0, 0},  {0, 0},  {0, 0},  {6, 8},  {8, 8},  {10, 8},  {0, 16},  {6, 16},  {0, 24},
+    {6, 24}, {12, 0}, {18, 0}, {12, 8}, {18, 8}, {12, 16}, {18, 16}, {12, 24}, {18, 24},
 };
 
 int UnitX(uint16_t position) { return position & 0xFF; }
@@ -128,9 +128,7 @@ int UnitY(uint16_t position) { return position >> 8; }
 // The pixel rectangle of a unit rectangle.
 TRect Units(int x, int y, int w, int h) { return {x * 8, y * 8, (x + w) * 8, (y + h) * 8}; }
 
-uint16_t LowerTilePosition(int n) {
-  return UnitPos(24 + 12 * (n / 96) + 2 * (n % 6), 2 * ((n % 96) / 6));
-}
+uint16_t LowerTilePosition(int n) { return UnitPos(24 + 12 * (n / 96) + 2 * (n % 6), 2 * ((n % 96) / 6)); }
 
 // Draws without the key test while it is alive when the pieces drawn have no index-0 pixel:
 // the picture is the same, the copy is faster.
@@ -213,17 +211,19 @@ void TLcfChipSetGraphic::Classify() {
   }
 }
 
-int TLcfChipSetGraphic::GetSimilarAutotile(int kind) const {
-  return kind >= 0 && kind < 18 ? Tiles[kind].Similar : -1;
-}
+int TLcfChipSetGraphic::GetSimilarAutotile(int kind) const { return kind >= 0 && kind < 18 ? Tiles[kind].Similar : -1; }
 
 bool TLcfChipSetGraphic::IsTileSolid(int tileId) const {
   if (tileId < 0 || tileId >= 100000) return false;
   int index;
-  if (tileId < 3000) index = tileId / 1000;
-  else if (tileId < 4000) index = (tileId - 3000) / 50 + 3;
-  else if (tileId < 5000) index = (tileId - 4000) / 50 + 6;
-  else index = tileId - 4982;
+  if (tileId < 3000)
+    index = tileId / 1000;
+  else if (tileId < 4000)
+    index = (tileId - 3000) / 50 + 3;
+  else if (tileId < 5000)
+    index = (tileId - 4000) / 50 + 6;
+  else
+    index = tileId - 4982;
   Assert(index < TileCount, kUnit, 473);
   return Tiles[index].Solid;
 }
@@ -256,16 +256,16 @@ TLcfChipSetGraphic::TCorners TLcfChipSetGraphic::WaterCorners(int tileId, int an
   return corners;
 }
 
-void TLcfChipSetGraphic::DrawWhole(TTesselBoard& board, int x, int y, int size, uint16_t position,
-                                   bool solid) {
+void TLcfChipSetGraphic::DrawWhole(TTesselBoard& board, int x, int y, int size, uint16_t position, bool solid) {
   SolidDraw guard(Sheet, solid);
   TRect source = Units(UnitX(position), UnitY(position), 2, 2);
-  if (size == 16) board.Draw(x, y, Sheet, source);
-  else board.StretchDraw({x, y, x + size, y + size}, Sheet, source);
+  if (size == 16)
+    board.Draw(x, y, Sheet, source);
+  else
+    board.StretchDraw({x, y, x + size, y + size}, Sheet, source);
 }
 
-void TLcfChipSetGraphic::DrawCorners(TTesselBoard& board, int x, int y, int size, const TCorners& c,
-                                     bool solid) {
+void TLcfChipSetGraphic::DrawCorners(TTesselBoard& board, int x, int y, int size, const TCorners& c, bool solid) {
   uint16_t tl = c[0];
   if (c[1] == tl + 1 && c[2] == tl + 0x100 && c[3] == tl + 0x101) {
     DrawWhole(board, x, y, size, tl, solid);
@@ -289,13 +289,14 @@ void TLcfChipSetGraphic::DrawCorners(TTesselBoard& board, int x, int y, int size
   for (int q = 0; q < 4; ++q) {
     TRect source = Units(UnitX(c[q]), UnitY(c[q]), 1, 1);
     int dx = x + (q % 2) * half, dy = y + (q / 2) * half;
-    if (half == 8) board.Draw(dx, dy, Sheet, source);
-    else board.StretchDraw({dx, dy, dx + half, dy + half}, Sheet, source);
+    if (half == 8)
+      board.Draw(dx, dy, Sheet, source);
+    else
+      board.StretchDraw({dx, dy, dx + half, dy + half}, Sheet, source);
   }
 }
 
-void TLcfChipSetGraphic::DrawTile(TTesselBoard& board, int x, int y, int size, int tileId,
-                                  int animCounter) {
+void TLcfChipSetGraphic::DrawTile(TTesselBoard& board, int x, int y, int size, int tileId, int animCounter) {
   Assert(tileId >= 0, kUnit, 488);
   Assert(hasRecord_, kUnit, 489);
   if (tileId < 3000) {

@@ -19,7 +19,7 @@ class TLcfChipSetGraphic {
  public:
   static constexpr int SheetWidth = 480;
   static constexpr int SheetHeight = 256;
-  static constexpr int TileCount = 162;      // 18 water/animated/autotile kinds + 144 lower tiles
+  static constexpr int TileCount = 162;  // 18 water/animated/autotile kinds + 144 lower tiles
   static constexpr int UpperTileCount = 144;
 
   struct TTileInfo {

@@ -18,10 +18,10 @@ int Mod(int a, int b) { return ((a % b) + b) % b; }
 
 struct TLcfSystemGraphic::Glyph {
   platform::GlyphBitmap mask;
-  bool visible = false;     // false: nothing to draw (a blank, a missing glyph, byte 1)
-  int fitBytes = 1;         // width in half-width cells used by the fitting rule
-  int advance = 6;          // pixels the pen moves
-  bool punctuation = false; // one of the four full-width marks allowed in the last cell
+  bool visible = false;      // false: nothing to draw (a blank, a missing glyph, byte 1)
+  int fitBytes = 1;          // width in half-width cells used by the fitting rule
+  int advance = 6;           // pixels the pen moves
+  bool punctuation = false;  // one of the four full-width marks allowed in the last cell
 };
 
 TLcfSystemGraphic::TLcfSystemGraphic(TTesselBoard& board)
@@ -89,7 +89,8 @@ void TLcfSystemGraphic::UseCodePage(int codePage) {
   for (size_t i = 0; i < wideStops_.size(); ++i) {
     static const char* const marks[] = {"\xE3\x80\x81", "\xE3\x80\x82", "\xEF\xBC\x8C", "\xEF\xBC\x8E"};
     const auto bytes = platform::IsDoubleByteCodePage(codePage) ? platform::FromUtf8(codePage, marks[i]) : std::nullopt;
-    wideStops_[i] = bytes && bytes->size() == 2 ? PairKey(static_cast<uint8_t>((*bytes)[0]), static_cast<uint8_t>((*bytes)[1])) : 0;
+    wideStops_[i] =
+        bytes && bytes->size() == 2 ? PairKey(static_cast<uint8_t>((*bytes)[0]), static_cast<uint8_t>((*bytes)[1])) : 0;
   }
 }
 
@@ -211,10 +212,12 @@ int TLcfSystemGraphic::NextCharacter(std::string_view text, size_t at, Glyph& gl
 
 void TLcfSystemGraphic::PutGlyph(TTesselSheet& sheet, int pen, int y, const platform::GlyphBitmap& mask, int color) {
   const int patternX = 16 * Mod(color, 10) + 2, patternY = 52 + 16 * Mod(color / 10, 2);
-  const TGlyphInk ink{SystemSheet.ScanLine(patternY) + patternX, size_t(SystemSheet.Width()), SystemSheet.ScanLine(32)[16]};
+  const TGlyphInk ink{SystemSheet.ScanLine(patternY) + patternX, size_t(SystemSheet.Width()),
+                      SystemSheet.ScanLine(32)[16]};
   const int top = y + 2;
   // A glyph and its shadow wholly inside the sheet (nearly every one) need no test per pixel.
-  const bool inside = pen >= 0 && pen + GlyphSize + 1 <= sheet.Width() && top >= 0 && top + GlyphSize + 1 <= sheet.Height();
+  const bool inside =
+      pen >= 0 && pen + GlyphSize + 1 <= sheet.Width() && top >= 0 && top + GlyphSize + 1 <= sheet.Height();
   // Drawn line by line a glyph costs the same whatever its ink; the sparse glyphs of half-width
   // letters (no ink right of the sixth column) are faster pixel by pixel.
   const bool wide = std::any_of(mask.Rows.begin(), mask.Rows.end(), [](uint16_t row) { return row & 0xFC0; });

@@ -101,8 +101,8 @@ class TLcfSystemGraphic {
   TTesselBoard& board_;
   std::unique_ptr<platform::GameFont> font_;
   int openFontKind_ = -1;
-  int codePage_ = 932;                   // the code page of the text drawn
-  std::array<bool, 256> leadBytes_{};    // the code page's lead bytes
-  std::array<uint16_t, 4> wideStops_{};  // "、", "。", "，", "．" in that code page (0: none)
+  int codePage_ = 932;                                     // the code page of the text drawn
+  std::array<bool, 256> leadBytes_{};                      // the code page's lead bytes
+  std::array<uint16_t, 4> wideStops_{};                    // "、", "。", "，", "．" in that code page (0: none)
   std::array<platform::GlyphBitmap, 52> specialGlyphs_{};  // EXFONT, "A".."Z" then "a".."z"
 };

@@ -84,8 +84,8 @@ class TSheetPixelCache {
   // pixels as they are now (`pixelVersion` is the sheet's PixelVersion). A keyed draw of a cell
   // of battle animation visits only these parts of its rows. The spans of the last few
   // rectangles are kept, whatever the colours; the reference stays good until the next call.
-  const std::vector<TSpan>& RowSpans(const TTesselSheet& sheet, uint64_t pixelVersion, int left, int top,
-                                     int right, int bottom);
+  const std::vector<TSpan>& RowSpans(const TTesselSheet& sheet, uint64_t pixelVersion, int left, int top, int right,
+                                     int bottom);
 
   // The blocks this cache holds now.
   size_t HeldBlocks() const { return blockCount_; }

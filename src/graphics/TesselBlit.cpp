@@ -113,15 +113,14 @@ inline void CopyRows(uint16_t* d, ptrdiff_t stride, const uint16_t* s, int rows,
   if (n == side) {
     for (int r = 0; r < rows; ++r) std::memcpy(d + r * stride, s + r * side, sizeof(uint16_t) * side);
   } else {
-    for (int r = 0; r < rows; ++r)
-      std::memcpy(d + r * stride, s + r * side, sizeof(uint16_t) * static_cast<size_t>(n));
+    for (int r = 0; r < rows; ++r) std::memcpy(d + r * stride, s + r * side, sizeof(uint16_t) * static_cast<size_t>(n));
   }
 }
 
 // The same, copying only the pixels whose bit is set in the row's `drawn` byte (bit i for
 // pixel i of the block's row; `column` is the first column copied) and leaving the others.
-inline void CopyRowsKeyed(uint16_t* d, ptrdiff_t stride, const uint16_t* s, const uint8_t* drawn, int rows,
-                          int column, int n) {
+inline void CopyRowsKeyed(uint16_t* d, ptrdiff_t stride, const uint16_t* s, const uint8_t* drawn, int rows, int column,
+                          int n) {
   constexpr int side = TSheetPixelCache::BlockSide;
   if (n == side) {
     const Lanes bitOfLane = {1, 2, 4, 8, 16, 32, 64, 128};
@@ -292,8 +291,8 @@ void TTesselBoard::Draw(int x, int y, TTesselSheet& sheet, const TRect& sourceRe
   if (!b.Clip(sheet.Width(), sheet.Height(), width_, height_)) return;
   HandOverBrightness(*this, sheet);
   if (sheet.Opacity >= 255) {
-    const TRect source = Bounds(static_cast<int>(b.sx), static_cast<int>(b.sy), static_cast<int>(b.w),
-                                static_cast<int>(b.h));
+    const TRect source =
+        Bounds(static_cast<int>(b.sx), static_cast<int>(b.sy), static_cast<int>(b.w), static_cast<int>(b.h));
     TSheetPixelCache& cache = sheet.PixelCache();
     if (cache.Prepare(sheet, sheet.ContentVersion(), source.Left, source.Top, source.Right, source.Bottom)) {
       DrawFromPixelCache(*this, static_cast<int>(b.dx), static_cast<int>(b.dy), cache, source, sheet.Transparent);
@@ -354,8 +353,10 @@ void TTesselBoard::StretchDraw(const TRect& destRect, TTesselSheet& sheet, const
   for (long long dx = cdx; dx < cdx + cdw; ++dx) {
     const long long sx = sourceRect.Left + MulDiv(dx - destRect.Left, sw, dw);
     if (sx < 0 || sx >= sheet.Width()) {
-      if (columns.empty()) firstX = dx + 1;
-      else break;
+      if (columns.empty())
+        firstX = dx + 1;
+      else
+        break;
       continue;
     }
     columns.push_back(static_cast<int>(sx));
@@ -368,10 +369,9 @@ void TTesselBoard::StretchDraw(const TRect& destRect, TTesselSheet& sheet, const
   const int spanTop = static_cast<int>(std::max<long long>(0, sourceRect.Top));
   const std::vector<TSheetPixelCache::TSpan>* spans = nullptr;
   if (sheet.Transparent && sw > 0 && sh > 0)
-    spans = &sheet.PixelCache().RowSpans(
-        sheet, sheet.PixelVersion(), std::max(0, sourceRect.Left), spanTop,
-        static_cast<int>(std::min<long long>(sheet.Width(), sourceRect.Right)),
-        static_cast<int>(std::min<long long>(sheet.Height(), sourceRect.Bottom)));
+    spans = &sheet.PixelCache().RowSpans(sheet, sheet.PixelVersion(), std::max(0, sourceRect.Left), spanTop,
+                                         static_cast<int>(std::min<long long>(sheet.Width(), sourceRect.Right)),
+                                         static_cast<int>(std::min<long long>(sheet.Height(), sourceRect.Bottom)));
   const PixelRule rule(sheet);
   WithVariant(sheet, [&](auto keyed, auto blend) {
     RowWriter<keyed, blend> writer(rule);
@@ -392,8 +392,8 @@ void TTesselBoard::StretchDraw(const TRect& destRect, TTesselSheet& sheet, const
   });
 }
 
-void TTesselBoard::DrawZoom(int centerX, int centerY, TTesselSheet& sheet, const TRect& sourceRect,
-                            int halfWidth, int halfHeight, double zoom) {
+void TTesselBoard::DrawZoom(int centerX, int centerY, TTesselSheet& sheet, const TRect& sourceRect, int halfWidth,
+                            int halfHeight, double zoom) {
   const int left = static_cast<int>(TruncClamped(std::nearbyint(centerX - halfWidth * zoom)));
   const int top = static_cast<int>(TruncClamped(std::nearbyint(centerY - halfHeight * zoom)));
   if (zoom == 1.0) {
@@ -405,8 +405,8 @@ void TTesselBoard::DrawZoom(int centerX, int centerY, TTesselSheet& sheet, const
   StretchDraw({left, top, right, bottom}, sheet, sourceRect);
 }
 
-void TTesselBoard::DrawRotate(int x, int y, TTesselSheet& sheet, const TRect& sourceRect, int anchorX,
-                              int anchorY, uint8_t angle, double zoom) {
+void TTesselBoard::DrawRotate(int x, int y, TTesselSheet& sheet, const TRect& sourceRect, int anchorX, int anchorY,
+                              uint8_t angle, double zoom) {
   if (!(zoom > 0)) return;
   const double s = SinOf(angle), c = CosOf(angle);
   const double w = static_cast<double>(WideWidth(sourceRect)), h = static_cast<double>(WideHeight(sourceRect));
@@ -449,9 +449,8 @@ void TTesselBoard::DrawRotate(int x, int y, TTesselSheet& sheet, const TRect& so
   });
 }
 
-void TTesselBoard::DrawWave(int centerX, int centerY, TTesselSheet& sheet, const TRect& sourceRect,
-                            int halfWidth, int halfHeight, int amplitude, int period, uint8_t phase,
-                            double zoom) {
+void TTesselBoard::DrawWave(int centerX, int centerY, TTesselSheet& sheet, const TRect& sourceRect, int halfWidth,
+                            int halfHeight, int amplitude, int period, uint8_t phase, double zoom) {
   if (period <= 0) return;
   const long long sw = WideWidth(sourceRect), sh = WideHeight(sourceRect);
   const long long hw = TruncClamped(halfWidth * zoom), hh = TruncClamped(halfHeight * zoom);

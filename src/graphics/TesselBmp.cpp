@@ -56,8 +56,7 @@ void DecodeRle(TByteReader& reader, bool fourBit, Put put) {
     const int count = reader.U8();
     const int value = reader.U8();
     if (count > 0) {
-      for (int i = 0; i < count; ++i)
-        put(x++, y, fourBit ? ((i & 1) ? value & 15 : value >> 4) : value);
+      for (int i = 0; i < count; ++i) put(x++, y, fourBit ? ((i & 1) ? value & 15 : value >> 4) : value);
       continue;
     }
     if (value == 0) {  // end of line
@@ -71,8 +70,7 @@ void DecodeRle(TByteReader& reader, bool fourBit, Put put) {
     } else {  // a literal run of `value` pixels, padded to a 16-bit boundary
       const int bytes = fourBit ? (value + 1) / 2 : value;
       auto data = reader.Read(bytes);
-      for (int i = 0; i < value; ++i)
-        put(x++, y, fourBit ? ((i & 1) ? data[i / 2] & 15 : data[i / 2] >> 4) : data[i]);
+      for (int i = 0; i < value; ++i) put(x++, y, fourBit ? ((i & 1) ? data[i / 2] & 15 : data[i / 2] >> 4) : data[i]);
       if (bytes & 1) reader.Skip(1);
     }
     if (y > 0xFFFF) return;  // moved far below any picture we accept
@@ -112,8 +110,7 @@ void ReadBmp(TPictureBitmap& bitmap, std::span<const uint8_t> bytes) {
   const bool palette = h.bits == 1 || h.bits == 4 || h.bits == 8;
   const bool rle = h.compression == biRle8 || h.compression == biRle4;
   if (!palette && h.bits != 24) Refuse();
-  if (h.compression != biRgb && !(h.compression == biRle8 && h.bits == 8) &&
-      !(h.compression == biRle4 && h.bits == 4))
+  if (h.compression != biRgb && !(h.compression == biRle8 && h.bits == 8) && !(h.compression == biRle4 && h.bits == 4))
     Refuse();
   if (rle && h.topDown) Refuse();
   if (h.width > MaxPictureSide || h.height > MaxPictureSide) Refuse();
@@ -143,7 +140,6 @@ void ReadBmp(TPictureBitmap& bitmap, std::span<const uint8_t> bytes) {
     return;
   }
   DecodeRle(reader, h.compression == biRle4, [&](int x, int y, int index) {
-    if (x >= 0 && x < h.width && y >= 0 && y < h.height)
-      bitmap.Row(h.height - 1 - y)[x] = static_cast<uint8_t>(index);
+    if (x >= 0 && x < h.width && y >= 0 && y < h.height) bitmap.Row(h.height - 1 - y)[x] = static_cast<uint8_t>(index);
   });
 }

@@ -27,8 +27,7 @@ void Unfilter(uint8_t* row, const uint8_t* previous, size_t length, int distance
   uint8_t* cur = row + 1;
   const uint8_t* up = previous + 1;
   switch (row[0]) {
-    case 0:
-      break;
+    case 0: break;
     case 1:
       for (size_t i = distance; i < length; ++i) cur[i] = static_cast<uint8_t>(cur[i] + cur[i - distance]);
       break;
@@ -44,12 +43,11 @@ void Unfilter(uint8_t* row, const uint8_t* previous, size_t length, int distance
     case 4:
       for (size_t i = 0; i < length; ++i) {
         const bool hasLeft = i >= static_cast<size_t>(distance);
-        cur[i] = static_cast<uint8_t>(cur[i] + Paeth(hasLeft ? cur[i - distance] : 0, up[i],
-                                                     hasLeft ? up[i - distance] : 0));
+        cur[i] = static_cast<uint8_t>(cur[i] +
+                                      Paeth(hasLeft ? cur[i - distance] : 0, up[i], hasLeft ? up[i - distance] : 0));
       }
       break;
-    default:
-      throw EInvalidGraphic("Invalid PNG Image");
+    default: throw EInvalidGraphic("Invalid PNG Image");
   }
 }
 
@@ -84,8 +82,7 @@ struct TTesselPng::Decoder {
     if (bits == 0 || interlace != 0) throw EInvalidGraphic("Unsupported PNG Image");
     if (width > MaxPictureSide || height > MaxPictureSide) throw EInvalidGraphic("Invalid PNG Image");
     const uint64_t rowBytes = uint64_t{width} * bits / 8;
-    if (SizeIsUnjustified((rowBytes + 1) * height, reader.Remaining()))
-      throw EInvalidGraphic("Invalid PNG Image");
+    if (SizeIsUnjustified((rowBytes + 1) * height, reader.Remaining())) throw EInvalidGraphic("Invalid PNG Image");
     picture.SetFormat(bits, static_cast<int>(width), static_cast<int>(height));
     distance = (bits + 7) / 8;
     current.assign(rowBytes + 1, 0);

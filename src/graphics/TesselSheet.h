@@ -26,9 +26,7 @@ struct TRect {
   int Height() const { return Bottom - Top; }
   bool operator==(const TRect&) const = default;
 };
-inline TRect Bounds(int left, int top, int width, int height) {
-  return {left, top, left + width, top + height};
-}
+inline TRect Bounds(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
 
 struct TPoint {
   int X = 0, Y = 0;
@@ -52,8 +50,8 @@ class TTesselColorControl {
   void Reset(bool update);
   void SetTone(int red, int green, int blue, int gray, bool update);
   void SetFlash(int red, int green, int blue, int level, bool update);
-  void SetColor(int red, int green, int blue, int gray, int flashRed, int flashGreen, int flashBlue,
-                int flashLevel, bool update);
+  void SetColor(int red, int green, int blue, int gray, int flashRed, int flashGreen, int flashBlue, int flashLevel,
+                bool update);
 
   TTesselSheet* Sheet;
   int Red = 100, Green = 100, Blue = 100, Gray = 100;
@@ -152,8 +150,8 @@ class TTesselSheet {
   // Clears the sheet and, for a non-empty name, reads the picture file (format chosen by its
   // first bytes). A picture whose header says it is not 8 bits per pixel, or too large for what
   // sheets may hold, is refused before it is decoded. Errors are raised only when `raiseErrors`
-  // is set; otherwise the sheet stays cleared. `fileName` is a path the caller chose (a tool's argument, a test's file); pictures
-  // that a game names are loaded with LoadFromGameFile.
+  // is set; otherwise the sheet stays cleared. `fileName` is a path the caller chose (a tool's argument, a test's
+  // file); pictures that a game names are loaded with LoadFromGameFile.
   void LoadFromFile(const std::string& fileName, TPoint offset, bool raiseErrors);
   void LoadFromFile(const std::string& fileName, bool raiseErrors) { LoadFromFile(fileName, {}, raiseErrors); }
   // The same for the picture `name` of the game's resource folder `folder` ("ChipSet",
@@ -199,9 +197,9 @@ class TTesselSheet {
   // Red, green, blue and a flags byte per entry.
   std::array<std::array<uint8_t, 4>, 256> Palette{};
   TColorTable ColorTable;
-  bool Transparent = false;  // index 0 is not drawn
-  int Opacity = 255;         // below 255 the sheet is blended onto boards
-  bool AutoSize = false;     // loading a picture resizes the sheet to it
+  bool Transparent = false;                                 // index 0 is not drawn
+  int Opacity = 255;                                        // below 255 the sheet is blended onto boards
+  bool AutoSize = false;                                    // loading a picture resizes the sheet to it
   std::unique_ptr<TTesselColorControl> ColorControl;        // the object's own tone and flash
   std::unique_ptr<TTesselColorControl> ScreenColorControl;  // the screen's tone and flash
   int Brightness = 100;  // the brightness ColorTable was built with (taken from the board)
@@ -252,16 +250,16 @@ class TTesselBoard {
   // Scales sourceRect to destRect; equal sizes are a plain Draw.
   void StretchDraw(const TRect& destRect, TTesselSheet& sheet, const TRect& sourceRect);
   // Scales by `zoom` around the centre; callers pass half the source size.
-  void DrawZoom(int centerX, int centerY, TTesselSheet& sheet, const TRect& sourceRect, int halfWidth,
-                int halfHeight, double zoom);
+  void DrawZoom(int centerX, int centerY, TTesselSheet& sheet, const TRect& sourceRect, int halfWidth, int halfHeight,
+                double zoom);
   // Turns by angle x 360/256 degrees and scales by `zoom`; the source point (anchorX, anchorY)
   // of sourceRect lands on (x, y). Nothing is drawn for zoom 0 or less.
-  void DrawRotate(int x, int y, TTesselSheet& sheet, const TRect& sourceRect, int anchorX, int anchorY,
-                  uint8_t angle, double zoom);
+  void DrawRotate(int x, int y, TTesselSheet& sheet, const TRect& sourceRect, int anchorX, int anchorY, uint8_t angle,
+                  double zoom);
   // Scales like DrawZoom and shifts each row sideways along a sine of `amplitude` pixels whose
   // period is 256 / `period` rows per turn, starting at `phase`. Period 0 or less draws nothing.
-  void DrawWave(int centerX, int centerY, TTesselSheet& sheet, const TRect& sourceRect, int halfWidth,
-                int halfHeight, int amplitude, int period, uint8_t phase, double zoom);
+  void DrawWave(int centerX, int centerY, TTesselSheet& sheet, const TRect& sourceRect, int halfWidth, int halfHeight,
+                int amplitude, int period, uint8_t phase, double zoom);
 
   // Brightness in percent applied to everything drawn from sheets and to fills:
   // 0 black, 100 unchanged, 200 white.
@@ -278,8 +276,7 @@ class TTesselBoard {
 // for a file that cannot be opened, what the reader raises, and EInvalidGraphic("Invalid Bitmap
 // Image.") when the picture comes out empty; the reader's messages get the file's name added.
 // At most `maxBytes` of file are read.
-void LoadPictureFile(TPictureBitmap& bitmap, const std::string& fileName,
-                     size_t maxBytes = platform::MaxResourceBytes);
+void LoadPictureFile(TPictureBitmap& bitmap, const std::string& fileName, size_t maxBytes = platform::MaxResourceBytes);
 // The same from bytes in memory. Both raise EPictureOverBudget, from the header alone, for a
 // picture whose decoded pixels would pass what the sheets leave of
 // TTesselSheet::MaxHeldPixelBytes: every picture the player, its shelf and its data tool read is

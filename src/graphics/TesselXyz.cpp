@@ -35,8 +35,7 @@ void TTesselXyz::LoadFromMemory(std::span<const uint8_t> bytes) {
 
   std::copy_n(buffer.begin(), 768, Palette.begin());
   if (width > 0)
-    for (int y = 0; y < height; ++y)
-      std::memcpy(Row(y), buffer.data() + 768 + static_cast<size_t>(y) * width, width);
+    for (int y = 0; y < height; ++y) std::memcpy(Row(y), buffer.data() + 768 + static_cast<size_t>(y) * width, width);
 }
 
 void TTesselXyz::LoadFromStream(std::istream& stream) {
@@ -45,13 +44,17 @@ void TTesselXyz::LoadFromStream(std::istream& stream) {
 }
 
 std::vector<uint8_t> TTesselXyz::SaveToMemory() const {
-  if (BitsPerPixel() != 8 || Width() > 65535 || Height() > 65535)
-    throw EInvalidGraphic("Inavlid image format");
+  if (BitsPerPixel() != 8 || Width() > 65535 || Height() > 65535) throw EInvalidGraphic("Inavlid image format");
   std::vector<uint8_t> raw(Palette.begin(), Palette.end());
   raw.insert(raw.end(), Pixels().begin(), Pixels().end());
 
-  std::vector<uint8_t> out = {'X', 'Y', 'Z', '1', static_cast<uint8_t>(Width()),
-                              static_cast<uint8_t>(Width() >> 8), static_cast<uint8_t>(Height()),
+  std::vector<uint8_t> out = {'X',
+                              'Y',
+                              'Z',
+                              '1',
+                              static_cast<uint8_t>(Width()),
+                              static_cast<uint8_t>(Width() >> 8),
+                              static_cast<uint8_t>(Height()),
                               static_cast<uint8_t>(Height() >> 8)};
   z_stream z{};
   if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK) throw EZlibError();

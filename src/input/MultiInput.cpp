@@ -6,9 +6,7 @@
 
 namespace vk = platform::vk;
 
-TMultiInput::TMultiInput(platform::Host& host) : KeyMap(DefaultKeyMap()), host_(host) {
-  SetUpJoystick();
-}
+TMultiInput::TMultiInput(platform::Host& host) : KeyMap(DefaultKeyMap()), host_(host) { SetUpJoystick(); }
 
 void TMultiInput::UseSettings(const platform::PlayerSettings& settings) {
   KeyMap = DefaultKeyMap();
@@ -35,8 +33,8 @@ TMultiInput::TKeyMap TMultiInput::DefaultKeyMap() {
   map[ibRight] = {vk::Right, vk::Numpad(6), vk::Letter('L')};
   map[ibUp] = {vk::Up, vk::Numpad(8), vk::Letter('K')};
   map[ibDecision] = {vk::Space, vk::Return, 0, vk::Letter('Z')};
-  map[ibCancel] = {vk::Escape,        vk::Numpad(0),      vk::Insert,         vk::Letter('X'),
-                   vk::Letter('C'),   vk::Letter('V'),    vk::Letter('B'),    vk::Letter('N')};
+  map[ibCancel] = {vk::Escape,      vk::Numpad(0),   vk::Insert,      vk::Letter('X'),
+                   vk::Letter('C'), vk::Letter('V'), vk::Letter('B'), vk::Letter('N')};
   for (int n = 0; n <= 9; ++n) map[ibDigit0 + n] = {vk::Numpad(n), vk::Digit(n)};
   map[ibPlus] = {vk::Add};
   map[ibMinus] = {vk::Subtract};
@@ -128,8 +126,7 @@ void TMultiInput::UpdateRepeat() {
   }
   Repeated = 0;
   if (RepeatCounter > 0 && (Buttons & ButtonBit(RepeatButton))) {
-    bool fire = RepeatCounter == 1 ||
-                (RepeatCounter >= 6 * RepeatRate && RepeatCounter % RepeatRate == 0);
+    bool fire = RepeatCounter == 1 || (RepeatCounter >= 6 * RepeatRate && RepeatCounter % RepeatRate == 0);
     if (fire) Repeated = ButtonBit(RepeatButton);
     ++RepeatCounter;
   }
@@ -141,8 +138,10 @@ void TMultiInput::UpdateDirection() {
   int y = held(ibDown) - held(ibUp);
   if (x != 0 && y != 0) {
     // The axis held alone before gives way: a newly added second direction takes over.
-    if (LastAxisHorizontal) x = 0;
-    else y = 0;
+    if (LastAxisHorizontal)
+      x = 0;
+    else
+      y = 0;
   } else if (x != 0) {
     LastAxisHorizontal = true;
   } else if (y != 0) {

@@ -12,9 +12,31 @@
 
 // Button indices; the bit of button i is 1 << i.
 enum TInputButton : int {
-  ibDown = 0, ibLeft, ibRight, ibUp, ibDecision, ibCancel, ibMouseLeft, ibMouseRight, ibShift,
-  ibCtrl, ibDigit0, ibDigit1, ibDigit2, ibDigit3, ibDigit4, ibDigit5, ibDigit6, ibDigit7,
-  ibDigit8, ibDigit9, ibPlus, ibMinus, ibMultiply, ibDivide, ibPoint,
+  ibDown = 0,
+  ibLeft,
+  ibRight,
+  ibUp,
+  ibDecision,
+  ibCancel,
+  ibMouseLeft,
+  ibMouseRight,
+  ibShift,
+  ibCtrl,
+  ibDigit0,
+  ibDigit1,
+  ibDigit2,
+  ibDigit3,
+  ibDigit4,
+  ibDigit5,
+  ibDigit6,
+  ibDigit7,
+  ibDigit8,
+  ibDigit9,
+  ibPlus,
+  ibMinus,
+  ibMultiply,
+  ibDivide,
+  ibPoint,
   ibCount
 };
 constexpr uint32_t ButtonBit(int button) { return uint32_t{1} << button; }

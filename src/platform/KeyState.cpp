@@ -12,8 +12,7 @@ void KeyState::Apply(const Event& event) {
     case Event::Type::MouseUp:
       if (event.button >= 0 && event.button < 2) mouse_[event.button] = event.type == Event::Type::MouseDown;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -26,9 +25,7 @@ bool KeyState::IsKeyDown(int vk) const {
   }
 }
 
-bool KeyState::IsMouseButtonDown(int button) const {
-  return button >= 0 && button < 2 && mouse_[button];
-}
+bool KeyState::IsMouseButtonDown(int button) const { return button >= 0 && button < 2 && mouse_[button]; }
 
 void KeyState::ReleaseAll() {
   keys_.fill(false);

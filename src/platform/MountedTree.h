@@ -37,8 +37,8 @@ class MountedTree {
 // What a path under a mounted root names.
 struct MountedPath {
   std::shared_ptr<const MountedTree> tree;
-  std::string root;    // the mount's root, ending in "!/"
-  std::string inside;  // the rest of the path, without leading or trailing separators
+  std::string root;     // the mount's root, ending in "!/"
+  std::string inside;   // the rest of the path, without leading or trailing separators
   uint64_t serial = 0;  // changes whenever a tree is mounted or unmounted at this root
 };
 

@@ -32,13 +32,14 @@ int NumericPadKey(std::string_view code, std::string_view key) {
   if (!digitKey && rest != "Decimal") return 0;
   const bool numLockOn = key.size() == 1 && ((key[0] >= '0' && key[0] <= '9') || key[0] == '.' || key[0] == ',');
   if (numLockOn) return digitKey ? vk::Numpad(rest[0] - '0') : vk::Decimal;
-  static constexpr int navigation[] = {vk::Insert, vk::End,  vk::Down, vk::Next, vk::Left,
+  static constexpr int navigation[] = {vk::Insert, vk::End,   vk::Down, vk::Next, vk::Left,
                                        vk::Clear,  vk::Right, vk::Home, vk::Up,   vk::Prior};
   return digitKey ? navigation[rest[0] - '0'] : vk::Delete;
 }
 
 int PositionKey(std::string_view code) {
-  if (code.size() == 6 && StartsWith(code, "Digit") && code[5] >= '0' && code[5] <= '9') return vk::Digit(code[5] - '0');
+  if (code.size() == 6 && StartsWith(code, "Digit") && code[5] >= '0' && code[5] <= '9')
+    return vk::Digit(code[5] - '0');
   if ((code.size() == 2 || code.size() == 3) && code[0] == 'F') {
     int n = 0;
     for (char c : code.substr(1)) {
@@ -48,15 +49,33 @@ int PositionKey(std::string_view code) {
     return n >= 1 && n <= 12 ? vk::F1 + (n - 1) : 0;
   }
   static constexpr std::pair<std::string_view, int> named[] = {
-      {"Enter", vk::Return},         {"NumpadEnter", vk::Return},   {"Escape", vk::Escape},
-      {"Backspace", vk::Back},       {"Tab", vk::Tab},              {"Space", vk::Space},
-      {"CapsLock", vk::Capital},     {"Pause", vk::Pause},          {"Insert", vk::Insert},
-      {"Home", vk::Home},            {"PageUp", vk::Prior},         {"Delete", vk::Delete},
-      {"End", vk::End},              {"PageDown", vk::Next},        {"ArrowRight", vk::Right},
-      {"ArrowLeft", vk::Left},       {"ArrowDown", vk::Down},       {"ArrowUp", vk::Up},
-      {"NumpadDivide", vk::Divide},  {"NumpadMultiply", vk::Multiply}, {"NumpadSubtract", vk::Subtract},
-      {"NumpadAdd", vk::Add},        {"ShiftLeft", vk::LShift},     {"ShiftRight", vk::RShift},
-      {"ControlLeft", vk::LControl}, {"ControlRight", vk::RControl}, {"AltLeft", vk::LMenu},
+      {"Enter", vk::Return},
+      {"NumpadEnter", vk::Return},
+      {"Escape", vk::Escape},
+      {"Backspace", vk::Back},
+      {"Tab", vk::Tab},
+      {"Space", vk::Space},
+      {"CapsLock", vk::Capital},
+      {"Pause", vk::Pause},
+      {"Insert", vk::Insert},
+      {"Home", vk::Home},
+      {"PageUp", vk::Prior},
+      {"Delete", vk::Delete},
+      {"End", vk::End},
+      {"PageDown", vk::Next},
+      {"ArrowRight", vk::Right},
+      {"ArrowLeft", vk::Left},
+      {"ArrowDown", vk::Down},
+      {"ArrowUp", vk::Up},
+      {"NumpadDivide", vk::Divide},
+      {"NumpadMultiply", vk::Multiply},
+      {"NumpadSubtract", vk::Subtract},
+      {"NumpadAdd", vk::Add},
+      {"ShiftLeft", vk::LShift},
+      {"ShiftRight", vk::RShift},
+      {"ControlLeft", vk::LControl},
+      {"ControlRight", vk::RControl},
+      {"AltLeft", vk::LMenu},
       {"AltRight", vk::RMenu},
   };
   for (const auto& [name, key] : named)

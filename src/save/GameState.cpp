@@ -1,7 +1,5 @@
 #include "save/GameState.h"
 
-#include "save/GameStateLinks.h"
-
 #include <algorithm>
 
 #include "battle/LGD_Player.h"
@@ -9,6 +7,7 @@
 #include "data/LD_Map.h"
 #include "data/LD_MapTree.h"
 #include "data/LD_RecordParts.h"
+#include "save/GameStateLinks.h"
 #include "script/SceneRequests.h"
 #include "windows/MessageWindow.h"
 #include "world/LGD_CmnEvent.h"

@@ -52,7 +52,9 @@ void TakePanorama(const TPanoramaSettings& S, bool LoadPicture) {
 
 // --- The map -------------------------------------------------------------------------------------
 
-void TGameMapAnswers::Panorama(const TPanoramaSettings& Settings, bool LoadPicture) { TakePanorama(Settings, LoadPicture); }
+void TGameMapAnswers::Panorama(const TPanoramaSettings& Settings, bool LoadPicture) {
+  TakePanorama(Settings, LoadPicture);
+}
 
 void TGameMapAnswers::PanoramaScrollTo(int ScrollX, int ScrollY) {
   if (!GamePanorama) return;

@@ -79,7 +79,8 @@ std::string KeepDamagedSave(const std::string& Path) {
     if (error) Fail(Path, "the damaged save there cannot be kept as \"" + kept + "\": " + error.message());
     return kept;
   }
-  Fail(Path, "the damaged save there cannot be kept: " + std::to_string(kMaxKeptCopies) + " damaged copies are kept already");
+  Fail(Path,
+       "the damaged save there cannot be kept: " + std::to_string(kMaxKeptCopies) + " damaged copies are kept already");
 }
 
 void WriteFileSafely(const std::string& Path, std::span<const uint8_t> Bytes, const TSaveWriteCall& Write) {

@@ -17,7 +17,6 @@
 
 class TTesselDraw;
 
-
 // While Tab is held the game runs up to FastForward::Speed logic frames per
 // shown frame: the other frames are neither drawn nor waited for (events are
 // still taken in). Music keeps its own speed because the audio follows the

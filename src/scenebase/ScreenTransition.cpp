@@ -269,9 +269,7 @@ void TTransitionPainter::CopyStep(int i, TTesselBoard& board) const {
       if (i < TransitionSteps - 1)
         for (int k = i * BlocksPerStep; k < (i + 1) * BlocksPerStep; ++k) CopyBlock(board, to_, order_[k]);
       break;
-    case 4:
-      CopyBlinds(board, to_, direction_, i);
-      break;
+    case 4: CopyBlinds(board, to_, direction_, i); break;
     case 5:
       CopyRows(board, to_, 6 * i, 3);
       CopyRows(board, to_, 237 - 6 * i, 3);
@@ -286,11 +284,8 @@ void TTransitionPainter::CopyStep(int i, TTesselBoard& board) const {
       CopyColumns(board, to_, 4 * i, 4);
       CopyColumns(board, to_, 320 - 4 * i, 4);
       break;
-    case 8:
-      CopyInPlace(board, to_, Bounds(160 - 4 * i, 120 - 3 * i, 8 * i, 6 * i));
-      break;
-    default:
-      break;
+    case 8: CopyInPlace(board, to_, Bounds(160 - 4 * i, 120 - 3 * i, 8 * i, 6 * i)); break;
+    default: break;
   }
 }
 
@@ -314,18 +309,10 @@ void TTransitionPainter::DrawStep(int i, TTesselBoard& board) const {
       CopyWhole(board, 8 * i - 320, 0, to_);
       CopyWhole(board, 8 * i, 0, from_);
       break;
-    case 13:
-      DrawVerticalSplit(board, from_, to_, direction_, i);
-      break;
-    case 14:
-      DrawHorizontalSplit(board, from_, to_, direction_, i);
-      break;
-    case 15:
-      DrawQuarters(board, from_, to_, direction_, i);
-      break;
-    case 16:
-      DrawZoom(board, from_, to_, direction_, focus_, i);
-      break;
+    case 13: DrawVerticalSplit(board, from_, to_, direction_, i); break;
+    case 14: DrawHorizontalSplit(board, from_, to_, direction_, i); break;
+    case 15: DrawQuarters(board, from_, to_, direction_, i); break;
+    case 16: DrawZoom(board, from_, to_, direction_, focus_, i); break;
     case 17:
       if (show)
         DrawMosaic(board, to_, 41 - i);
@@ -338,8 +325,7 @@ void TTransitionPainter::DrawStep(int i, TTesselBoard& board) const {
       else
         DrawWave(board, from_, i + 1);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -36,7 +36,6 @@ void PlaySound(TSystemSound sound) { GameSystem->PlaySystemSound(sound); }
 
 int Clamp32(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
-
 }  // namespace
 
 TLcfMenuScene::TLcfMenuScene()

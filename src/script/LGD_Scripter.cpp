@@ -13,11 +13,11 @@
 #include "script/ScriptCommandsScene.h"
 #include "script/ScriptLinks.h"
 #include "windows/MessageWindow.h"
-#include "world/SceneNumber.h"
 #include "world/LGD_Character.h"
 #include "world/LGD_Map.h"
 #include "world/LGD_PartyInfo.h"
 #include "world/LGD_System.h"
+#include "world/SceneNumber.h"
 
 namespace {
 

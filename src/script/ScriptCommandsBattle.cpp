@@ -130,7 +130,8 @@ bool BattleCondition(const TScriptCall& Call) {
     case 3: return Monster(Call.P(1)).ActsNormally();
     case 4: {
       const TLastBattleCommand last = Links().LastCommand();
-      return (last.TargetKind == TLcfgUnitActItem::tkOneMonster || last.TargetKind == TLcfgUnitActItem::tkAllMonsters) &&
+      return (last.TargetKind == TLcfgUnitActItem::tkOneMonster ||
+              last.TargetKind == TLcfgUnitActItem::tkAllMonsters) &&
              last.TargetIndex == Call.P(1);
     }
     case 5: {

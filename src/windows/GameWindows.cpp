@@ -394,14 +394,12 @@ void TLcfItemWindow::RefreshList() {
 }
 
 int TLcfItemWindow::ItemAt(int index) const {
-  if (!InMenu())
-    return index >= 0 && index < static_cast<int>(battleItems_.size()) ? battleItems_[index].first : 0;
+  if (!InMenu()) return index >= 0 && index < static_cast<int>(battleItems_.size()) ? battleItems_[index].first : 0;
   return GamePartyInfo ? GamePartyInfo->ItemIdAt(index) : 0;
 }
 
 int TLcfItemWindow::CountAt(int index) const {
-  if (!InMenu())
-    return index >= 0 && index < static_cast<int>(battleItems_.size()) ? battleItems_[index].second : 0;
+  if (!InMenu()) return index >= 0 && index < static_cast<int>(battleItems_.size()) ? battleItems_[index].second : 0;
   return GamePartyInfo ? GamePartyInfo->ItemCountAt(index) : 0;
 }
 

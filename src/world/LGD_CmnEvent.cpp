@@ -17,9 +17,7 @@ int DatabaseSaveCount() { return LcfSystem ? LcfSystem->SaveCount : 0; }
 
 }  // namespace
 
-void SetScriptStateFactory(TScriptStateFactory Factory) {
-  scriptStateFactory = Factory ? Factory : &MakeKeptState;
-}
+void SetScriptStateFactory(TScriptStateFactory Factory) { scriptStateFactory = Factory ? Factory : &MakeKeptState; }
 
 std::unique_ptr<TLcfgScriptState> MakeScriptState() { return scriptStateFactory(); }
 

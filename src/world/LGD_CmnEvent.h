@@ -34,8 +34,7 @@ void SetScriptStateFactory(TScriptStateFactory Factory);
 std::unique_ptr<TLcfgScriptState> MakeScriptState();
 
 // The message of a common event that has no state.
-inline constexpr const char* kCommonEventMissingError =
-    "Event script referenced a common event that does not exist.";
+inline constexpr const char* kCommonEventMissingError = "Event script referenced a common event that does not exist.";
 
 class TLcfgCommonEventItem : public TCatalogItem {
  public:

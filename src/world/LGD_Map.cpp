@@ -31,21 +31,15 @@ int PositiveMod(int x, int m) {
   return r < 0 ? r + m : r;
 }
 
-int ClampScroll(int v, int mapUnits, int screenUnits) {
-  return std::clamp(v, 0, std::max(0, mapUnits - screenUnits));
-}
+int ClampScroll(int v, int mapUnits, int screenUnits) { return std::clamp(v, 0, std::max(0, mapUnits - screenUnits)); }
 
 }  // namespace
 
 // --- Event list -------------------------------------------------------------------------------
 
-TLcfgCharacter* TLcfgMapEventList::CharacterAt(int Index) const {
-  return static_cast<TLcfgCharacter*>(Items(Index));
-}
+TLcfgCharacter* TLcfgMapEventList::CharacterAt(int Index) const { return static_cast<TLcfgCharacter*>(Items(Index)); }
 
-TLcfgCharacter* TLcfgMapEventList::CharacterById(int Id) const {
-  return static_cast<TLcfgCharacter*>(ItemById(Id));
-}
+TLcfgCharacter* TLcfgMapEventList::CharacterById(int Id) const { return static_cast<TLcfgCharacter*>(ItemById(Id)); }
 
 void TLcfgMapEventList::CreateFromMap(const TLcfMap& Map) {
   Clear();
@@ -54,9 +48,7 @@ void TLcfgMapEventList::CreateFromMap(const TLcfMap& Map) {
 
 // --- Record -----------------------------------------------------------------------------------
 
-TLcfgMap::TLcfgMap(std::unique_ptr<TLcfgMapEventList> EventList) : Events(std::move(EventList)) {
-  Reset();
-}
+TLcfgMap::TLcfgMap(std::unique_ptr<TLcfgMapEventList> EventList) : Events(std::move(EventList)) { Reset(); }
 
 TLcfgMap::~TLcfgMap() = default;
 
@@ -67,12 +59,8 @@ void TLcfgMap::DescribeField(int Id, TCatalogVarData& VarData, bool) {
     case 3: VarData.SetIntVar(EncounterStepsOverride, -1, "EncounterStepsOverride"); break;
     case 5: VarData.SetIntVar(ChipSetIdOverride, 0, "ChipSetIdOverride"); break;
     case 11: VarData.SetListVar(*Events, "Events"); break;
-    case 21:
-      VarData.SetFixedVar(LowerSubst.data(), kSubstCount, "LowerSubst", FieldShape::ByteArray);
-      break;
-    case 22:
-      VarData.SetFixedVar(UpperSubst.data(), kSubstCount, "UpperSubst", FieldShape::ByteArray);
-      break;
+    case 21: VarData.SetFixedVar(LowerSubst.data(), kSubstCount, "LowerSubst", FieldShape::ByteArray); break;
+    case 22: VarData.SetFixedVar(UpperSubst.data(), kSubstCount, "UpperSubst", FieldShape::ByteArray); break;
     case 32: VarData.SetStringVar(PanoramaName, true, "PanoramaName"); break;
     case 33: VarData.SetByteVar(PanoramaHScroll, 0, "PanoramaHScroll"); break;
     case 34: VarData.SetByteVar(PanoramaVScroll, 0, "PanoramaVScroll"); break;
@@ -120,8 +108,7 @@ bool TLcfgMap::LoopsVertically() const {
 }
 
 bool TLcfgMap::Contains(int X, int Y) const {
-  return (LoopsHorizontally() || (X >= 0 && X < MapWidth())) &&
-         (LoopsVertically() || (Y >= 0 && Y < MapHeight()));
+  return (LoopsHorizontally() || (X >= 0 && X < MapWidth())) && (LoopsVertically() || (Y >= 0 && Y < MapHeight()));
 }
 
 int TLcfgMap::WrapX(int X) const { return LoopsHorizontally() ? PositiveMod(X, MapWidth()) : X; }
@@ -185,8 +172,7 @@ bool TLcfgMap::ScrollUp(int D) { return ScrollBy(false, D, sdUp); }
 int TLcfgMap::GetEncounterSteps() const {
   if (EncounterStepsOverride != -1) return EncounterStepsOverride;
   if (MapTree && CurrentMap)
-    if (const TSTJMBPCWUWItem* entry = MapTree->ItemById(CurrentMap->Id))
-      return entry->EncounterSteps;
+    if (const TSTJMBPCWUWItem* entry = MapTree->ItemById(CurrentMap->Id)) return entry->EncounterSteps;
   return 25;
 }
 
@@ -213,9 +199,9 @@ std::string TLcfgMap::GetPanoramaName() const {
 }
 
 // Each panorama getter: the override's field while an override name is set, else the unit's.
-#define TORVEL_PANORAMA_GETTER(Type, Getter, Field, UnitField)   \
-  Type TLcfgMap::Getter() const {                                 \
-    if (!PanoramaName.empty()) return static_cast<Type>(Field);   \
+#define TORVEL_PANORAMA_GETTER(Type, Getter, Field, UnitField)             \
+  Type TLcfgMap::Getter() const {                                          \
+    if (!PanoramaName.empty()) return static_cast<Type>(Field);            \
     return CurrentMap ? static_cast<Type>(CurrentMap->UnitField) : Type{}; \
   }
 TORVEL_PANORAMA_GETTER(bool, GetPanoramaHScroll, PanoramaHScroll, PanoramaLoopX)
@@ -258,7 +244,8 @@ void TLcfgMap::EnsureOccupancy() const {
     // replaced: a new event may take a freed one's address); the hero and the vehicles after it
     // are checked one by one.
     bool same = true;
-    for (int i = Events->Count(); i < count && same; ++i) same = occupants_[static_cast<size_t>(i)].Who == Characters(i);
+    for (int i = Events->Count(); i < count && same; ++i)
+      same = occupants_[static_cast<size_t>(i)].Who == Characters(i);
     if (same) return;
   }
   occupiedEvents_ = Events->Revision();

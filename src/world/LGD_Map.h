@@ -19,10 +19,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/RequiredLink.h"
 #include "data/Catalog.h"
 #include "graphics/GR_CharSet.h"
 #include "graphics/GR_ChipSet.h"
+#include "platform/RequiredLink.h"
 
 class TLcfMap;
 class TLcfChipSetItem;

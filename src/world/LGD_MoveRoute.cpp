@@ -50,8 +50,8 @@ bool IsTurn(int code) { return code >= mcFaceUp && code <= mcFaceAwayFromHero; }
 
 }  // namespace
 
-void TLcfgCharacter::StartForcedRoute(std::span<const uint8_t> Commands, int Length,
-                                      bool Skippable, bool Repeat, int Frequency) {
+void TLcfgCharacter::StartForcedRoute(std::span<const uint8_t> Commands, int Length, bool Skippable, bool Repeat,
+                                      int Frequency) {
   TLcfMoveRoute route;
   route.SetFromBlock(Commands, Length);
   route.Skippable = Skippable;
@@ -109,8 +109,7 @@ void TLcfgCharacter::RunRoute(TLcfMoveRoute& Route, int32_t& Index, bool Forced)
   }
 }
 
-void TLcfgCharacter::FinishRouteMove(TLcfMoveRoute& Route, int32_t& Index, uint8_t OldDirection,
-                                     uint8_t OldFacing) {
+void TLcfgCharacter::FinishRouteMove(TLcfMoveRoute& Route, int32_t& Index, uint8_t OldDirection, uint8_t OldFacing) {
   MoveStep(Direction);
   bool moved = MoveRemaining > 0;
   if (moved || Route.Skippable) ++Index;
@@ -135,8 +134,7 @@ void TLcfgCharacter::ApplyTurn(int Code) {
   }
 }
 
-bool TLcfgCharacter::RunRouteJump(TLcfMoveRoute& Route, int32_t& Index, uint8_t OldDirection,
-                                  uint8_t OldFacing) {
+bool TLcfgCharacter::RunRouteJump(TLcfMoveRoute& Route, int32_t& Index, uint8_t OldDirection, uint8_t OldFacing) {
   const int begin = Index;
   ++Index;
   int targetX = X, targetY = Y;

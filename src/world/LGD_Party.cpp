@@ -608,7 +608,8 @@ void TLcfgParty::Update() {
     if (TLcfgShip* ridden = RiddenVehicle()) ridden->FollowHero(*this);
   if (GameMap) PanCamera();
   bool cancel = Keys && (Keys->Pressed & ButtonBit(ibCancel));
-  if (cancel && GameSystem && GameSystem->MenuAllowed && !Links->MessageWindowOpen() && ScriptsIdle()) MenuRequested = 1;
+  if (cancel && GameSystem && GameSystem->MenuAllowed && !Links->MessageWindowOpen() && ScriptsIdle())
+    MenuRequested = 1;
 }
 
 // --- Camera -----------------------------------------------------------------------------------

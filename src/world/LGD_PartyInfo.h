@@ -19,10 +19,9 @@
 #include <vector>
 
 #include "data/Catalog.h"
-#include "platform/RequiredLink.h"
 #include "graphics/TesselSheet.h"
+#include "platform/RequiredLink.h"
 #include "world/SceneNumber.h"
-
 
 // The answers the party and the battlers ask of the world state that other units own. The owner
 // of the run-time state answers them and links its answer to the party; a party used without one

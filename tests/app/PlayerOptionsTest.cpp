@@ -1,11 +1,11 @@
 // The command line: our options, then the game's positional arguments, and the start-up
 // flags they set.
-#include "app/PlayerOptions.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "app/PlayerOptions.h"
 
 TEST(PlayerOptions, OptionsThenPositionalArguments) {
   auto o =
@@ -78,15 +78,15 @@ TEST(PlayerOptions, ScreenModeOfAStart) {
     const char* remembered;
     ScreenChoice expected;
   } cases[] = {
-      {{}, "", Window},                                  // a plain start on a desktop: a window
-      {{}, "FullScreen", FullScreen},                    // unless full screen was chosen before
-      {{}, "fullscreen", Window},                        // the setting's words are exact
-      {{"--fullscreen"}, "Window", FullScreen},          // an option wins over the setting
+      {{}, "", Window},                          // a plain start on a desktop: a window
+      {{}, "FullScreen", FullScreen},            // unless full screen was chosen before
+      {{}, "fullscreen", Window},                // the setting's words are exact
+      {{"--fullscreen"}, "Window", FullScreen},  // an option wins over the setting
       {{"--window"}, "FullScreen", Window},
-      {{"STJMBPCW"}, "", FullScreen},                    // the game's arguments: full screen
+      {{"STJMBPCW"}, "", FullScreen},                               // the game's arguments: full screen
       {{"STJMBPCW", "HideTitle", "Window"}, "FullScreen", Window},  // unless the third is Window
       {{"Normal", "ShowTitle", "window"}, "", FullScreen},          // in this letter case only
-      {{"--window", "STJMBPCW"}, "", Window},            // and an option wins over them
+      {{"--window", "STJMBPCW"}, "", Window},                       // and an option wins over them
       {{"--fullscreen", "a", "b", "Window"}, "", FullScreen},
   };
   for (const Case& c : cases) {
@@ -139,10 +139,10 @@ TEST(PlayerOptions, AFolderOrZipAsTheFirstArgumentIsTheGame) {
       {{game}, game, ""},
       {{zip, "HideTitle", "Window"}, zip, "HideTitle"},
       {{game, "STJMBPCW"}, game, "STJMBPCW"},
-      {{"--game", "other", game}, "other", game},              // --game wins; the rest is the game's
+      {{"--game", "other", game}, "other", game},                                // --game wins; the rest is the game's
       {{(folder / "notes.txt").string()}, "", (folder / "notes.txt").string()},  // not a game
       {{(folder / "missing").string()}, "", (folder / "missing").string()},
-      {{"STJMBPCW", game}, "", "STJMBPCW"},                    // a launch word comes first
+      {{"STJMBPCW", game}, "", "STJMBPCW"},  // a launch word comes first
   };
   for (const Case& c : cases) {
     const PlayerOptions o = ParsePlayerOptions(c.args);

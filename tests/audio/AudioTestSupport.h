@@ -46,8 +46,8 @@ class Track {
     return Event(delta, {uint8_t(0xB0 | channel), uint8_t(controller), uint8_t(value)});
   }
   Track& Tempo(uint32_t delta, uint32_t usPerQuarter) {
-    return Event(delta, {0xFF, 0x51, 0x03, uint8_t(usPerQuarter >> 16), uint8_t(usPerQuarter >> 8),
-                         uint8_t(usPerQuarter)});
+    return Event(delta,
+                 {0xFF, 0x51, 0x03, uint8_t(usPerQuarter >> 16), uint8_t(usPerQuarter >> 8), uint8_t(usPerQuarter)});
   }
   Track& End(uint32_t delta = 0) { return Event(delta, {0xFF, 0x2F, 0x00}); }
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
@@ -83,12 +83,14 @@ inline std::vector<uint8_t> MidiFile(int format, int division, const std::vector
 }
 
 // "RIFF", size, "WAVE", an 18-byte "fmt " chunk and a "data" chunk of 16-bit (or 8-bit) PCM.
-inline std::vector<uint8_t> WaveFile(int channels, int rate, const std::vector<int16_t>& samples,
-                                     int bits = 16, int formatTag = 1) {
+inline std::vector<uint8_t> WaveFile(int channels, int rate, const std::vector<int16_t>& samples, int bits = 16,
+                                     int formatTag = 1) {
   std::vector<uint8_t> data;
   for (int16_t s : samples) {
-    if (bits == 8) data.push_back(uint8_t((s >> 8) + 128));
-    else PutLe(data, uint16_t(s), 2);
+    if (bits == 8)
+      data.push_back(uint8_t((s >> 8) + 128));
+    else
+      PutLe(data, uint16_t(s), 2);
   }
   std::vector<uint8_t> out;
   PutText(out, "RIFF");

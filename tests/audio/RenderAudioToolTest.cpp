@@ -28,7 +28,7 @@ TEST(RenderAudioToolTest, WritesTheMixWithBalanceAndVolume) {
   TempFolder folder;
   WriteFile(folder / "tone.wav", WaveFile(1, 44100, Tone(44100, 0.5, 440.0, 0.5)));
   const ToolRun run = RenderAudio(folder, (folder / "tone.wav").string() + " -o " + (folder / "out.wav").string() +
-                                          " --seconds 1.5 --volume 100 --balance 0");
+                                              " --seconds 1.5 --volume 100 --balance 0");
   ASSERT_EQ(run.status, 0) << run.errors;
   const std::vector<float> mix = ReadMixFile(folder / "out.wav");
   ASSERT_EQ(mix.size(), size_t(1.5 * platform::MixRate) * 2);
@@ -40,8 +40,8 @@ TEST(RenderAudioToolTest, WritesTheMixWithBalanceAndVolume) {
 TEST(RenderAudioToolTest, RendersMidiMusic) {
   TempFolder folder;
   WriteFile(folder / "song.mid", MidiFile(0, 480, {Track().NoteOn(0, 0, 60).Event(960, {0x80, 60, 0}).End()}));
-  const ToolRun run = RenderAudio(folder, (folder / "song.mid").string() + " -o " + (folder / "out.wav").string() +
-                                          " --seconds 1 --tempo 200");
+  const ToolRun run = RenderAudio(
+      folder, (folder / "song.mid").string() + " -o " + (folder / "out.wav").string() + " --seconds 1 --tempo 200");
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_GT(Rms(ReadMixFile(folder / "out.wav"), 0), 0.001);
 }
@@ -49,8 +49,8 @@ TEST(RenderAudioToolTest, RendersMidiMusic) {
 TEST(RenderAudioToolTest, ExitsWithThePlayersMessage) {
   TempFolder folder;
   WriteFile(folder / "bad.mid", std::vector<uint8_t>{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0});
-  const ToolRun run = RenderAudio(folder, (folder / "bad.mid").string() + " -o " + (folder / "out.wav").string() +
-                                          " --seconds 1");
+  const ToolRun run =
+      RenderAudio(folder, (folder / "bad.mid").string() + " -o " + (folder / "out.wav").string() + " --seconds 1");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.errors, "Invalid MIDI File\n");
 }

@@ -58,8 +58,7 @@ enum : int { kAlex = 1, kBrina, kCarl, kDora, kActorCount = kDora };
 enum : int { kKnight = 1, kMage };
 
 inline void SetTable(TLcfParameterTable& table, int row, int at1, int step) {
-  for (int level = 1; level <= 99; ++level)
-    table.Set(row, level, static_cast<uint16_t>(at1 + step * (level - 1)));
+  for (int level = 1; level <= 99; ++level) table.Set(row, level, static_cast<uint16_t>(at1 + step * (level - 1)));
 }
 
 inline void SetList(TLcfByteList& list, std::vector<uint8_t> bytes) {

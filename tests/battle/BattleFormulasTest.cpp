@@ -88,8 +88,8 @@ TEST_F(Formulas, PhysicalDamageByRowsLayoutsAndElements) {
       {"blade on rank D: 40 x 50 / 100", true, false, blNormal, 100, 40, 1, 0, kBlade, 3, 20},
       {"blade on rank E: 40 x -50 / 100", true, false, blNormal, 100, 40, 1, 0, kBlade, 4, -20},
       {"a weapon without element ignores the rank", true, false, blNormal, 100, 40, 1, 0, 0, 0, 40},
-      {"row bonus before the element: 14 -> 17 -> 17 x 150 / 100 = 25.5", true, false, blNormal, 31, 7, 0, 0,
-       kBlade, 0, 25},
+      {"row bonus before the element: 14 -> 17 -> 17 x 150 / 100 = 25.5", true, false, blNormal, 31, 7, 0, 0, kBlade, 0,
+       25},
   };
   for (const Case& c : cases) {
     battle->Layout = c.layout;
@@ -342,12 +342,12 @@ TEST_F(Formulas, GaugeStepByAgility) {
     int agility, total, step;
   };
   const Case cases[] = {
-      {50, 200, 765},      // 20000 / 51 = 392; 300000 / 392 = 765
-      {2, 7, 1287},        // 700 / 3 = 233 (233.3); 300000 / 233 = 1287 (as reals 1285)
-      {1, 1, 6000},        // 100 / 2 = 50
-      {99, 100, 3000},     // 10000 / 100 = 100
-      {9999, 19998, 1507}, // 1999800 / 10000 = 199 (199.98); 300000 / 199 = 1507 (as reals 1500)
-      {5, 0, 300000},      // no share of the field at all: full at once instead of a division by zero
+      {50, 200, 765},       // 20000 / 51 = 392; 300000 / 392 = 765
+      {2, 7, 1287},         // 700 / 3 = 233 (233.3); 300000 / 233 = 1287 (as reals 1285)
+      {1, 1, 6000},         // 100 / 2 = 50
+      {99, 100, 3000},      // 10000 / 100 = 100
+      {9999, 19998, 1507},  // 1999800 / 10000 = 199 (199.98); 300000 / 199 = 1507 (as reals 1500)
+      {5, 0, 300000},       // no share of the field at all: full at once instead of a division by zero
   };
   for (const Case& c : cases)
     EXPECT_EQ(TLcfBattleRules::GaugeStep(c.agility, c.total), c.step) << c.agility << " of " << c.total;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "RecordCoding.h"
 #include "data/Catalog.h"
 #include "platform/Host.h"
-#include "RecordCoding.h"
 
 namespace {
 

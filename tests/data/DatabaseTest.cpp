@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "RecordCoding.h"
 #include "data/DataBaseObj.h"
 #include "data/LD_RecordParts.h"
-#include "RecordCoding.h"
 
 namespace {
 
@@ -83,8 +83,8 @@ TEST(Database, UnknownTopLevelChunksAreSkippedAndKept) {
 
 TEST(Database, ATableReadTwiceKeepsTheSecondCopy) {
   TSTJMBPCWUWX db;
-  db.LoadFromBytes(WithChunks({{0x18, 0x06, 0x01, 0x01, 0x01, 0x01, 'x', 0x00},
-                               {0x18, 0x07, 0x01, 0x02, 0x01, 0x02, 'y', 'z', 0x00}}));
+  db.LoadFromBytes(WithChunks(
+      {{0x18, 0x06, 0x01, 0x01, 0x01, 0x01, 'x', 0x00}, {0x18, 0x07, 0x01, 0x02, 0x01, 0x02, 'y', 'z', 0x00}}));
   ASSERT_EQ(LcfVariable->Count(), 1);
   EXPECT_EQ(LcfVariable->Get(2).Name, "yz");
 }
@@ -111,8 +111,7 @@ TEST(Database, EveryLookupRaisesTheMessageOfItsKind) {
       {"tilesets", [] { LcfChipSet->Get(0); }, "Event script referenced a tileset that does not exist."},
       {"switches", [] { LcfSwitch->Get(0); }, "Event script referenced a switch that does not exist."},
       {"variables", [] { LcfVariable->Get(0); }, "Event script referenced a variable that does not exist."},
-      {"common events", [] { LcfCommonEvent->Get(0); },
-       "Event script referenced a common event that does not exist."},
+      {"common events", [] { LcfCommonEvent->Get(0); }, "Event script referenced a common event that does not exist."},
       {"battle commands", [] { LcfBattle->Commands.Get(0); },
        "Event script referenced a battle command that does not exist."},
       {"battler animation sets", [] { LcfAnimation2->Get(0); },
@@ -167,8 +166,7 @@ TEST(SystemRecords, CountedArraysAreWrittenNoLongerThanTheBytesRead) {
       {21, 22, 0x40000000, 4},  // twice the count passes 32 bits
       {21, 22, 1000000, 4},     // two megabytes of padding before
       {21, 22, 1, 2},           // fewer entries than bytes: the count decides
-      {21, 22, -1, 0},
-      {26, 27, 0x7FFFFFFF, 4},
+      {21, 22, -1, 0},         {26, 27, 0x7FFFFFFF, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);

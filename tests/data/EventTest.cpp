@@ -3,10 +3,10 @@
 
 #include <vector>
 
+#include "RecordCoding.h"
 #include "data/LD_CmnEvent.h"
 #include "data/LD_Event.h"
 #include "data/LD_MoveRoute.h"
-#include "RecordCoding.h"
 
 namespace {
 
@@ -14,8 +14,8 @@ TEST(EventScript, LinesEncodeCodeIndentTextAndParameters) {
   TLcfEventScriptList script;
   script.Add({10110, 1, "ab", {1, -1, 300}});
   script.Add({});
-  Bytes expected{0xCE, 0x7E, 0x01, 0x02, 'a', 'b', 0x03, 0x01, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0x82, 0x2C,
-                 0x00, 0x00, 0x00, 0x00};
+  Bytes expected{0xCE, 0x7E, 0x01, 0x02, 'a',  'b',  0x03, 0x01, 0x8F, 0xFF,
+                 0xFF, 0xFF, 0x7F, 0x82, 0x2C, 0x00, 0x00, 0x00, 0x00};
   EXPECT_EQ(script.Encode(), expected);
   TLcfEventScriptList back;
   back.Decode(expected);
@@ -30,10 +30,10 @@ TEST(EventScript, LinesEncodeCodeIndentTextAndParameters) {
 
 TEST(EventScript, DamagedBlocksRaiseTheReadError) {
   const Bytes cases[] = {
-      {0x01, 0x00, 0x05, 'a'},                    // text longer than the block
-      {0x01, 0x00, 0x00, 0x02, 0x01},             // a parameter missing
-      {0x01, 0x00, 0x00, 0x8F, 0xFF, 0xFF, 0x7F}, // a huge parameter count
-      {0x81},                                     // a code cut in the middle
+      {0x01, 0x00, 0x05, 'a'},                     // text longer than the block
+      {0x01, 0x00, 0x00, 0x02, 0x01},              // a parameter missing
+      {0x01, 0x00, 0x00, 0x8F, 0xFF, 0xFF, 0x7F},  // a huge parameter count
+      {0x81},                                      // a code cut in the middle
   };
   for (const Bytes& block : cases) {
     TLcfEventScriptList script;

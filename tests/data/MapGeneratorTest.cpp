@@ -28,9 +28,8 @@ namespace {
 
 // Rock is an autotile so that its shapes are fitted; the rest are plain tiles, kept as they are.
 constexpr int kRock = 4400, kWall = 5025, kUpperWall = 5026, kFloor = 5036, kFloorB = 5039, kFloorC = 5040;
-constexpr std::array<uint16_t, 18> kTiles = {kRock, kWall, kUpperWall, kFloor, kFloorB, kFloorC,
-                                             10048, 10048, 10048,      10048,  10049,   10049,
-                                             10049, 10049, 10050,      10051,  10052,   10053};
+constexpr std::array<uint16_t, 18> kTiles = {kRock, kWall, kUpperWall, kFloor, kFloorB, kFloorC, 10048, 10048, 10048,
+                                             10048, 10049, 10049,      10049,  10049,   10050,   10051, 10052, 10053};
 
 bool IsFloor(int tile) { return tile == kFloor || tile == kFloorB || tile == kFloorC; }
 
@@ -365,8 +364,7 @@ TEST(MapGeneratorModes, EveryModeJoinsThePointsAndKeepsTheBorder) {
         const LowerRun run = RunLower(40, 30, mode, settings, {{0, 12}, {39, 3}, {17, 29}}, seed, {20, 20});
         TLcfMapLayer layer = MakeLayer(40, 30, 0);
         layer.Cells = run.cells;
-        EXPECT_TRUE(JoinedByFloor(layer, run.points))
-            << "mode " << mode << " wide " << wide << " seed " << seed;
+        EXPECT_TRUE(JoinedByFloor(layer, run.points)) << "mode " << mode << " wide " << wide << " seed " << seed;
         for (int x = 0; x < 40; ++x) EXPECT_FALSE(IsFloor(layer.GetCell(x, 29))) << mode << " " << x;
         for (int y = 0; y < 30; ++y) EXPECT_FALSE(IsFloor(layer.GetCell(0, y))) << mode << " " << y;
       }
@@ -563,11 +561,10 @@ TEST(MapGeneratorFixture, SeededDungeonsMatchTheirGoldenDumpsAndPictures) {
     const fs::path picture = game / (std::string(names[id - 1]) + ".png");
     const fs::path unit = game / (std::string(names[id - 1]) + ".lmu");
     std::string output;
-    ASSERT_EQ(
-        RunCommand(kTool.string() + " generate-map " + game.string() + " " + std::to_string(id) + " --seed " +
-                       std::to_string(id) + " -o " + picture.string() + " --lmu " + unit.string(),
-                   &output),
-        0)
+    ASSERT_EQ(RunCommand(kTool.string() + " generate-map " + game.string() + " " + std::to_string(id) + " --seed " +
+                             std::to_string(id) + " -o " + picture.string() + " --lmu " + unit.string(),
+                         &output),
+              0)
         << output;
     TLcfMap written;
     written.LoadFile(unit);
@@ -575,8 +572,7 @@ TEST(MapGeneratorFixture, SeededDungeonsMatchTheirGoldenDumpsAndPictures) {
     EXPECT_EQ(written.Upper.Cells, map.Upper.Cells);
     const fs::path goldenPicture = kGolden / (std::string(names[id - 1]) + ".png");
     output.clear();
-    EXPECT_EQ(RunCommand("python3 " +
-                             (fs::path(TORVEL_SOURCE_DIR) / "tests" / "scenarios" / "pngdiff.py").string() +
+    EXPECT_EQ(RunCommand("python3 " + (fs::path(TORVEL_SOURCE_DIR) / "tests" / "scenarios" / "pngdiff.py").string() +
                              " " + picture.string() + " " + goldenPicture.string(),
                          &output),
               0)
@@ -587,13 +583,12 @@ TEST(MapGeneratorFixture, SeededDungeonsMatchTheirGoldenDumpsAndPictures) {
 TEST(MapGeneratorFixture, ToolRefusesWhatItCannotGenerate) {
   const fs::path game = BuildGeneratorGame();
   std::string output;
-  EXPECT_NE(RunCommand(kTool.string() + " generate-map " + game.string() + " 9 --seed 1 -o " +
-                           (game / "none.png").string(),
-                       &output),
-            0);
-  EXPECT_FALSE(fs::exists(game / "none.png"));
   EXPECT_NE(
-      RunCommand(kTool.string() + " generate-map " + game.string() + " 1 -o " + (game / "x.png").string()), 0)
+      RunCommand(kTool.string() + " generate-map " + game.string() + " 9 --seed 1 -o " + (game / "none.png").string(),
+                 &output),
+      0);
+  EXPECT_FALSE(fs::exists(game / "none.png"));
+  EXPECT_NE(RunCommand(kTool.string() + " generate-map " + game.string() + " 1 -o " + (game / "x.png").string()), 0)
       << "the seed is required";
 }
 

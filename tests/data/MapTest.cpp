@@ -114,8 +114,8 @@ TEST(MapLayer, CoordinatesWrapOnlyOnLoopingAxes) {
 }
 
 TEST(MapLayer, TileKindsAndTheirFirstTiles) {
-  const std::pair<int, int> kinds[] = {{-5, -1},  {0, 0},    {2999, 2},  {3000, 3}, {3050, 4},  {3100, 5},
-                                       {4000, 6}, {4049, 6}, {4050, 7},  {4599, 17}, {5000, 18}, {5100, 118}};
+  const std::pair<int, int> kinds[] = {{-5, -1},  {0, 0},    {2999, 2}, {3000, 3},  {3050, 4},  {3100, 5},
+                                       {4000, 6}, {4049, 6}, {4050, 7}, {4599, 17}, {5000, 18}, {5100, 118}};
   for (auto [tile, kind] : kinds) EXPECT_EQ(TileKind(tile), kind) << tile;
   for (int kind = 0; kind < 40; ++kind) EXPECT_EQ(TileKind(KindTile(kind)), kind) << kind;
   EXPECT_EQ(KindTile(18), 5000);

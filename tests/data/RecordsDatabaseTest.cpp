@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "data/DataBaseObj.h"
 #include "RecordCoding.h"
+#include "data/DataBaseObj.h"
 
 namespace {
 

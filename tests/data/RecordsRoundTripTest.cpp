@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordCoding.h"
 #include "data/Catalog.h"
 #include "data/LD_Animation.h"
 #include "data/LD_Attrib.h"
@@ -24,7 +25,6 @@
 #include "data/LD_Player.h"
 #include "data/LD_Skill.h"
 #include "data/LD_Status.h"
-#include "RecordCoding.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordCoding.h"
 #include "data/Catalog.h"
 #include "data/LD_Animation.h"
 #include "data/LD_Attrib.h"
@@ -21,7 +22,6 @@
 #include "data/LD_Player.h"
 #include "data/LD_Skill.h"
 #include "data/LD_Status.h"
-#include "RecordCoding.h"
 
 namespace {
 
@@ -143,9 +143,9 @@ TEST(ByteLists, EntriesBeyondTheListReadTheirTablesAbsentValue) {
   TLcfSkillItem skill;
   TLcfItemItem item;
   TLcfMonGroupItem troop;
-  for (TLcfByteList* list : {&actor.StateRanks, &actor.AttributeRanks, &monster.StateRanks,
-                             &monster.AttributeRanks, &skill.States, &skill.Attributes, &item.States,
-                             &item.Attributes, &item.Actors, &item.Classes, &troop.Terrains}) {
+  for (TLcfByteList* list :
+       {&actor.StateRanks, &actor.AttributeRanks, &monster.StateRanks, &monster.AttributeRanks, &skill.States,
+        &skill.Attributes, &item.States, &item.Attributes, &item.Actors, &item.Classes, &troop.Terrains}) {
     list->Set(2, 0, 0);  // two entries, both 0
   }
   struct Case {
@@ -338,8 +338,8 @@ TEST(TilesetRecord, TileKindsOfTileIds) {
     int tileId, kind;
   };
   const Case cases[] = {
-      {0, 0},     {2999, 2},  {3000, 3},   {3049, 3},   {3050, 4},    {4000, 6},  {4075, 7},
-      {4999, 25}, {5000, 18}, {5143, 161}, {10000, 0},  {10143, 143}, {10150, 143}, {-5, 0},
+      {0, 0},     {2999, 2},  {3000, 3},   {3049, 3},  {3050, 4},    {4000, 6},    {4075, 7},
+      {4999, 25}, {5000, 18}, {5143, 161}, {10000, 0}, {10143, 143}, {10150, 143}, {-5, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(TLcfChipSetItem::TileKind(c.tileId), c.kind) << c.tileId;
 }
@@ -420,8 +420,8 @@ TEST(BattleEventTrigger, TurnCountsMatchIntervalAndFirstTurn) {
     bool matches;
   };
   const Case cases[] = {
-      {1, 2, 1, true},  {3, 2, 1, true},  {5, 2, 1, true},  {2, 2, 1, false}, {0, 2, 1, false},
-      {4, 0, 4, true},  {5, 0, 4, false}, {0, 0, 0, true},  {9, 3, 0, true},  {7, 3, 0, false},
+      {1, 2, 1, true}, {3, 2, 1, true},  {5, 2, 1, true}, {2, 2, 1, false}, {0, 2, 1, false},
+      {4, 0, 4, true}, {5, 0, 4, false}, {0, 0, 0, true}, {9, 3, 0, true},  {7, 3, 0, false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TLcfBattleEventTrigger::TurnMatches(c.turn, c.interval, c.first), c.matches)

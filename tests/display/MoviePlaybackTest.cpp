@@ -232,8 +232,8 @@ TEST_F(MoviePlayback, MoviesThatCannotPlayRaiseTheGamesErrorAndChangeNothing) {
     std::string path;
     std::string message;
   } cases[] = {
-      {game.Path() + "Movie/garbage.avi",
-       "DirectShow Error\r(VFW_E_INVALID_FILE_FORMAT)\r\"" + game.Path() + "Movie/garbage.avi\": Damaged movie headers."},
+      {game.Path() + "Movie/garbage.avi", "DirectShow Error\r(VFW_E_INVALID_FILE_FORMAT)\r\"" + game.Path() +
+                                              "Movie/garbage.avi\": Damaged movie headers."},
       // A good movie, but not one of the game: the resource lookup never returns it.
       {outside, "DirectShow Error\r(Unspecified error)\r\"" + outside +
                     "\" lies outside the game folder and the runtime package."},

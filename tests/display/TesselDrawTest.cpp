@@ -105,9 +105,8 @@ TEST(TesselDraw, FunctionKeysWorkOnlyInsideTheMainHandler) {
     TScreenMode mode;
     bool zoom;
   } steps[] = {
-      {vk::F4, false, smFullScreen, false},  {vk::F4, true, smFullScreen, false},
-      {vk::Return, true, smWindow, false},   {vk::Return, false, smWindow, false},
-      {vk::F5, false, smWindow, true},       {vk::F5, false, smWindow, false},
+      {vk::F4, false, smFullScreen, false}, {vk::F4, true, smFullScreen, false}, {vk::Return, true, smWindow, false},
+      {vk::Return, false, smWindow, false}, {vk::F5, false, smWindow, true},     {vk::F5, false, smWindow, false},
   };
   for (const auto& s : steps) {
     rig.host.QueueKey(s.key, true, s.alt);

@@ -38,8 +38,7 @@ TTesselSheet Expected(const TTesselSheet& before, int x, int y, const platform::
 
 TTesselSheet Copy(const TTesselSheet& from) {
   TTesselSheet sheet(SheetWidth, SheetHeight);
-  for (int py = 0; py < SheetHeight; ++py)
-    std::copy_n(from.ScanLine(py), SheetWidth, sheet.ScanLine(py));
+  for (int py = 0; py < SheetHeight; ++py) std::copy_n(from.ScanLine(py), SheetWidth, sheet.ScanLine(py));
   return sheet;
 }
 

@@ -70,23 +70,17 @@ TEST(SheetPixelCache, CachedDrawsMatchThePortablePathOnRandomSheets) {
     int x, y;
   };
   const Case cases[] = {
-      {1, 1, 0, false, 255, {0, 0, 1, 1}, 3, 4},
-      {7, 5, 30, true, 255, {0, 0, 7, 5}, 0, 0},
-      {8, 8, 0, true, 255, {0, 0, 8, 8}, 8, 8},
-      {8, 8, 100, true, 255, {0, 0, 8, 8}, 1, 1},
-      {13, 29, 12, true, 255, {2, 3, 11, 27}, -3, 5},
-      {64, 40, 12, true, 300, {5, 7, 61, 39}, 30, -9},
-      {64, 40, 50, false, 255, {-6, -4, 70, 50}, 2, 2},
-      {96, 96, 80, true, 255, {16, 0, 112, 96}, -40, 20},
-      {300, 17, 5, true, 255, {1, 1, 299, 16}, -100, 30},
-      {33, 65, 12, true, 128, {0, 0, 33, 65}, 10, 0},
-      {33, 65, 12, false, 0, {3, 9, 30, 60}, 10, 0},
-      {50, 50, 20, true, 255, {9, 9, 9, 40}, 0, 0},
+      {1, 1, 0, false, 255, {0, 0, 1, 1}, 3, 4},          {7, 5, 30, true, 255, {0, 0, 7, 5}, 0, 0},
+      {8, 8, 0, true, 255, {0, 0, 8, 8}, 8, 8},           {8, 8, 100, true, 255, {0, 0, 8, 8}, 1, 1},
+      {13, 29, 12, true, 255, {2, 3, 11, 27}, -3, 5},     {64, 40, 12, true, 300, {5, 7, 61, 39}, 30, -9},
+      {64, 40, 50, false, 255, {-6, -4, 70, 50}, 2, 2},   {96, 96, 80, true, 255, {16, 0, 112, 96}, -40, 20},
+      {300, 17, 5, true, 255, {1, 1, 299, 16}, -100, 30}, {33, 65, 12, true, 128, {0, 0, 33, 65}, 10, 0},
+      {33, 65, 12, false, 0, {3, 9, 30, 60}, 10, 0},      {50, 50, 20, true, 255, {9, 9, 9, 40}, 0, 0},
   };
   uint32_t seed = 1;
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " zero " << c.zeroPercent << "% keyed "
-                                    << c.keyed << " opacity " << c.opacity << " at " << c.x << "," << c.y);
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " zero " << c.zeroPercent << "% keyed " << c.keyed
+                                    << " opacity " << c.opacity << " at " << c.x << "," << c.y);
     TTesselSheet sheet = RandomSheet(c.width, c.height, c.zeroPercent, ++seed);
     sheet.Transparent = c.keyed;
     sheet.Opacity = c.opacity;
@@ -138,14 +132,21 @@ TEST(SheetPixelCache, EveryChangeOfTheSourceShowsInTheNextDraw) {
   const Change changes[] = {
       {"pixel written through ScanLine", [](TTesselSheet& s, TTesselBoard&) { s.ScanLine(3)[5] = 77; }},
       {"pixels written through Pixels", [](TTesselSheet& s, TTesselBoard&) { s.Pixels()[41] = 0; }},
-      {"filled", [](TTesselSheet& s, TTesselBoard&) { s.FillRect({4, 4, 20, 12}, 3); }},
-      {"drawn into from another sheet", [&](TTesselSheet& s, TTesselBoard&) { s.Draw(6, 2, other, {0, 0, 16, 16}); }},
+      {"filled",
+       [](TTesselSheet& s, TTesselBoard&) {
+         s.FillRect({4, 4, 20, 12}, 3);
+       }},
+      {"drawn into from another sheet",
+       [&](TTesselSheet& s, TTesselBoard&) {
+         s.Draw(6, 2, other, {0, 0, 16, 16});
+       }},
       {"flipped", [](TTesselSheet& s, TTesselBoard&) { s.FlipHorizontal(); }},
       {"own tone", [](TTesselSheet& s, TTesselBoard&) { s.ColorControl->SetTone(150, 60, 100, 40, true); }},
       {"screen flash", [](TTesselSheet& s, TTesselBoard&) { s.ScreenColorControl->SetFlash(31, 0, 9, 20, true); }},
       {"hue shifted", [](TTesselSheet& s, TTesselBoard&) { s.ShiftHue(120); }},
       {"board brightness", [](TTesselSheet&, TTesselBoard& b) { b.Brightness = 60; }},
-      {"colour table taken from another sheet", [&](TTesselSheet& s, TTesselBoard&) { s.ColorTable = other.ColorTable; }},
+      {"colour table taken from another sheet",
+       [&](TTesselSheet& s, TTesselBoard&) { s.ColorTable = other.ColorTable; }},
       {"picture loaded again", [&](TTesselSheet& s, TTesselBoard&) { s.LoadFromBitmap(picture); }},
       {"resized", [](TTesselSheet& s, TTesselBoard&) { s.SetSize(17, 30); }},
       {"cleared", [](TTesselSheet& s, TTesselBoard&) { s.Clear(); }},
@@ -259,13 +260,14 @@ TEST(SheetPixelCache, KeyedStretchesOverRowSpansDrawEveryPixelOfTheCell) {
   };
   const Case cases[] = {
       {{20, 10, 20 + 96, 10 + 96}, 1, 255, true},
-      {{10, 5, 10 + 77, 5 + 77}, 1, 255},     // zoom 0.8
+      {{10, 5, 10 + 77, 5 + 77}, 1, 255},          // zoom 0.8
       {{-30, -20, -30 + 115, -20 + 115}, 0, 178},  // zoom 1.2, translucent, clipped
-      {{60, 30, 60 + 192, 30 + 192}, 2, 255},  // zoom 2, clipped at the far sides
-      {{0, 0, 40, 130}, 1, 90},                // squeezed and stretched
+      {{60, 30, 60 + 192, 30 + 192}, 2, 255},      // zoom 2, clipped at the far sides
+      {{0, 0, 40, 130}, 1, 90},                    // squeezed and stretched
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "cell " << c.cell << " opacity " << c.opacity << " upside down " << c.upsideDown);
+    SCOPED_TRACE(testing::Message() << "cell " << c.cell << " opacity " << c.opacity << " upside down "
+                                    << c.upsideDown);
     TTesselSheet sheet = CellSheet(40 + static_cast<uint32_t>(c.cell));
     sheet.Opacity = c.opacity;
     const TRect source = c.upsideDown ? TRect{96 * c.cell, 95, 96 * c.cell + 96, -1} : Bounds(96 * c.cell, 0, 96, 96);
@@ -282,8 +284,8 @@ TEST(SheetPixelCache, TranslucentKeyedDrawsOverRowSpansDrawEveryPixelOfTheCell) 
     TRect source;
   };
   const Case cases[] = {
-      {10, 5, 178, Bounds(96, 0, 96, 96)},   // a whole cell
-      {-30, 40, 90, Bounds(0, 0, 96, 96)},   // clipped on the left and at the bottom
+      {10, 5, 178, Bounds(96, 0, 96, 96)},     // a whole cell
+      {-30, 40, 90, Bounds(0, 0, 96, 96)},     // clipped on the left and at the bottom
       {100, -50, 1, Bounds(180, 10, 60, 80)},  // across two cells, clipped on the right and the top
       {20, 20, 200, Bounds(100, 30, 20, 20)},  // too small to keep spans for
   };

@@ -56,7 +56,7 @@ TEST(ColorTable, SettersRebuildOnlyOnChangeWithUpdate) {
   TTesselSheet sheet(1, 1);
   sheet.SetPaletteColor(1, 255, 255, 255);
   sheet.UpdateColorTable();
-  sheet.SetPaletteColor(1, 0, 0, 0);            // not rebuilt yet
+  sheet.SetPaletteColor(1, 0, 0, 0);                      // not rebuilt yet
   sheet.ColorControl->SetTone(100, 100, 100, 100, true);  // unchanged values: no rebuild
   EXPECT_EQ(sheet.ColorTable[1], 0xFFFF);
   sheet.ColorControl->SetTone(100, 100, 100, 99, false);  // changed, no update
@@ -139,9 +139,9 @@ TEST(BoardDraw, ClipsOnEverySide) {
     TRect source;
   };
   const Case cases[] = {
-      {2, 2, {0, 0, 4, 3}},   {-2, 1, {0, 0, 4, 3}},  {5, 1, {0, 0, 4, 3}},  {1, -2, {0, 0, 4, 3}},
-      {1, 4, {0, 0, 4, 3}},   {-3, -2, {0, 0, 4, 3}}, {6, 5, {0, 0, 4, 3}},  {1, 1, {-2, 0, 3, 3}},
-      {1, 1, {1, -1, 6, 2}},  {1, 1, {2, 1, 9, 9}},   {-9, 0, {0, 0, 4, 3}}, {1, 1, {0, 0, 0, 3}},
+      {2, 2, {0, 0, 4, 3}},     {-2, 1, {0, 0, 4, 3}},  {5, 1, {0, 0, 4, 3}},  {1, -2, {0, 0, 4, 3}},
+      {1, 4, {0, 0, 4, 3}},     {-3, -2, {0, 0, 4, 3}}, {6, 5, {0, 0, 4, 3}},  {1, 1, {-2, 0, 3, 3}},
+      {1, 1, {1, -1, 6, 2}},    {1, 1, {2, 1, 9, 9}},   {-9, 0, {0, 0, 4, 3}}, {1, 1, {0, 0, 0, 3}},
       {1, 1, {-5, -5, -1, -1}},
   };
   TTesselSheet sheet = MakeNumbered();
@@ -366,7 +366,8 @@ TEST(StretchDraw, ClippingNeverShiftsThePicture) {
       for (int x = 0; x < 6; ++x) {
         const bool inside = x >= dest.Left && x < dest.Right && y >= dest.Top && y < dest.Bottom;
         const uint16_t expected =
-            inside ? sheet.ColorTable[1 + (x - dest.Left) * 4 / dest.Width() + 4 * ((y - dest.Top) * 3 / dest.Height())] : 0;
+            inside ? sheet.ColorTable[1 + (x - dest.Left) * 4 / dest.Width() + 4 * ((y - dest.Top) * 3 / dest.Height())]
+                   : 0;
         EXPECT_EQ(board.ScanLine(y)[x], expected) << x << "," << y << " dest " << dest.Left << "," << dest.Top;
       }
   }

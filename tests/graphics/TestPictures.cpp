@@ -8,23 +8,20 @@
 namespace testpics {
 
 namespace {
-void Fill(TTesselSheet& sheet, int x, int y, int w, int h, uint8_t index) {
-  sheet.FillRect(Bounds(x, y, w, h), index);
-}
+void Fill(TTesselSheet& sheet, int x, int y, int w, int h, uint8_t index) { sheet.FillRect(Bounds(x, y, w, h), index); }
 }  // namespace
 
 void MakeSystemSheet(TTesselSheet& sheet, uint8_t shadowIndex) {
   sheet.SetSize(160, 80);
   sheet.Clear();
   // Palette: a spread of colours so that every index looks different in a golden picture.
-  for (int i = 0; i < 256; ++i)
-    sheet.SetPaletteColor(i, (i * 53) & 255, (i * 97 + 40) & 255, (i * 31 + 90) & 255);
+  for (int i = 0; i < 256; ++i) sheet.SetPaletteColor(i, (i * 53) & 255, (i * 97 + 40) & 255, (i * 31 + 90) & 255);
   sheet.SetPaletteColor(0, 0, 0, 0);
-  sheet.SetPaletteColor(1, 24, 40, 120);   // background blue
-  sheet.SetPaletteColor(2, 40, 64, 160);   // background lighter
-  sheet.SetPaletteColor(3, 230, 230, 230); // frame light
-  sheet.SetPaletteColor(4, 120, 120, 140); // frame dark
-  sheet.SetPaletteColor(9, 10, 10, 10);    // shadow
+  sheet.SetPaletteColor(1, 24, 40, 120);    // background blue
+  sheet.SetPaletteColor(2, 40, 64, 160);    // background lighter
+  sheet.SetPaletteColor(3, 230, 230, 230);  // frame light
+  sheet.SetPaletteColor(4, 120, 120, 140);  // frame dark
+  sheet.SetPaletteColor(9, 10, 10, 10);     // shadow
   // Background: a diagonal gradient of indices 1 and 2 with a marker column every 8 pixels.
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) sheet.ScanLine(y)[x] = static_cast<uint8_t>(((x + y) / 4) % 2 ? 2 : 1);
@@ -98,7 +95,8 @@ TTesselBoard BoardOf(TTesselSheet& sheet) {
 std::string CompareWithGolden(const TTesselBoard& board, const std::string& name) {
   const std::string path = std::string(TORVEL_SOURCE_DIR) + "/tests/golden/" + name + ".png";
   std::vector<uint16_t> pixels;
-  for (int y = 0; y < board.Height(); ++y) pixels.insert(pixels.end(), board.ScanLine(y), board.ScanLine(y) + board.Width());
+  for (int y = 0; y < board.Height(); ++y)
+    pixels.insert(pixels.end(), board.ScanLine(y), board.ScanLine(y) + board.Width());
   const char* rebaseline = std::getenv("TORVEL_REBASELINE");
   if (rebaseline && std::string(rebaseline) == "1") {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

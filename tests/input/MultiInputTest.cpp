@@ -51,17 +51,23 @@ const InputCase kCases[] = {
     {"held key is not pressed on its second frame", {{{vk::Down}, {}}, {}}, B(ibDown), 0, 2},
     {"alt blocks the keyboard buttons", {{{vk::LMenu, vk::Space, vk::Left}, {}}}, 0, 0, 0},
     {"alt does not block shift and ctrl",
-     {{{vk::LMenu, vk::LShift, vk::RControl}, {}}}, B(ibShift) | B(ibCtrl), B(ibShift) | B(ibCtrl), 0},
-    {"numpad 0 is cancel and digit 0", {{{vk::Numpad(0)}, {}}},
-     B(ibCancel) | B(ibDigit0), B(ibCancel) | B(ibDigit0), 0},
-    {"right then down gives down", {{{vk::Right}, {}}, {{vk::Down}, {}}},
-     B(ibRight) | B(ibDown), B(ibDown), 2},
-    {"down then right gives right", {{{vk::Down}, {}}, {{vk::Right}, {}}},
-     B(ibRight) | B(ibDown), B(ibRight), 6},
+     {{{vk::LMenu, vk::LShift, vk::RControl}, {}}},
+     B(ibShift) | B(ibCtrl),
+     B(ibShift) | B(ibCtrl),
+     0},
+    {"numpad 0 is cancel and digit 0",
+     {{{vk::Numpad(0)}, {}}},
+     B(ibCancel) | B(ibDigit0),
+     B(ibCancel) | B(ibDigit0),
+     0},
+    {"right then down gives down", {{{vk::Right}, {}}, {{vk::Down}, {}}}, B(ibRight) | B(ibDown), B(ibDown), 2},
+    {"down then right gives right", {{{vk::Down}, {}}, {{vk::Right}, {}}}, B(ibRight) | B(ibDown), B(ibRight), 6},
     {"releasing the second key returns to the first",
-     {{{vk::Right}, {}}, {{vk::Down}, {}}, {{}, {vk::Down}}}, B(ibRight), 0, 6},
-    {"left and right cancel out", {{{vk::Left, vk::Right}, {}}}, B(ibLeft) | B(ibRight),
-     B(ibLeft) | B(ibRight), 0},
+     {{{vk::Right}, {}}, {{vk::Down}, {}}, {{}, {vk::Down}}},
+     B(ibRight),
+     0,
+     6},
+    {"left and right cancel out", {{{vk::Left, vk::Right}, {}}}, B(ibLeft) | B(ibRight), B(ibLeft) | B(ibRight), 0},
     {"second key of a button is enough", {{{vk::Letter('K')}, {}}}, B(ibUp), B(ibUp), 8},
 };
 
@@ -83,8 +89,10 @@ TEST(MultiInput, HeldButtonRepeatsOnFirstFrameThen23LaterThenEvery4) {
   std::vector<int> repeatFrames;
   for (int frame = 1; frame <= 40; ++frame) {
     rig.input.Update();
-    if (rig.input.Repeated == B(ibUp)) repeatFrames.push_back(frame);
-    else EXPECT_EQ(rig.input.Repeated, 0u);
+    if (rig.input.Repeated == B(ibUp))
+      repeatFrames.push_back(frame);
+    else
+      EXPECT_EQ(rig.input.Repeated, 0u);
   }
   EXPECT_EQ(repeatFrames, (std::vector<int>{1, 24, 28, 32, 36, 40}));
 }
@@ -159,9 +167,12 @@ TEST(MultiInput, KeysFromTheSettingsReplaceAButtonsOwn) {
     KeyButton button;
     int gameButton;
     int ownKey;  // one of the game's keys for the button, which no longer works
-  } cases[] = {{KeyButton::Up, ibUp, vk::Up},           {KeyButton::Down, ibDown, vk::Down},
-               {KeyButton::Left, ibLeft, vk::Left},     {KeyButton::Right, ibRight, vk::Right},
-               {KeyButton::Decision, ibDecision, vk::Space}, {KeyButton::Cancel, ibCancel, vk::Escape}};
+  } cases[] = {{KeyButton::Up, ibUp, vk::Up},
+               {KeyButton::Down, ibDown, vk::Down},
+               {KeyButton::Left, ibLeft, vk::Left},
+               {KeyButton::Right, ibRight, vk::Right},
+               {KeyButton::Decision, ibDecision, vk::Space},
+               {KeyButton::Cancel, ibCancel, vk::Escape}};
   for (const auto& c : cases) {
     platform::PlayerSettings settings;
     settings.Keys(c.button) = {vk::F1 + 4};  // F5

@@ -40,8 +40,7 @@ TEST(SdlKeys, KeyEventsToVirtualKeys) {
       {"F8", SDL_SCANCODE_F8, SDLK_F8, 0, vk::F8},
       {"unknown key", SDL_SCANCODE_APPLICATION, SDLK_APPLICATION, 0, 0},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(platform::VirtualKeyOf(c.scancode, c.symbol, c.modifiers), c.key) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(platform::VirtualKeyOf(c.scancode, c.symbol, c.modifiers), c.key) << c.name;
 }
 
 // Tab (fast-forward) and F8 (screenshot) are the player's keys: holding them moves no button.

@@ -1,9 +1,8 @@
-#include "platform/PlayerSettings.h"
-
 #include <gtest/gtest.h>
 
 #include <map>
 
+#include "platform/PlayerSettings.h"
 #include "platform/VirtualKeys.h"
 #include "support/TempFolder.h"
 
@@ -51,7 +50,8 @@ TEST(PlayerSettings, ReadsWhatTheFileSays) {
   expected.soundVolume = 0;
   expected.soundFont = soundFont;
   expected.gamesFolder = folder.Path();
-  expected.Keys(platform::KeyButton::Decision) = {platform::vk::Return, platform::vk::Letter('Z'), platform::vk::F1 + 2};
+  expected.Keys(platform::KeyButton::Decision) = {platform::vk::Return, platform::vk::Letter('Z'),
+                                                  platform::vk::F1 + 2};
   expected.Keys(platform::KeyButton::Cancel) = {platform::vk::Back};
   expected.Keys(platform::KeyButton::Up) = {platform::vk::Letter('W'), platform::vk::Up};
   expected.padDecision = 4;

@@ -1,10 +1,9 @@
-#include "platform/SafeFile.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
+#include "platform/SafeFile.h"
 #include "support/TempFolder.h"
 
 using platform::EFileRefused;
@@ -23,8 +22,8 @@ TEST(SafeFileTest, RefusesWhatIsNoRegularFileWithoutReading) {
   const std::string fifo = game.Path() + "pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   // Each of these would read forever, hang, or fail in a confusing way if opened as a file.
-  for (const std::string& path : {std::string("/dev/zero"), fifo, game.Path(), game.Path() + "missing.png",
-                                  std::string()}) {
+  for (const std::string& path :
+       {std::string("/dev/zero"), fifo, game.Path(), game.Path() + "missing.png", std::string()}) {
     SCOPED_TRACE(path);
     EXPECT_THROW(ReadRegularFile(path), EFileRefused);
   }
@@ -50,8 +49,9 @@ TEST(SafeFileTest, InsideFolderResolvesDotDotAndLinks) {
   std::filesystem::create_symlink(outside, root.Path() + "Sound/link.wav");
   EXPECT_TRUE(IsInsideFolder(inside, root.Path()));
   EXPECT_TRUE(IsInsideFolder(root.Path() + "Sound/../Sound/a.wav", root.Path()));
-  EXPECT_FALSE(IsInsideFolder(root.Path() + "Sound/../../" + std::filesystem::path(outside).parent_path().filename().string() + "/b.wav",
-                              root.Path()));
+  EXPECT_FALSE(IsInsideFolder(
+      root.Path() + "Sound/../../" + std::filesystem::path(outside).parent_path().filename().string() + "/b.wav",
+      root.Path()));
   EXPECT_FALSE(IsInsideFolder(root.Path() + "Sound/link.wav", root.Path()));
   EXPECT_FALSE(IsInsideFolder(root.Path(), root.Path()));  // the folder itself is not a file in it
   EXPECT_FALSE(IsInsideFolder(root.Path() + "missing", root.Path()));

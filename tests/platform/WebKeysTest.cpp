@@ -1,9 +1,8 @@
 // The browser's key events in the game's virtual-key codes, on the layouts players use.
-#include "platform/WebKeys.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/VirtualKeys.h"
+#include "platform/WebKeys.h"
 
 namespace vk = platform::vk;
 
@@ -14,21 +13,21 @@ TEST(WebKeys, LettersFollowTheLayoutOtherKeysTheirPosition) {
     int expected;
   } cases[] = {
       {"KeyZ", "z", vk::Letter('Z')},
-      {"KeyZ", "Z", vk::Letter('Z')},             // with Shift
-      {"KeyZ", "y", vk::Letter('Y')},             // QWERTZ: the key labelled Y sits where Z is
-      {"KeyQ", "a", vk::Letter('A')},             // AZERTY
-      {"Semicolon", "m", vk::Letter('M')},        // AZERTY's M beside L
-      {"KeyM", ",", 0},                           // AZERTY: punctuation on a letter position
-      {"KeyX", "\xD1\x87", vk::Letter('X')},      // Cyrillic: the position's letter
-      {"KeyC", "Dead", vk::Letter('C')},          // a dead key on a letter position
-      {"Digit1", "&", vk::Digit(1)},              // AZERTY's digit row
+      {"KeyZ", "Z", vk::Letter('Z')},         // with Shift
+      {"KeyZ", "y", vk::Letter('Y')},         // QWERTZ: the key labelled Y sits where Z is
+      {"KeyQ", "a", vk::Letter('A')},         // AZERTY
+      {"Semicolon", "m", vk::Letter('M')},    // AZERTY's M beside L
+      {"KeyM", ",", 0},                       // AZERTY: punctuation on a letter position
+      {"KeyX", "\xD1\x87", vk::Letter('X')},  // Cyrillic: the position's letter
+      {"KeyC", "Dead", vk::Letter('C')},      // a dead key on a letter position
+      {"Digit1", "&", vk::Digit(1)},          // AZERTY's digit row
       {"Digit0", "0", vk::Digit(0)},
-      {"Numpad8", "8", vk::Numpad(8)},            // NumLock on
-      {"Numpad8", "ArrowUp", vk::Up},             // NumLock off
+      {"Numpad8", "8", vk::Numpad(8)},  // NumLock on
+      {"Numpad8", "ArrowUp", vk::Up},   // NumLock off
       {"Numpad0", "Insert", vk::Insert},
       {"Numpad5", "Clear", vk::Clear},
       {"NumpadDecimal", ".", vk::Decimal},
-      {"NumpadDecimal", ",", vk::Decimal},        // a layout with a decimal comma
+      {"NumpadDecimal", ",", vk::Decimal},  // a layout with a decimal comma
       {"NumpadDecimal", "Delete", vk::Delete},
       {"NumpadEnter", "Enter", vk::Return},
       {"Enter", "Enter", vk::Return},
@@ -58,11 +57,16 @@ TEST(WebKeys, ThePageTakesOnlyTheGamesKeys) {
     bool modifier;
     PageKeyUse use;
   } cases[] = {
-      {"ArrowDown", "ArrowDown", false, {true, true}},  {"Space", " ", false, {true, true}},
-      {"KeyZ", "z", false, {true, true}},               {"F12", "F12", false, {true, true}},
-      {"KeyR", "r", true, {false, false}},              {"KeyL", "l", true, {false, false}},
-      {"ArrowLeft", "ArrowLeft", true, {false, false}}, {"F5", "F5", false, {false, false}},
-      {"F11", "F11", false, {true, false}},             {"Tab", "Tab", false, {true, false}},
+      {"ArrowDown", "ArrowDown", false, {true, true}},
+      {"Space", " ", false, {true, true}},
+      {"KeyZ", "z", false, {true, true}},
+      {"F12", "F12", false, {true, true}},
+      {"KeyR", "r", true, {false, false}},
+      {"KeyL", "l", true, {false, false}},
+      {"ArrowLeft", "ArrowLeft", true, {false, false}},
+      {"F5", "F5", false, {false, false}},
+      {"F11", "F11", false, {true, false}},
+      {"Tab", "Tab", false, {true, false}},
       {"MediaPlayPause", "MediaPlayPause", false, {false, false}},
   };
   for (const auto& c : cases)

@@ -104,7 +104,9 @@ class BattleDrawingTest : public BattleFixture {
       return true;
     };
     battleScene.pictureHeight = [this](const TLcfgMonsterItem& m) { return drawing.MonsterPictureHeight(m); };
-    battleScene.playAnimation = [this](int id, bool onActors, int target) { drawing.PlayAnimation(id, onActors, target); };
+    battleScene.playAnimation = [this](int id, bool onActors, int target) {
+      drawing.PlayAnimation(id, onActors, target);
+    };
   }
 
   // Attaches the drawing and starts the battle with its pictures; every actor uses battler set 1.

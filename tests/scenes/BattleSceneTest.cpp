@@ -283,9 +283,7 @@ TEST_F(BattleScene, InvalidActionKeepsTheHeadUntilTheNextCommand) {
 }
 
 TEST_F(BattleScene, OnlyCompactLayoutOneUsesFifteenPixelRows) {
-  const struct {
-    int compact, y, rowHeight;
-  } rows[] = {{0, 160, 16}, {1, 172, 15}, {2, 172, 16}};
+  const struct { int compact, y, rowHeight; } rows[] = {{0, 160, 16}, {1, 172, 15}, {2, 172, 16}};
   for (const auto& r : rows) {
     LcfBattle->CompactWindows = r.compact;
     Fight(2);

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "support/WorldStandIns.h"
 #include "battle/LGD_Player.h"
 #include "data/DataBaseObj.h"
 #include "graphics/TestPictures.h"
 #include "input/MultiInput.h"
 #include "platform/Host.h"
+#include "support/WorldStandIns.h"
 #include "windows/GameWindows.h"
 
 namespace fs = std::filesystem;

@@ -25,8 +25,10 @@
 #include "save/GameState.h"
 #include "scenebase/LcfScene.h"
 #include "scenes/LS_Field.h"
+#include "scenes/SceneRequestAnswers.h"
 #include "support/FakeHost.h"
 #include "support/FieldGame.h"
+#include "support/NoSceneLinks.h"
 #include "support/SilentAudio.h"
 #include "support/TempFolder.h"
 #include "windows/MessageWindow.h"
@@ -39,8 +41,6 @@
 #include "world/LGD_Ship.h"
 #include "world/LGD_System.h"
 #include "world/RunGlobals.h"
-#include "scenes/SceneRequestAnswers.h"
-#include "support/NoSceneLinks.h"
 
 namespace {
 

@@ -45,7 +45,8 @@ class BattleSceneLog final : public TBattleCommandLinks {
   explicit BattleSceneLog(std::vector<std::string>& calls) : calls_(calls) {}
   void ChangeBackdrop(const std::string& name) override { calls_.push_back("backdrop " + name); }
   void PlayAnimation(int id, bool onActors, int target) override {
-    calls_.push_back("animation " + std::to_string(id) + (onActors ? " actors " : " monsters ") + std::to_string(target));
+    calls_.push_back("animation " + std::to_string(id) + (onActors ? " actors " : " monsters ") +
+                     std::to_string(target));
   }
   void EndBattle() override { calls_.push_back("end"); }
   void PartyFlees() override { calls_.push_back("party flees"); }

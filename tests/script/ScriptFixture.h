@@ -131,7 +131,6 @@ class ScriptFixture : public actortest::ActorFixture {
     window = std::make_unique<TLcfMessageWindow>(context, messageContext);
     MakeFace();
     AddCharacter(10001);
-
   }
 
   void TearDown() override {

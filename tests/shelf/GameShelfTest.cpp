@@ -1,7 +1,6 @@
-#include "shelf/GameShelf.h"
-
 #include <gtest/gtest.h>
 
+#include "shelf/GameShelf.h"
 #include "support/FakeHost.h"
 
 namespace {
@@ -68,7 +67,7 @@ TEST(GameShelf, ClickPicksTheRowUnderThePointer) {
   ShelfFixture f;
   EXPECT_EQ(f.shelf.RowAt(160, 20), -1);  // the header
   EXPECT_EQ(f.shelf.RowAt(160, 40), 0);
-  f.Press(ibUp);  // rows 2 to 5 visible
+  f.Press(ibUp);          // rows 2 to 5 visible
   f.shelf.Click(4, 100);  // left of the rows
   f.shelf.Step(f.input);
   EXPECT_FALSE(f.shelf.Done());

@@ -1,11 +1,10 @@
-#include "shelf/ShelfThumbnail.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "graphics/TesselBitmap.h"
 #include "shelf/ShelfLook.h"
+#include "shelf/ShelfThumbnail.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -49,9 +49,7 @@ class FakeHost final : public platform::Host {
     NotifyFrameListeners();
   }
   void SceneChanged(std::string_view name) override { scenesTold.emplace_back(name); }
-  void ShowMessage(const std::string& t, const std::string& text) override {
-    messages.push_back(t + ": " + text);
-  }
+  void ShowMessage(const std::string& t, const std::string& text) override { messages.push_back(t + ": " + text); }
   void SetClipboardBlock(const std::string& format, std::vector<uint8_t> block) override {
     clipboardFormat = format;
     clipboard = std::move(block);

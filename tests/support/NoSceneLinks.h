@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "platform/RequiredLink.h"
-#include "script/ScriptCommandsScene.h"
 #include "script/SceneRequests.h"
+#include "script/ScriptCommandsScene.h"
 #include "script/ScriptLinks.h"
 
 class TNoSceneRequests final : public TSceneRequests {

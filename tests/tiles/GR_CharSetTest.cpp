@@ -1,11 +1,10 @@
 // Sprite sheets: the cache with its purge rule, cells, frames and bush depth.
-#include "graphics/GR_CharSet.h"
-
 #include <gtest/gtest.h>
 
 #include "TileTestSheets.h"
 #include "data/LD_Map.h"
 #include "files/GameFiles.h"
+#include "graphics/GR_CharSet.h"
 
 namespace {
 

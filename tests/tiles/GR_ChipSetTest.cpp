@@ -188,8 +188,8 @@ TEST(ChipSetGraphic, AssemblyMatchesGoldenPicture) {
   int firstIds[4] = {0, 1000, 2000, 4050};
   for (int block = 0; block < 4; ++block)
     for (int shape = 0; shape < 50; ++shape)
-      graphic.DrawTile(board, (block % 2) * 160 + (shape % 10) * 16,
-                       (block / 2) * 80 + (shape / 10) * 16, 16, firstIds[block] + shape, 0);
+      graphic.DrawTile(board, (block % 2) * 160 + (shape % 10) * 16, (block / 2) * 80 + (shape / 10) * 16, 16,
+                       firstIds[block] + shape, 0);
   // Below: every edge-flag combination of the three water kinds, then the animated tiles'
   // frames and water frames 1 and 2.
   for (int kind = 0; kind < 3; ++kind)
@@ -198,7 +198,6 @@ TEST(ChipSetGraphic, AssemblyMatchesGoldenPicture) {
   for (int number = 0; number < 3; ++number)
     for (int frame = 0; frame < 4; ++frame)
       graphic.DrawTile(board, frame * 16 + number * 64, 208, 16, 3000 + number * 50, frame * 6);
-  for (int frame = 1; frame < 3; ++frame)
-    graphic.DrawTile(board, 192 + frame * 16, 208, 16, 46, frame * 24);
+  for (int frame = 1; frame < 3; ++frame) graphic.DrawTile(board, 192 + frame * 16, 208, 16, 46, frame * 24);
   EXPECT_EQ(testpics::CompareWithGolden(board, "tiles/assembly"), "");
 }

@@ -216,7 +216,9 @@ TEST_F(Windows, HelpAndGoldWindows) {
   TLcfHelpWindow help(context);
   help.Setup(0, 0, 320, 32, false);
   help.SetText("Heals 50 HP");
-  EXPECT_EQ(help.Text(), "Heals\x01" "50\x01HP");
+  EXPECT_EQ(help.Text(),
+            "Heals\x01"
+            "50\x01HP");
   EXPECT_FALSE(help.Contents.IsRectBlank(Bounds(8, 10, 60, 12)));
   help.Release();
   EXPECT_EQ(help.Text(), "");

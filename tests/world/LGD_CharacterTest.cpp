@@ -154,9 +154,8 @@ TEST(CharacterDirections, TurnsAndFacings) {
     int left, right, around;
   };
   const Case turns[] = {
-      {cdUp, cdLeft, cdRight, cdDown},   {cdRight, cdUp, cdDown, cdLeft},
-      {cdDown, cdRight, cdLeft, cdUp},   {cdLeft, cdDown, cdUp, cdRight},
-      {cdUpRight, cdDown, cdDown, cdDown},
+      {cdUp, cdLeft, cdRight, cdDown}, {cdRight, cdUp, cdDown, cdLeft},     {cdDown, cdRight, cdLeft, cdUp},
+      {cdLeft, cdDown, cdUp, cdRight}, {cdUpRight, cdDown, cdDown, cdDown},
   };
   MapWorld world;
   TestCharacter& c = world.hero;
@@ -176,10 +175,10 @@ TEST(CharacterDirections, TurnsAndFacings) {
     int direction, facingBefore, facingAfter;
   };
   const FacingCase facings[] = {
-      {cdUpRight, cdDown, cdUp},      {cdUpRight, cdLeft, cdRight},  {cdUpRight, cdUp, cdUp},
-      {cdDownRight, cdUp, cdDown},    {cdDownRight, cdLeft, cdRight}, {cdDownLeft, cdUp, cdDown},
-      {cdDownLeft, cdRight, cdLeft},  {cdUpLeft, cdRight, cdLeft},   {cdUpLeft, cdDown, cdUp},
-      {cdUpLeft, cdLeft, cdLeft},     {cdRight, cdUp, cdRight},
+      {cdUpRight, cdDown, cdUp},     {cdUpRight, cdLeft, cdRight},   {cdUpRight, cdUp, cdUp},
+      {cdDownRight, cdUp, cdDown},   {cdDownRight, cdLeft, cdRight}, {cdDownLeft, cdUp, cdDown},
+      {cdDownLeft, cdRight, cdLeft}, {cdUpLeft, cdRight, cdLeft},    {cdUpLeft, cdDown, cdUp},
+      {cdUpLeft, cdLeft, cdLeft},    {cdRight, cdUp, cdRight},
   };
   for (const FacingCase& f : facings) {
     c.Direction = static_cast<uint8_t>(f.direction);
@@ -358,9 +357,9 @@ TEST(CharacterRoute, TurnsWaitHalfTheFrequencyWait) {
   };
   // Three right turns from facing down: left, up, right.
   const Case cases[] = {
-      {1, 0, 1, cdLeft}, {4, 0, 1, cdLeft},  {7, 0, 1, cdLeft},
-      {8, 0, 0, cdRight},  // no wait: one whole pass, and no more
-      {8, 1, 1, cdUp},  // a pass from the middle ends where it began
+      {1, 0, 1, cdLeft}, {4, 0, 1, cdLeft},
+      {7, 0, 1, cdLeft}, {8, 0, 0, cdRight},  // no wait: one whole pass, and no more
+      {8, 1, 1, cdUp},                        // a pass from the middle ends where it began
   };
   for (const Case& c : cases) {
     MapWorld world;
@@ -406,9 +405,9 @@ TEST(CharacterRoute, CommandsChangeTheCharacter) {
   RunForced(hero);
   GameSystem = nullptr;
   EXPECT_EQ(hero.ForcedRouteActive, 0);  // every command ran at once
-  EXPECT_TRUE(hero.DirectionFixed);       // a fixed-direction animation keeps it fixed
+  EXPECT_TRUE(hero.DirectionFixed);      // a fixed-direction animation keeps it fixed
   EXPECT_EQ(hero.MoveSpeed, 6);
-  EXPECT_EQ(hero.MoveFrequency, 5);       // restored when the route ended
+  EXPECT_EQ(hero.MoveFrequency, 5);  // restored when the route ended
   EXPECT_TRUE(hero.Through);
   EXPECT_TRUE(hero.RouteThrough);
   EXPECT_TRUE(hero.AnimationStopped);
@@ -420,8 +419,7 @@ TEST(CharacterRoute, DamagedCommandBytesAreRefused) {
   MapWorld world;
   std::vector<uint8_t> bytes = EncodeMoveCommands({Command(32, 300)});
   bytes.pop_back();  // the switch id is cut short
-  EXPECT_THROW(world.hero.StartForcedRoute(bytes, static_cast<int>(bytes.size()), false, false, 3),
-               EReadError);
+  EXPECT_THROW(world.hero.StartForcedRoute(bytes, static_cast<int>(bytes.size()), false, false, 3), EReadError);
   std::vector<uint8_t> empty;
   world.hero.StartForcedRoute(empty, 0, false, false, 3);
   EXPECT_FALSE(world.hero.ForcedRouteActive);
@@ -434,11 +432,10 @@ TEST(CharacterAnimation, WalkingStandingAndSpinning) {
     int pattern, facing;
   };
   const Case cases[] = {
-      {0, 3, 100, false, 1, cdDown},  // standing: stays on the standing pose
-      {1, 3, 10, false, 2, cdDown},   // stepping in place every 10 frames at speed 3
-      {1, 3, 9, false, 1, cdDown},
-      {1, 3, 30, true, 1, cdDown},    // stopped animation
-      {5, 3, 12, false, 1, cdLeft},   // a quarter turn every 12 frames
+      {0, 3, 100, false, 1, cdDown},                               // standing: stays on the standing pose
+      {1, 3, 10, false, 2, cdDown},                                // stepping in place every 10 frames at speed 3
+      {1, 3, 9, false, 1, cdDown},   {1, 3, 30, true, 1, cdDown},  // stopped animation
+      {5, 3, 12, false, 1, cdLeft},                                // a quarter turn every 12 frames
       {5, 6, 8, false, 1, cdUp},
   };
   for (const Case& c : cases) {
@@ -504,15 +501,15 @@ TEST(CharacterPosition, PlacesFromScriptsAndSavesStayOnTheMapOrWithinReach) {
     int x, y, keptX, keptY;
   };
   const Case cases[] = {
-      {kEvent, false, 5, 6, 5, 6},                           // on the map: as placed
-      {kEvent, false, -5000, 3, 0, 3},                       // left of the map
-      {kEvent, false, 9000000, -9000000, 19, 0},             // beyond 32-bit sub-pixels
-      {kEvent, true, -1, 15, 19, 0},                         // a looping map wraps
-      {kHero, false, -5, 40, 0, 14},                         // a teleport on the same map
-      {kVehicleHere, false, 25, 3, 19, 3},                   // a vehicle on the hero's map
+      {kEvent, false, 5, 6, 5, 6},                // on the map: as placed
+      {kEvent, false, -5000, 3, 0, 3},            // left of the map
+      {kEvent, false, 9000000, -9000000, 19, 0},  // beyond 32-bit sub-pixels
+      {kEvent, true, -1, 15, 19, 0},              // a looping map wraps
+      {kHero, false, -5, 40, 0, 14},              // a teleport on the same map
+      {kVehicleHere, false, 25, 3, 19, 3},        // a vehicle on the hero's map
       {kVehicleElsewhere, false, -5000, 2147483647, 0, kMaxTileCoord},
-      {kVehicleElsewhere, false, 300, 400, 300, 400},        // another map's tiles are its own
-      {kEventFromSave, false, -5000, 2147483647, 0, 14},     // read from a save
+      {kVehicleElsewhere, false, 300, 400, 300, 400},     // another map's tiles are its own
+      {kEventFromSave, false, -5000, 2147483647, 0, 14},  // read from a save
   };
   for (const Case& c : cases) {
     MapWorld world(20, 15, c.loops ? 3 : 0);
@@ -550,8 +547,7 @@ namespace {
 
 // A sprite sheet that is one solid colour, put into the map's cache under `Name`.
 void AddSolidSheet(TLcfgMap& map, const std::string& name) {
-  auto sheet = std::make_unique<TTesselSheet>(TLcfCharSetGraphic::SheetWidth,
-                                              TLcfCharSetGraphic::SheetHeight);
+  auto sheet = std::make_unique<TTesselSheet>(TLcfCharSetGraphic::SheetWidth, TLcfCharSetGraphic::SheetHeight);
   std::fill(sheet->Pixels(), sheet->Pixels() + sheet->Width() * sheet->Height(), uint8_t{1});
   sheet->Palette[1] = {255, 255, 255, 0};
   map.CharSetGraphic.Names.push_back(name);
@@ -595,12 +591,11 @@ TEST(CharacterUpdate, StandingTimeCountsOnlyWhenTheCharacterMayWalk) {
     bool counts;
   };
   const Case cases[] = {
-      {false, false, true, false, 5, true},
-      {false, true, true, false, 5, false},   // its own script runs
-      {false, false, false, false, 5, false}, // another script runs
-      {false, false, false, true, 5, true},   // ... but messages let events go on
-      {true, true, false, false, 5, true},    // a forced route always drives it
-      {false, true, false, false, 0, true},   // the first standing frame always counts
+      {false, false, true, false, 5, true},   {false, true, true, false, 5, false},  // its own script runs
+      {false, false, false, false, 5, false},                                        // another script runs
+      {false, false, false, true, 5, true},  // ... but messages let events go on
+      {true, true, false, false, 5, true},   // a forced route always drives it
+      {false, true, false, false, 0, true},  // the first standing frame always counts
   };
   for (const Case& c : cases) {
     MapWorld world;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
@@ -26,14 +25,14 @@ struct ScrollCase {
 
 TEST(MapScroll, ClampsOrLoops) {
   const ScrollCase cases[] = {
-      {20, 15, 0, 5000, 0, 0},          // the screen's size: nothing to scroll
-      {20, 15, 0, -300, 0, 0},          //
-      {21, 16, 0, 300, 256, 256},       // one tile more than the screen each way
-      {21, 16, 0, 100, 100, 100},       //
-      {21, 16, 0, -1, 0, 0},            //
-      {30, 20, 2, -256, 7424, 0},       // looping across: 29 x 256
-      {30, 20, 2, 7680, 0, 1280},       // a whole map's width is no move
-      {30, 20, 3, -7936, 7424, 2304},   // more than a map's size below 0 still wraps
+      {20, 15, 0, 5000, 0, 0},         // the screen's size: nothing to scroll
+      {20, 15, 0, -300, 0, 0},         //
+      {21, 16, 0, 300, 256, 256},      // one tile more than the screen each way
+      {21, 16, 0, 100, 100, 100},      //
+      {21, 16, 0, -1, 0, 0},           //
+      {30, 20, 2, -256, 7424, 0},      // looping across: 29 x 256
+      {30, 20, 2, 7680, 0, 1280},      // a whole map's width is no move
+      {30, 20, 3, -7936, 7424, 2304},  // more than a map's size below 0 still wraps
       {30, 20, 1, 9999, 2560, 9999 % 5120},
   };
   for (const ScrollCase& c : cases) {
@@ -48,13 +47,11 @@ TEST(MapScroll, ClampsOrLoops) {
 TEST(MapScroll, TellsTheViewOnlyWhenItMoved) {
   MapWorld world(21, 15);
   std::vector<std::pair<int, int>> told;
-  world.mapLinks.viewMoved = [&](TScrollDirection dir, int amount) {
-    told.emplace_back(dir, amount);
-  };
+  world.mapLinks.viewMoved = [&](TScrollDirection dir, int amount) { told.emplace_back(dir, amount); };
   EXPECT_FALSE(world.map.ScrollLeft(16));  // already at the left edge
   EXPECT_TRUE(world.map.ScrollRight(200));
-  EXPECT_FALSE(world.map.ScrollDown(16));  // 15 rows: no vertical room
-  EXPECT_TRUE(world.map.ScrollRight(200)); // clamped to 256, but it moved
+  EXPECT_FALSE(world.map.ScrollDown(16));   // 15 rows: no vertical room
+  EXPECT_TRUE(world.map.ScrollRight(200));  // clamped to 256, but it moved
   EXPECT_EQ(world.map.ScrollX, 256);
   EXPECT_FALSE(world.map.ScrollRight(1));
   EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{sdRight, 200}, {sdRight, 200}}));
@@ -147,10 +144,9 @@ TEST(MapTiles, TileShowingEventsTakeTheUpperLayersPlace) {
   EXPECT_TRUE(world.map.IsPassable(6, 6, 0, pdUp));
 
   event.CharSetIndex = 30;
-  for (auto change : {+[](TestCharacter& e) { e.Through = 1; },
-                      +[](TestCharacter& e) { e.Active = 0; },  // erased
-                      +[](TestCharacter& e) { e.Layer = clSame; },
-                      +[](TestCharacter& e) { e.CharSetName = "Sprite"; }}) {
+  for (auto change :
+       {+[](TestCharacter& e) { e.Through = 1; }, +[](TestCharacter& e) { e.Active = 0; },  // erased
+        +[](TestCharacter& e) { e.Layer = clSame; }, +[](TestCharacter& e) { e.CharSetName = "Sprite"; }}) {
     TestCharacter& other = world.AddEvent(2, 6, 6);
     other.Reset();
     other.X = other.Y = 6;
@@ -233,9 +229,7 @@ TEST(MapOverrides, FallBackToTheMapUnit) {
   EXPECT_EQ(world.map.GetPanoramaHSpeed(), 3);
 
   std::vector<std::pair<std::string, bool>> panoramas;
-  world.mapLinks.panorama = [&](const TPanoramaSettings& s, bool load) {
-    panoramas.emplace_back(s.Name, load);
-  };
+  world.mapLinks.panorama = [&](const TPanoramaSettings& s, bool load) { panoramas.emplace_back(s.Name, load); };
   world.map.SetPanoramaHSpeed(7);
   world.map.SetPanorama("Clouds");
   world.map.SetPanorama("Clouds");
@@ -343,7 +337,7 @@ TEST_F(MapLoading, BadDestinationsGiveTheirMessages) {
 
 TEST_F(MapLoading, AMapSetToBeGeneratedIsMadeAnewOnEveryEntry) {
   unit.Generate = 1;
-  const uint16_t tiles[18] = {4400, 5025, 5026, 5036, 5039, 5040, 10048, 10048, 10048,
+  const uint16_t tiles[18] = {4400,  5025,  5026,  5036,  5039,  5040,  10048, 10048, 10048,
                               10048, 10049, 10049, 10049, 10049, 10050, 10051, 10052, 10053};
   std::copy(std::begin(tiles), std::end(tiles), unit.GeneratorTiles);
   WriteMap(3);

@@ -350,7 +350,7 @@ TEST(AirshipShadow, GrowsWhileRisingAndFadesWhileLanding) {
     int ascend, descend;
     int strength, height;
   } cases[] = {
-      {"taking off", 256, 0, 0, 0},    {"rising", 192, 0, 64, 4},       {"in the air", 0, 0, 256, 16},
+      {"taking off", 256, 0, 0, 0},        {"rising", 192, 0, 64, 4},    {"in the air", 0, 0, 256, 16},
       {"landing begins", 0, 256, 256, 16}, {"landing", 0, 192, 192, 12}, {"almost down", 0, 8, 8, 0},
   };
   airship.Flying = 1;

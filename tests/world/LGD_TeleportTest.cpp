@@ -115,9 +115,7 @@ class CommonEventStatesTest : public ::testing::Test {
   CommonEventStatesTest() {
     GameSystem = &system;
     for (int id = 1; id <= 3; ++id) database.CommonEvent.Need(id);
-    SetScriptStateFactory([]() -> std::unique_ptr<TLcfgScriptState> {
-      return std::make_unique<RecordingScript>();
-    });
+    SetScriptStateFactory([]() -> std::unique_ptr<TLcfgScriptState> { return std::make_unique<RecordingScript>(); });
   }
   ~CommonEventStatesTest() override {
     SetScriptStateFactory(nullptr);

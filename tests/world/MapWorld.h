@@ -9,8 +9,8 @@
 
 #include "data/DataBaseObj.h"
 #include "data/LD_Map.h"
-#include "world/LGD_Character.h"
 #include "support/WorldStandIns.h"
+#include "world/LGD_Character.h"
 #include "world/LGD_Map.h"
 
 // A character that does nothing by itself when standing, unless a route is imposed on it.

@@ -4,7 +4,6 @@
 // function that runs it. Keeps every sub-command in its own file.
 
 #include <CLI/CLI.hpp>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,7 +18,5 @@ struct DataToolCommand {
 std::vector<DataToolCommand>& DataToolCommands();
 
 struct RegisterDataToolCommand {
-  explicit RegisterDataToolCommand(DataToolCommand command) {
-    DataToolCommands().push_back(std::move(command));
-  }
+  explicit RegisterDataToolCommand(DataToolCommand command) { DataToolCommands().push_back(std::move(command)); }
 };

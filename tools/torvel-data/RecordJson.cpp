@@ -37,8 +37,9 @@ std::vector<uint8_t> FromHex(const Json& value, const std::string& path) {
   if (!value.is_string()) Fail(path, "expected a string of hexadecimal digits");
   const std::string& hex = value.get_ref<const std::string&>();
   if (hex.size() % 2)
-    Fail(path, "\"" + hex + "\" has an odd number of digits: each byte is written as two hexadecimal digits "
-                              "(for example \"0800\" for the bytes 08 and 00)");
+    Fail(path, "\"" + hex +
+                   "\" has an odd number of digits: each byte is written as two hexadecimal digits "
+                   "(for example \"0800\" for the bytes 08 and 00)");
   auto digit = [&](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;

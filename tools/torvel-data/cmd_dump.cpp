@@ -28,7 +28,8 @@ const RegisterDataToolCommand kDump{{
       auto path = std::make_shared<std::string>();
       auto codePage = std::make_shared<std::optional<int>>();
       sub.add_option("FILE", *path, "data file")->required();
-      sub.add_option("--code-page", *codePage, "code page of the texts (default: the game's, as the player chooses it)");
+      sub.add_option("--code-page", *codePage,
+                     "code page of the texts (default: the game's, as the player chooses it)");
       return [path, codePage] { return RunDump(*path, *codePage); };
     },
 }};

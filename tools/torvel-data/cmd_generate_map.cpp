@@ -60,8 +60,7 @@ int GenerateMap(const GenerateMapOptions& options) {
     return 1;
   }
   if (int64_t{map.Width} * map.Height > kMaxMapCells) {
-    std::fprintf(stderr, "map %d is %dx%d tiles: too large to generate\n", options.mapId, map.Width,
-                 map.Height);
+    std::fprintf(stderr, "map %d is %dx%d tiles: too large to generate\n", options.mapId, map.Width, map.Height);
     return 1;
   }
   // The tileset tells which autotiles join their neighbours.

@@ -17,13 +17,13 @@ bool LoadZipLibraryFrom(const std::string& soname, ZipApi& api, std::string& why
     return false;
   }
   bool complete = true;
-#define TORVEL_ZIP_LOOKUP(name)                                                      \
-  if (complete) {                                                                    \
-    api.name = reinterpret_cast<decltype(api.name)>(::dlsym(handle, #name));         \
-    if (!api.name) {                                                                 \
-      whyNot = "the zip library " + soname + " has no function " #name;              \
-      complete = false;                                                              \
-    }                                                                                \
+#define TORVEL_ZIP_LOOKUP(name)                                              \
+  if (complete) {                                                            \
+    api.name = reinterpret_cast<decltype(api.name)>(::dlsym(handle, #name)); \
+    if (!api.name) {                                                         \
+      whyNot = "the zip library " + soname + " has no function " #name;      \
+      complete = false;                                                      \
+    }                                                                        \
   }
   TORVEL_ZIP_FUNCTIONS(TORVEL_ZIP_LOOKUP)
 #undef TORVEL_ZIP_LOOKUP

@@ -11,8 +11,8 @@ struct AudioOutput::State {
   Mixer mixer;
   std::unique_ptr<MixCapture> capture;  // written on its own thread, never in the callback
   std::unique_ptr<AudioDevice> device;  // closed first: it renders through this state
-  int64_t framesSeen = 0;      // frames of the host since start (frame-clocked output)
-  int64_t renderedFrames = 0;  // audio frames rendered by RenderFrames
+  int64_t framesSeen = 0;               // frames of the host since start (frame-clocked output)
+  int64_t renderedFrames = 0;           // audio frames rendered by RenderFrames
   std::vector<float> buffer;
 
   void Render(float* out, int frames) {

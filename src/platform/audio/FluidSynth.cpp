@@ -269,7 +269,7 @@ class FluidSynthDevice final : public MidiSynth {
     return defaults;
   }();
   std::array<bool, SongChannels> assigned_{};  // the channel has an instrument
-  std::map<int, Instrument> held_;  // holding channel -> instrument
+  std::map<int, Instrument> held_;             // holding channel -> instrument
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
 };

@@ -23,8 +23,7 @@ class Mp3Stream final : public StreamSource {
     const long* rates = nullptr;
     size_t count = 0;
     mpg123_rates(&rates, &count);
-    for (size_t i = 0; i < count; ++i)
-      mpg123_format(handle_, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    for (size_t i = 0; i < count; ++i) mpg123_format(handle_, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
     if (!Open()) Fail();
     // Decode up to the first frame so that the rate is known.
     long rate = 0;

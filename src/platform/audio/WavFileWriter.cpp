@@ -16,13 +16,13 @@ void PutLe(uint8_t* p, uint32_t value, int bytes) {
 void WriteHeader(std::FILE* file, uint32_t dataBytes) {
   uint8_t h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
   PutLe(h + 4, 36 + dataBytes, 4);
-  PutLe(h + 16, 16, 4);                // format chunk size
-  PutLe(h + 20, 1, 2);                 // PCM
-  PutLe(h + 22, 2, 2);                 // channels
-  PutLe(h + 24, MixRate, 4);           // frames per second
-  PutLe(h + 28, MixRate * 4, 4);       // bytes per second
-  PutLe(h + 32, 4, 2);                 // block align
-  PutLe(h + 34, 16, 2);                // bits per sample
+  PutLe(h + 16, 16, 4);           // format chunk size
+  PutLe(h + 20, 1, 2);            // PCM
+  PutLe(h + 22, 2, 2);            // channels
+  PutLe(h + 24, MixRate, 4);      // frames per second
+  PutLe(h + 28, MixRate * 4, 4);  // bytes per second
+  PutLe(h + 32, 4, 2);            // block align
+  PutLe(h + 34, 16, 2);           // bits per sample
   h[36] = 'd', h[37] = 'a', h[38] = 't', h[39] = 'a';
   PutLe(h + 40, dataBytes, 4);
   std::fseek(file, 0, SEEK_SET);

@@ -14,9 +14,7 @@
 namespace platform {
 namespace {
 
-EM_ASYNC_JS(int, torvel_audio_open, (int rate), {
-  return await torvelAudio.open(rate) ? 1 : 0;
-});
+EM_ASYNC_JS(int, torvel_audio_open, (int rate), { return await torvelAudio.open(rate) ? 1 : 0; });
 // The page's JavaScript inside EM_JS is kept as written: the formatter would break it.
 // clang-format off
 EM_JS(void, torvel_audio_close, (), { torvelAudio.close(); });

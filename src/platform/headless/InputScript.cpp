@@ -107,7 +107,8 @@ std::optional<uint32_t> SeedComment(const std::string& comment) {
   return std::nullopt;
 }
 
-constexpr const char* kSceneNames[] = {"field", "menu", "battle", "shop", "name", "save", "title", "gameover", "debug", "shelf"};
+constexpr const char* kSceneNames[] = {"field", "menu",  "battle",   "shop",  "name",
+                                       "save",  "title", "gameover", "debug", "shelf"};
 
 // The rest of the line with the spaces around it removed.
 std::string Rest(std::istringstream& words) {

@@ -5,7 +5,9 @@
 namespace platform {
 namespace {
 
-std::string Soname(const char* library, int major) { return std::string("lib") + library + ".so." + std::to_string(major); }
+std::string Soname(const char* library, int major) {
+  return std::string("lib") + library + ".so." + std::to_string(major);
+}
 
 // Opens one library for good (its functions are used until the player ends).
 void* OpenLibrary(const std::string& soname, std::string& whyNot) {
@@ -32,18 +34,18 @@ bool LoadFFmpegFrom(const FFmpegSonames& sonames, FFmpegApi& api, std::string& w
   struct Library {
     const std::string& soname;
     void* handle = nullptr;
-  } avutil{sonames.avutil}, swresample{sonames.swresample}, swscale{sonames.swscale},
-      avcodec{sonames.avcodec}, avformat{sonames.avformat};
+  } avutil{sonames.avutil}, swresample{sonames.swresample}, swscale{sonames.swscale}, avcodec{sonames.avcodec},
+      avformat{sonames.avformat};
   for (Library* library : {&avutil, &swresample, &swscale, &avcodec, &avformat})
     if (!(library->handle = OpenLibrary(library->soname, whyNot))) return false;
   bool complete = true;
-#define TORVEL_FFMPEG_LOOKUP(library, name)                                                 \
-  if (complete) {                                                                           \
-    api.name = reinterpret_cast<decltype(api.name)>(::dlsym(library.handle, #name));        \
-    if (!api.name) {                                                                        \
-      whyNot = "FFmpeg's library " + library.soname + " has no function " #name ".";       \
-      complete = false;                                                                     \
-    }                                                                                       \
+#define TORVEL_FFMPEG_LOOKUP(library, name)                                          \
+  if (complete) {                                                                    \
+    api.name = reinterpret_cast<decltype(api.name)>(::dlsym(library.handle, #name)); \
+    if (!api.name) {                                                                 \
+      whyNot = "FFmpeg's library " + library.soname + " has no function " #name "."; \
+      complete = false;                                                              \
+    }                                                                                \
   }
   TORVEL_FFMPEG_FUNCTIONS(TORVEL_FFMPEG_LOOKUP)
 #undef TORVEL_FFMPEG_LOOKUP

@@ -18,7 +18,9 @@ extern "C" {
 
 namespace platform {
 
-// Each function the movie reader calls: the library it lives in and its name.
+// Each function the movie reader calls: the library it lives in and its name. (The formatter
+// cannot settle on one layout for this list.)
+// clang-format off
 #define TORVEL_FFMPEG_FUNCTIONS(F)                                                                 \
   F(avutil, av_channel_layout_compare) F(avutil, av_channel_layout_copy)                           \
   F(avutil, av_channel_layout_default) F(avutil, av_channel_layout_uninit) F(avutil, av_frame_alloc) \
@@ -34,6 +36,7 @@ namespace platform {
   F(swresample, swr_convert) F(swresample, swr_free) F(swresample, swr_get_out_samples)            \
   F(swresample, swr_init) F(swscale, sws_freeContext) F(swscale, sws_getCachedContext)             \
   F(swscale, sws_scale)
+// clang-format on
 
 struct FFmpegApi {
 #define TORVEL_FFMPEG_POINTER(library, name) decltype(&::name) name = nullptr;

@@ -1,6 +1,5 @@
 #include "platform/movie/MovieFile.h"
 
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -407,7 +406,7 @@ struct MovieFile::State {
     else
       Ff().av_channel_layout_copy(&in, &frame.ch_layout);
     const int made = Ff().swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, MixRate, &in,
-                                         AVSampleFormat(frame.format), frame.sample_rate, 0, nullptr);
+                                              AVSampleFormat(frame.format), frame.sample_rate, 0, nullptr);
     Ff().av_channel_layout_uninit(&in);
     if (made < 0 || Ff().swr_init(resampler) < 0) {
       Ff().swr_free(&resampler);
@@ -463,8 +462,8 @@ struct MovieFile::State {
   void Convert(const AVFrame& frame) {
     if (width <= 0 || height <= 0) return;
     scaler = Ff().sws_getCachedContext(scaler, frame.width, frame.height, AVPixelFormat(frame.format), width, height,
-                                  AV_PIX_FMT_RGB565, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr,
-                                  nullptr);
+                                       AV_PIX_FMT_RGB565, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr,
+                                       nullptr, nullptr);
     if (!scaler) return;  // a picture format the scaler cannot take shows nothing new
     // Rows padded to 32 pixels and spare rows below: the scaler may write whole vectors.
     scaledStride = (width + 31) & ~31;

@@ -30,8 +30,10 @@ class RealClock final : public Clock {
   void Sleep(int ms) override { SDL_Delay(static_cast<Uint32>(std::max(ms, 0))); }
   void IdleUntil(double dueMs) override {
     double left = dueMs - static_cast<double>(Milliseconds());
-    if (left > 1.5) SDL_Delay(1);
-    else std::this_thread::yield();
+    if (left > 1.5)
+      SDL_Delay(1);
+    else
+      std::this_thread::yield();
   }
 };
 
@@ -70,10 +72,12 @@ class Joystick {
       if (SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) y = 32767;
       state.x = x + 32768;
       state.y = y + 32768;
-      const SDL_GameControllerButton order[] = {
-          SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
-          SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
-          SDL_CONTROLLER_BUTTON_RIGHTSHOULDER};
+      const SDL_GameControllerButton order[] = {SDL_CONTROLLER_BUTTON_A,
+                                                SDL_CONTROLLER_BUTTON_B,
+                                                SDL_CONTROLLER_BUTTON_X,
+                                                SDL_CONTROLLER_BUTTON_Y,
+                                                SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                                                SDL_CONTROLLER_BUTTON_RIGHTSHOULDER};
       for (int i = 0; i < 6; ++i)
         if (SDL_GameControllerGetButton(controller_, order[i])) state.buttons |= 1u << i;
       return state;
@@ -122,8 +126,9 @@ class SdlHost final : public Host {
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (driver != "offscreen" && driver != "dummy") return;
     SDL_Quit();
-    throw std::runtime_error("There is no display to open the game's window on. Start the player where a "
-                             "display is available, or use --headless to run it without a window.");
+    throw std::runtime_error(
+        "There is no display to open the game's window on. Start the player where a "
+        "display is available, or use --headless to run it without a window.");
   }
 
   void ApplyScreenMode(ScreenMode mode, int zoom) override {
@@ -151,8 +156,7 @@ class SdlHost final : public Host {
     if (!renderer_) return;
     if (!texture_ || width != textureWidth_ || height != textureHeight_) {
       if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                   width, height);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
       if (texture_) SDL_SetTextureScaleMode(texture_, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
       textureWidth_ = width;
       textureHeight_ = height;
@@ -223,14 +227,13 @@ class SdlHost final : public Host {
     WriteTerminalLine(stderr, title + ": " + text);
     std::fflush(stderr);
     if (window_) SDL_SetWindowFullscreen(window_, 0);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), WrapLines(plain, MessageBoxColumns).c_str(),
-                             window_);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), WrapLines(plain, MessageBoxColumns).c_str(), window_);
   }
 
  private:
   void CreateWindow(int zoom) {
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kBoardWidth * zoom, kBoardHeight * zoom, SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kBoardWidth * zoom,
+                               kBoardHeight * zoom, SDL_WINDOW_HIDDEN);
     if (!window_) throw std::runtime_error(std::string("Cannot open the window: ") + SDL_GetError());
     vsync_ = vsyncWanted_ && PresentWaitsForVsync(DisplayRefreshRate());
     const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync_ ? SDL_RENDERER_PRESENTVSYNC : 0);
@@ -256,8 +259,8 @@ class SdlHost final : public Host {
   // A display that reported 60 Hz but holds the presents back stops being waited for.
   void WatchVsync() {
     if (!vsync_) return;
-    const double ms = static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
-                      static_cast<double>(SDL_GetPerformanceFrequency());
+    const double ms =
+        static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
     if (vsyncWatch_.Presented(ms) && SDL_RenderSetVSync(renderer_, 0) == 0) vsync_ = false;
   }
 
@@ -268,9 +271,7 @@ class SdlHost final : public Host {
   bool Translate(const SDL_Event& e, Event& out) {
     out = Event{};
     switch (e.type) {
-      case SDL_QUIT:
-        out.type = Event::Type::Quit;
-        return true;
+      case SDL_QUIT: out.type = Event::Type::Quit; return true;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         out.type = e.type == SDL_KEYDOWN ? Event::Type::KeyDown : Event::Type::KeyUp;
@@ -303,13 +304,9 @@ class SdlHost final : public Host {
       case SDL_CONTROLLERBUTTONUP:
       case SDL_JOYAXISMOTION:
       case SDL_JOYBUTTONDOWN:
-      case SDL_JOYBUTTONUP:
-        out.type = Event::Type::Joystick;
-        return true;
-      case SDL_WINDOWEVENT:
-        return TranslateWindowEvent(e.window, out);
-      default:
-        return false;
+      case SDL_JOYBUTTONUP: out.type = Event::Type::Joystick; return true;
+      case SDL_WINDOWEVENT: return TranslateWindowEvent(e.window, out);
+      default: return false;
     }
   }
 
@@ -326,11 +323,8 @@ class SdlHost final : public Host {
         UpdateCursor();
         out.type = Event::Type::FocusLost;
         return true;
-      case SDL_WINDOWEVENT_EXPOSED:
-        out.type = Event::Type::Expose;
-        return true;
-      default:
-        return false;
+      case SDL_WINDOWEVENT_EXPOSED: out.type = Event::Type::Expose; return true;
+      default: return false;
     }
   }
 

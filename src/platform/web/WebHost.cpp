@@ -28,9 +28,14 @@ constexpr int kBoardHeight = 240;
 // presented in step with the display, and a frame due before the next display refresh does not
 // wait for it. A hidden page gets no animation frames; its timers still run.
 EM_ASYNC_JS(void, torvel_wait_for_frame_or, (double ms), {
-  await new Promise(resolve => {
+  await new Promise(resolve = > {
     let done = false;
-    const finish = () => { if (!done) { done = true; resolve(); } };
+    const finish = () = > {
+      if (!done) {
+        done = true;
+        resolve();
+      }
+    };
     requestAnimationFrame(finish);
     setTimeout(finish, Math.max(0, ms));
   });
