@@ -232,6 +232,9 @@ class TLcfgBattleScripter : public TLcfgBaseScripter {
 
   // Battle event pages 1 to 100 already started in this battle (index 0 unused).
   std::array<bool, kPages + 1> PageDone{};
+  // How often each page was started since the last Reset (index 0 unused): what PageDone
+  // promises, counted, for the checks that watch a running game.
+  std::array<int, kPages + 1> PageStarts{};
 };
 
 // The factory the common-event and map event states take their interpreter from.
