@@ -101,7 +101,8 @@ std::string TRuleChecks::SoftLockFault(const TRuleFrame& frame) {
   lastState_ = frame.state;
   if (frozen_ < softLockFrames_) return "";
   return "soft-lock: the same state for " + std::to_string(frozen_) + " frames up to frame " +
-         std::to_string(frame.frame) + " while a script held the game and nothing waited on the player";
+         std::to_string(frame.frame) + " while " + (frame.inBattle ? "a battle page" : "a script") +
+         " held the game and nothing waited on the player";
 }
 
 std::string TRuleChecks::BattlePageFault(const TRuleFrame& frame) {

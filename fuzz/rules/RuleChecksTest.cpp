@@ -159,7 +159,15 @@ class HandMadeGame {
     page.Script.Add({0, 0, "", {}});
     return page;
   }
+  TLcfBattleEventPageItem& TroopPage(int troop) {
+    TLcfMonGroupItem& group = LcfMonGroup->Get(troop);
+    group.Pages.Clear();
+    return group.Pages.Need(1);
+  }
   TRuleRunResult Play(int frames, int softLockFrames) {
+    const std::vector<uint8_t> data = database_.SaveToBytes();
+    std::ofstream(Game() / "TORVEL_RT.ldb", std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     const std::vector<uint8_t> bytes = map_.SaveToBytes();
     std::ofstream(Game() / TLcfMap::FileName(1), std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -175,6 +183,30 @@ class HandMadeGame {
   TSTJMBPCWUWX database_;
   TLcfMap map_;
 };
+
+// The hero starts a walk of many steps on the field, and a battle begins before it ends, whose
+// first page waits for all movement: the field's characters do not move in battle.
+TEST(RuleRun, ABattlePageWaitingForTheFieldsMovesEnds) {
+  HandMadeGame game;
+  TLcfEventPageItem& starter = game.AddEvent(1, 0, 0, 3);
+  starter.Layer = 0;
+  starter.Script.Clear();
+  starter.Script.Add({10210, 0, "", {0, 1, 1, 0}});  // switch 1 on
+  starter.Script.Add({11330, 0, "", {10001, 1, 0, 1, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23, 23}});
+  starter.Script.Add({10710, 0, "", {0, 1, 0, 0, 0, 0, 0, 0, 0}});
+  starter.Script.Add({12320, 0, "", {}});
+  starter.Script.Add({0, 0, "", {}});
+  TLcfBattleEventPageItem& page = game.TroopPage(1);
+  page.Trigger.Flags = TLcfBattleEventTrigger::tfSwitchA;
+  page.Trigger.SwitchA = 1;
+  page.Script.Clear();
+  page.Script.Add({11340, 0, "", {}});
+  page.Script.Add({10110, 0, "waited", {}});
+  page.Script.Add({0, 0, "", {}});
+  const TRuleRunResult result = game.Play(900, 600);
+  EXPECT_EQ(result.gameError, "");
+  EXPECT_EQ(result.fault, "");
+}
 
 // The hero is sent up into a wall of an event without skipping blocked moves, and the script
 // waits for all movement: a wait that nothing ends. Skipping blocked moves ends it.

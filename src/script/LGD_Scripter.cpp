@@ -289,7 +289,7 @@ bool TLcfgBaseScripter::InnPromptDone() {
 
 bool TLcfgBaseScripter::MovesDone() {
   if (!WaitMoves) return true;
-  if (GameMap) {
+  if (GameMap && MapCharactersMove()) {
     for (int i = 0, n = GameMap->CharacterCount(); i < n; ++i) {
       const TLcfgCharacter* who = GameMap->Characters(i);
       // A route that no update moves on (its event erased or without a page) would hold the
