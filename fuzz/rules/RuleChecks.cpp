@@ -74,7 +74,7 @@ TRuleFrame ReadRuleFrame(int frame, bool waitsOnPlayer) {
     out.scriptHolds = battle.IsRunning() && !waitsOnPlayer && !WaitsOnKeys(battle) && !battle.WaitMessage;
     for (int i = 0; i < BattleScene->Monsters.Count(); ++i)
       AddUnit(out.battlers, "monster " + std::to_string(i),
-              *static_cast<const TLcfgUnitItem*>(BattleScene->Monsters.Items(i)));
+              *static_cast<const TLcfgMonsterItem*>(BattleScene->Monsters.Items(i)));
   } else if (GameSystem->Scene == scField && field) {
     out.scriptHolds = field->IsBusy() && !waitsOnPlayer && !WaitsOnKeys(*field) && !field->WaitMessage;
   }

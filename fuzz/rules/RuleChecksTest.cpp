@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -164,7 +166,7 @@ class HandMadeGame {
     group.Pages.Clear();
     return group.Pages.Need(1);
   }
-  TRuleRunResult Play(int frames, int softLockFrames) {
+  TRuleRunResult Play(int frames, int softLockFrames, const std::string& saveOnExit = "") {
     const std::vector<uint8_t> data = database_.SaveToBytes();
     std::ofstream(Game() / "TORVEL_RT.ldb", std::ios::binary)
         .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
@@ -175,6 +177,7 @@ class HandMadeGame {
     options.frames = frames;
     options.softLockFrames = softLockFrames;
     options.arguments = {"Normal"};
+    options.saveOnExit = saveOnExit;
     return PlayRuleGame(Game(), options, [](const std::string& fault) { ADD_FAILURE() << fault; });
   }
 
@@ -206,6 +209,26 @@ TEST(RuleRun, ABattlePageWaitingForTheFieldsMovesEnds) {
   const TRuleRunResult result = game.Play(900, 600);
   EXPECT_EQ(result.gameError, "");
   EXPECT_EQ(result.fault, "");
+}
+
+// A save the game wrote loads back to itself; the same file with a chunk of an id that no state
+// object has (which loading passes over and saving does not write) does not.
+TEST(RuleRun, ASaveInTheGameFolderThatDoesNotLoadBackIsAFault) {
+  HandMadeGame game;
+  const fs::path made = game.Game().parent_path() / "made.lsd";
+  ASSERT_EQ(game.Play(400, 300, made.string()).fault, "");
+  std::ifstream in(made, std::ios::binary);
+  const std::vector<uint8_t> save{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(save.size(), 100u);
+  for (bool extraChunk : {false, true}) {
+    std::vector<uint8_t> bytes = save;
+    if (extraChunk) bytes.insert(bytes.end(), {120, 1, 0});  // chunk 120, one byte
+    std::ofstream(game.Game() / "Save01.lsd", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const TRuleRunResult result = game.Play(400, 300);
+    EXPECT_EQ(result.fault.find("the save Save01.lsd does not load back") != std::string::npos, extraChunk)
+        << result.fault;
+  }
 }
 
 // The hero is sent up into a wall of an event without skipping blocked moves, and the script

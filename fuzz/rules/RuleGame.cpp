@@ -62,8 +62,8 @@ class TScriptMaker {
   TScriptMaker(TRuleBytes& bytes, const TGameNames& names, TScriptKind kind, int events, int ownId = 0)
       : b_(bytes), names_(names), kind_(kind), events_(std::max(events, 1)), ownId_(ownId) {}
 
-  // A script of up to kMaxLines commands, closed by the end line; `closing` (when not 0) is
-  // a last command that stops an auto-start page from starting again at once.
+  // A script of up to kMaxLines commands, then the `closing` commands (those that stop an
+  // auto-start page from starting again at once) and the end line.
   TLcfEventScriptList Make(const std::vector<TLcfEventScriptLine>& closing = {}) {
     Block(0, 0, b_.Range(0, kMaxLines));
     for (const TLcfEventScriptLine& line : closing) lines_.Add(line);

@@ -128,6 +128,7 @@ TRuleRunResult PlayRuleGame(const fs::path& game, const TRuleRunOptions& options
   player.gameFolder = game.string();
   player.randomInput = options.inputSeed;
   player.arguments = options.arguments;
+  player.saveOnExit = options.saveOnExit;
   platform::SetUserSettingsEnabled(false);
   SetGameFolder(player.gameFolder, "");
 

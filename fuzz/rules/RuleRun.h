@@ -24,6 +24,8 @@ struct TRuleRunOptions {
   // The positional arguments of the game ("STJMBPCW" for a test play); PlayRuleInput draws them
   // from the input when there are none.
   std::vector<std::string> arguments;
+  // Where the state is saved when the run ends (the player's --save-on-exit), or "".
+  std::string saveOnExit;
 };
 
 struct TRuleRunResult {
