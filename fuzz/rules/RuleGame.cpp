@@ -308,7 +308,12 @@ void TScriptMaker::MapCommand(int indent) {
     case 0: Add(10810, indent, {b_.Operand(1, kMaps), b_.Operand(0, 19), b_.Operand(0, 14), b_.Operand(0, 4)}); break;
     case 1: Add(10820, indent, {Variable(), Variable(), Variable()}); break;
     case 2: Add(10830, indent, {Variable(), Variable(), Variable(), b_.Operand(0, 4)}); break;
-    case 3: Add(10840, indent, {}); break;
+    case 3:
+      if (b_.OneIn(2))
+        Add(10840, indent, {});
+      else
+        Add(10650, indent, {b_.Operand(0, 2), b_.Operand(0, 7)}, Pick(names_.charsets));
+      break;
     case 4:
       Add(10850, indent,
           {b_.Operand(0, 2), 0, b_.Operand(1, kMaps), b_.Operand(0, 19), b_.Operand(0, 14), b_.Range(1, 4)});
