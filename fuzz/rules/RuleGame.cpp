@@ -332,7 +332,9 @@ void TScriptMaker::MapCommand(int indent) {
       Add(10910 + 10 * b_.Below(2), indent, {b_.Range(0, 1), b_.Operand(0, 19), b_.Operand(0, 14), Variable()});
       break;
     case 8: {
-      std::vector<int32_t> params = {Character(), b_.Operand(1, 8), b_.Range(0, 1), b_.OneIn(4) ? 0 : 1};
+      // Blocked moves are skipped: a route that keeps trying a move into a wall, waited for, holds
+      // the game for good in any player (the game's own soft-lock, not the player's).
+      std::vector<int32_t> params = {Character(), b_.Operand(1, 8), b_.Range(0, 1), 1};
       for (int32_t byte : Route()) params.push_back(byte);
       Add(11330, indent, params);
       break;
