@@ -96,8 +96,9 @@ std::vector<uint8_t> ReadWhole(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The saves the game wrote in this run (the menu's save command, the save scene), then the state
-// itself: each must load back to what was written. Only in the field, where a save is made.
+// The state itself, then the saves the game wrote in this run (the menu's save command, the save
+// scene): each must load back to what was written. Only in the field, where a save is made. A save
+// that loading refuses is a fault too.
 std::string SaveFaults(const fs::path& game) {
   if (!SaveData || !GameSystem || GameSystem->Scene != scField) return "";
   // The whole file, as loading a slot reads it (the save scene's list leaves it reading headers).
@@ -106,16 +107,22 @@ std::string SaveFaults(const fs::path& game) {
     SaveData->Decode(bytes);
   };
   const auto encode = [] { return SaveData->Encode(); };
+  const auto check = [&](const std::string& what, const std::vector<uint8_t>& written) {
+    try {
+      return SaveRoundTripFault(what, written, decode, encode);
+    } catch (const std::exception& error) {
+      return what + " does not load: " + error.what();
+    }
+  };
+  if (std::string fault = check("a save of the state at the end of the run", SaveData->Encode()); !fault.empty())
+    return fault;
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(game, error)) {
     const std::string name = entry.path().filename().string();
     if (name.rfind("Save", 0) != 0 || entry.path().extension() != ".lsd") continue;
-    const std::vector<uint8_t> written = ReadWhole(entry.path());
-    if (std::string fault = SaveRoundTripFault("the save " + name, written, decode, encode); !fault.empty())
-      return fault;
+    if (std::string fault = check("the save " + name, ReadWhole(entry.path())); !fault.empty()) return fault;
   }
-  const std::vector<uint8_t> state = SaveData->Encode();
-  return SaveRoundTripFault("a save of the state at the end of the run", state, decode, encode);
+  return "";
 }
 
 }  // namespace
