@@ -10,6 +10,7 @@
 #include "data/LD_CmnEvent.h"
 #include "data/LD_Event.h"
 #include "data/LD_Map.h"
+#include "data/LD_MapTree.h"
 #include "data/LD_MonGroup.h"
 
 namespace fs = std::filesystem;
@@ -135,6 +136,7 @@ class TScriptMaker {
   void DataCommand(int indent);
   void ActorCommand(int indent);
   void SceneCommand(int indent, int depth);
+  void BattleStart(int indent, int depth);
   void MapCommand(int indent);
   void ScreenCommand(int indent);
   void FlowCommand(int indent, int depth);
@@ -158,7 +160,8 @@ void TScriptMaker::Command(int indent, int depth) {
     case 4: MapCommand(indent); break;
     case 5: ScreenCommand(indent); break;
     case 6: FlowCommand(indent, depth); break;
-    case 7: FlowCommand(indent, depth); break;
+    // Battles are where battle pages run: a map or common event starts one often.
+    case 7: b_.OneIn(3) ? BattleStart(indent, depth) : FlowCommand(indent, depth); break;
     default: BattleCommand(indent, depth); break;
   }
 }
@@ -245,21 +248,7 @@ void TScriptMaker::ActorCommand(int indent) {
 
 void TScriptMaker::SceneCommand(int indent, int depth) {
   switch (b_.Below(9)) {
-    case 0: {
-      const bool cases = b_.OneIn(2);
-      Add(10710, indent,
-          {0, b_.Operand(1, names_.troops), 0, cases ? 2 : b_.Operand(0, 1), cases ? 1 : 0, b_.Range(0, 1),
-           b_.Operand(0, 3), 0, 0},
-          "");
-      if (cases) {
-        for (int result = 0; result < 3; ++result) {
-          Add(20710 + result, indent, {});
-          Body(indent, depth);
-        }
-        Add(20713, indent, {});
-      }
-      break;
-    }
+    case 0: BattleStart(indent, depth); break;
     case 1: {
       const bool cases = b_.OneIn(2);
       std::vector<int32_t> params = {b_.Operand(0, 2), b_.Operand(0, 2), 0, cases ? 1 : 0};
@@ -301,6 +290,20 @@ void TScriptMaker::SceneCommand(int indent, int depth) {
         Add(10670, indent, {b_.Operand(0, 11), 100, 100, 50}, Pick(names_.sounds, "(OFF)"));
       break;
   }
+}
+
+void TScriptMaker::BattleStart(int indent, int depth) {
+  const bool cases = b_.OneIn(2);
+  Add(10710, indent,
+      {0, b_.Operand(1, names_.troops), 0, cases ? 2 : b_.Operand(0, 1), cases ? 1 : 0, b_.Range(0, 1),
+       b_.Operand(0, 3), 0, 0},
+      "");
+  if (!cases) return;
+  for (int result = 0; result < 3; ++result) {
+    Add(20710 + result, indent, {});
+    Body(indent, depth);
+  }
+  Add(20713, indent, {});
 }
 
 void TScriptMaker::MapCommand(int indent) {
@@ -677,4 +680,13 @@ void WriteRuleGame(std::span<const uint8_t> bytes, const fs::path& demo, const f
     WriteBytes(game / TLcfMap::FileName(id), map.SaveToBytes());
   }
   WriteBytes(game / "TORVEL_RT.ldb", database.SaveToBytes());
+
+  // Random encounters on the start map too, every few steps, with any troop.
+  TSTJMBPCWUW tree;
+  tree.LoadFile(demo / "TORVEL_RT.lmt");
+  TSTJMBPCWUWItem& start = tree.Get(tree.StartPosition.MapId(0));
+  start.Encounters.Clear();
+  for (int troop = 1; troop <= names.troops; ++troop) start.Encounters.Need(troop).MonGroupId = troop;
+  start.EncounterSteps = b.Range(4, 40);
+  WriteBytes(game / "TORVEL_RT.lmt", tree.SaveToBytes());
 }
