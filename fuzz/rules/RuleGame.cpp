@@ -39,7 +39,7 @@ constexpr int kMaxDepth = 3;   // nesting of blocks
 
 // What the scripts may name: the demo's files by folder, and the counts of its tables.
 struct TGameNames {
-  std::vector<std::string> pictures, charsets, faces, music, sounds, systems;
+  std::vector<std::string> pictures, charsets, faces, music, sounds, systems, backdrops;
   int items = 1, actors = 1, troops = 1, skills = 1, states = 1, animations = 1;
   int commonEvents = 0;
 };
@@ -518,7 +518,7 @@ void TScriptMaker::BattleCommand(int indent, int depth) {
     case 1: Add(13120, indent, {monster, b_.Operand(0, 1), b_.Operand(0, 1), b_.Range(0, 200)}); break;
     case 2: Add(13130, indent, {monster, b_.Operand(0, 1), b_.Operand(1, names_.states)}); break;
     case 3: Add(13150, indent, {monster}); break;
-    case 4: Add(13210, indent, {}, Pick(names_.pictures)); break;
+    case 4: Add(13210, indent, {}, Pick(names_.backdrops)); break;
     case 5:
       Add(13260, indent, {b_.Operand(1, names_.animations), b_.Operand(-1, 7), b_.Range(0, 1), b_.Range(0, 1), 0});
       break;
@@ -662,6 +662,7 @@ void WriteRuleGame(std::span<const uint8_t> bytes, const fs::path& demo, const f
   names.music = FileStems(demo / "Music");
   names.sounds = FileStems(demo / "Sound");
   names.systems = FileStems(demo / "System");
+  names.backdrops = FileStems(demo / "Backdrop");
   names.items = std::max(LcfItem->Count(), 1);
   names.actors = std::max(LcfPlayer->Count(), 1);
   names.troops = std::max(LcfMonGroup->Count(), 1);
