@@ -17,6 +17,7 @@
 #include "platform/UserSettings.h"
 #include "save/SaveData.h"
 #include "scenebase/LcfScene.h"
+#include "world/LGD_Party.h"
 #include "world/LGD_System.h"
 
 namespace fs = std::filesystem;
@@ -97,10 +98,12 @@ std::vector<uint8_t> ReadWhole(const fs::path& path) {
 }
 
 // The state itself, then the saves the game wrote in this run (the menu's save command, the save
-// scene): each must load back to what was written. Only in the field, where a save is made. A save
+// scene): each must load back to what was written. Only on the field, where a save is made. A save
 // that loading refuses is a fault too.
 std::string SaveFaults(const fs::path& game) {
-  if (!SaveData || !GameSystem || GameSystem->Scene != scField) return "";
+  // The reset after F12 or a game over shows black frames under the field's scene number with the
+  // hero on no map yet: nothing can be saved there.
+  if (!SaveData || !GameSystem || GameSystem->Scene != scField || !GameHero || GameHero->MapId <= 0) return "";
   // The whole file, as loading a slot reads it (the save scene's list leaves it reading headers).
   const auto decode = [](std::span<const uint8_t> bytes) {
     SaveData->HeaderOnly = false;
