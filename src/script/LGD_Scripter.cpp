@@ -292,7 +292,7 @@ bool TLcfgBaseScripter::InnPromptDone() {
 
 bool TLcfgBaseScripter::MovesDone() {
   if (!WaitMoves) return true;
-  if (GameMap) {
+  if (GameMap && MapCharactersMove()) {
     for (int i = 0, n = GameMap->CharacterCount(); i < n; ++i) {
       const TLcfgCharacter* who = GameMap->Characters(i);
       // A route that no update moves on (its event erased or without a page) would hold the
@@ -526,11 +526,14 @@ std::unique_ptr<TLcfgScriptState> MakeRegularScripter() { return std::make_uniqu
 void TLcfgBattleScripter::Reset() {
   TLcfgBaseScripter::Reset();
   PageDone.fill(false);
+  PageStarts.fill(0);
 }
 
 void TLcfgBattleScripter::StartPage(int Page, const TLcfEventScriptList& Commands) {
   PushFrame(Commands).EventId = 0;
-  if (Page >= 1 && Page <= kPages) PageDone[static_cast<size_t>(Page)] = true;
+  if (Page < 1 || Page > kPages) return;
+  PageDone[static_cast<size_t>(Page)] = true;
+  ++PageStarts[static_cast<size_t>(Page)];
 }
 
 void TLcfgBattleScripter::EndScript() {

@@ -170,6 +170,9 @@ class TLcfgBaseScripter : public TLcfgScriptState {
   int64_t SpentLines();
   // A new frame's budget: work charged by a command that ended the last frame's run is dropped.
   int64_t FreshBudget();
+  // Whether the map's characters move while this interpreter runs (the wait for all movement
+  // waits on them only then).
+  virtual bool MapCharactersMove() const { return true; }
 
  private:
   // The pending waits before a line runs; false while one holds.
@@ -232,6 +235,14 @@ class TLcfgBattleScripter : public TLcfgBaseScripter {
 
   // Battle event pages 1 to 100 already started in this battle (index 0 unused).
   std::array<bool, kPages + 1> PageDone{};
+  // How often each page was started since the last Reset (index 0 unused): what PageDone
+  // promises, counted, for the checks that watch a running game.
+  std::array<int, kPages + 1> PageStarts{};
+
+ protected:
+  // The battle scene does not move the map's characters: a battle page that waits for all
+  // movement (a route the field set before the battle) goes on at once instead of for good.
+  bool MapCharactersMove() const override { return false; }
 };
 
 // The factory the common-event and map event states take their interpreter from.
