@@ -78,9 +78,9 @@ TRuleFrame ReadRuleFrame(int frame, bool waitsOnPlayer) {
   } else if (GameSystem->Scene == scField && field) {
     out.scriptHolds = field->IsBusy() && !waitsOnPlayer && !WaitsOnKeys(*field) && !field->WaitMessage;
   }
-  if (GamePlayer) {
-    for (int i = 0; i < GamePlayer->Count(); ++i) {
-      const auto& actor = *static_cast<const TLcfgPlayerItem*>(GamePlayer->Items(i));
+  if (GameActors) {
+    for (int i = 0; i < GameActors->Count(); ++i) {
+      const auto& actor = *static_cast<const TLcfgPlayerItem*>(GameActors->Items(i));
       AddUnit(out.battlers, "actor " + std::to_string(actor.Id), actor);
     }
   }
