@@ -48,6 +48,8 @@ const CodePageInfo& Need(int codePage) {
 }
 
 std::atomic<int> gameCodePage{DefaultCodePage};
+// 0 while texts are drawn in the game's own code page.
+std::atomic<int> textCodePage{0};
 
 #ifndef __EMSCRIPTEN__
 // One iconv conversion, opened once and reused; not shared between threads.
@@ -91,9 +93,6 @@ char32_t FirstCodePoint(const std::string& utf32le) {
   const auto* u = reinterpret_cast<const unsigned char*>(utf32le.data());
   return static_cast<char32_t>(u[0] | u[1] << 8 | u[2] << 16 | static_cast<uint32_t>(u[3]) << 24);
 }
-
-// 0 while texts are drawn in the game's own code page.
-std::atomic<int> textCodePage{0};
 
 // The converter between `codePage` and `unicode` ("UTF-8", "UTF-32LE") in either direction,
 // opened once per thread: texts are converted every frame (titles, names) and opening a
