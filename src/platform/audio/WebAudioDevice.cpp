@@ -13,10 +13,11 @@
 
 namespace platform {
 namespace {
-
-EM_ASYNC_JS(int, torvel_audio_open, (int rate), { return await torvelAudio.open(rate) ? 1 : 0; });
 // The page's JavaScript inside EM_JS is kept as written: the formatter would break it.
 // clang-format off
+EM_ASYNC_JS(int, torvel_audio_open, (int rate), {
+  return await torvelAudio.open(rate) ? 1 : 0;
+});
 EM_JS(void, torvel_audio_close, (), { torvelAudio.close(); });
 // Frames the page has played since it opened, or -1 while it plays nothing.
 EM_JS(double, torvel_audio_played_frames, (), { return torvelAudio.playedFrames(); });

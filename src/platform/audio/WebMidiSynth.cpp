@@ -12,12 +12,13 @@
 namespace platform {
 namespace {
 
-// Starts the synthesiser with the SoundFont at the page's address `soundFontUrl`, which plays once
-// downloaded (silence until then, so the game never waits for it); 0 when the synthesiser fails.
-EM_ASYNC_JS(int, torvel_midi_open, (const char* soundFontUrl, int rate),
-            { return await torvelMidi.open(UTF8ToString(soundFontUrl), rate) ? 1 : 0; });
 // The page's JavaScript inside EM_JS is kept as written: the formatter would break it.
 // clang-format off
+// Starts the synthesiser with the SoundFont at the page's address `soundFontUrl`, which plays once
+// downloaded (silence until then, so the game never waits for it); 0 when the synthesiser fails.
+EM_ASYNC_JS(int, torvel_midi_open, (const char* soundFontUrl, int rate), {
+  return await torvelMidi.open(UTF8ToString(soundFontUrl), rate) ? 1 : 0;
+});
 EM_JS(void, torvel_midi_close, (), { torvelMidi.close(); });
 EM_JS(void, torvel_midi_short, (int status, int channel, int data1, int data2), {
   torvelMidi.shortMessage(status, channel, data1, data2);

@@ -24,25 +24,20 @@ namespace {
 constexpr int kBoardWidth = 320;
 constexpr int kBoardHeight = 240;
 
+// The page's JavaScript inside EM_JS is kept as written: the formatter would break it.
+// clang-format off
 // Resolves at the next animation frame or after `ms`, whichever comes first: pictures are
 // presented in step with the display, and a frame due before the next display refresh does not
 // wait for it. A hidden page gets no animation frames; its timers still run.
 EM_ASYNC_JS(void, torvel_wait_for_frame_or, (double ms), {
-  await new Promise(resolve = > {
+  await new Promise(resolve => {
     let done = false;
-    const finish = () = > {
-      if (!done) {
-        done = true;
-        resolve();
-      }
-    };
+    const finish = () => { if (!done) { done = true; resolve(); } };
     requestAnimationFrame(finish);
     setTimeout(finish, Math.max(0, ms));
   });
 });
 
-// The page's JavaScript inside EM_JS is kept as written: the formatter would break it.
-// clang-format off
 // The page sizes the canvas to fit its screen itself (web/player-page.js, fitCanvas), in a window
 // and in full screen alike; the program chooses only sharp or smooth scaling.
 EM_JS(void, torvel_style_canvas, (int zoom, int fullScreen, int smooth), {
