@@ -220,9 +220,9 @@ function languageGame(name, codePage, words) {
 // drawn otherwise. The strip holds the row's text, below the row above's descenders.
 function settingsRowDiffers(a, rowA, b, rowB) {
   let count = 0;
-  for (let y = 1; y < 13; ++y) {
+  for (let y = 1; y < 12; ++y) {
     for (let x = 8; x < 312; ++x) {
-      const i = ((31 + rowA * 13 + y) * a.width + x) * 4, j = ((31 + rowB * 13 + y) * b.width + x) * 4;
+      const i = ((31 + rowA * 12 + y) * a.width + x) * 4, j = ((31 + rowB * 12 + y) * b.width + x) * 4;
       if ([0, 1, 2].some((k) => Math.abs(a.rgba[i + k] - b.rgba[j + k]) > 48)) count++;
     }
   }
@@ -426,8 +426,9 @@ try {
         const desktop = desktopPicture(`${name}_${what}.input`, frame, path.join(work, game.zip));
         if (what === 'settings') {
           // The page shows only the rows a page player can change: "Scaling" first, then
-          // "Music volume" (the desktop's fourth and fifth rows), drawn as on the desktop.
-          const differ = [[1, 4], [2, 5], [7, 12]].map(([pageRow, desktopRow]) =>
+          // "Music volume" (the desktop's fourth and fifth rows), drawn as on the desktop; the
+          // page's "Code page" is the desktop's row after "Language", which the page leaves out.
+          const differ = [[1, 4], [2, 5], [7, 13]].map(([pageRow, desktopRow]) =>
             settingsRowDiffers(web, pageRow, desktop, desktopRow));
           check(differ.every((n) => n === 0),
             `${name}: the settings scene draws the page's rows as the desktop draws them (${differ} pixels differ)`);
