@@ -220,7 +220,8 @@ function languageGame(name, codePage, words) {
 // drawn otherwise. The strip holds the row's text, below the row above's descenders.
 function settingsRowDiffers(a, rowA, b, rowB) {
   let count = 0;
-  for (let y = 1; y < 12; ++y) {
+  // The lines inside the row: the cursor's frame on the row above may reach its edge lines.
+  for (let y = 2; y < 11; ++y) {
     for (let x = 8; x < 312; ++x) {
       const i = ((31 + rowA * 12 + y) * a.width + x) * 4, j = ((31 + rowB * 12 + y) * b.width + x) * 4;
       if ([0, 1, 2].some((k) => Math.abs(a.rgba[i + k] - b.rgba[j + k]) > 48)) count++;
